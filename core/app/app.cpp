@@ -1,0 +1,79 @@
+#include "app/app.h"
+
+#include <cmath>
+
+#include "app/nav.h"
+#include "store/claves.h"
+#include "store/directas.h"
+
+namespace vora {
+
+namespace {
+
+std::string textoDe(const rapidjson::Value& obj, const char* campo) {
+  if (!obj.IsObject()) return {};
+  auto it = obj.FindMember(campo);
+  if (it == obj.MemberEnd() || !it->value.IsString()) return {};
+  return {it->value.GetString(), it->value.GetStringLength()};
+}
+
+rapidjson::Document listaVacia() {
+  rapidjson::Document d;
+  d.SetArray();
+  return d;
+}
+
+double leerBcv(Store& store) {
+  auto doc = store.get(claves::kBcv);
+  if (doc && doc->IsNumber() && doc->GetDouble() > 0 && std::isfinite(doc->GetDouble())) return doc->GetDouble();
+  return claves::kBcvDefecto;
+}
+
+}  // namespace
+
+const EntradaNav* entradaNav(std::string_view id) {
+  for (const auto& e : NAV)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+App::App(StorageBackend& backend, Platform& platform)
+    : store_(backend, platform),
+      theme(store_, claves::kTema, claves::kTemaDefecto),
+      ordenes(store_, claves::kOrdenes, listaVacia()),
+      repuestos(store_, claves::kRepuestos, listaVacia()),
+      trabajos(store_, claves::kTrabajos, listaVacia()),
+      gastos(store_, claves::kGastos, listaVacia()),
+      perfil(store_, claves::kPerfil, documento(claves::kPerfilDefecto)),
+      cfg(store_, claves::kCfg, documento(claves::kCfgDefecto)),
+      bcv_(leerBcv(store_)),
+      pin_(leerPin(store_)) {}
+
+bool App::primerUso() const { return textoDe(cfg.valor(), "rubro").empty(); }
+
+std::string App::nombreNeg() const {
+  auto n = textoDe(perfil.valor(), "nombre");
+  return n.empty() ? "VORA Dozezu" : n;
+}
+
+std::string App::marca() const {
+  auto n = textoDe(perfil.valor(), "nombre");
+  return n.empty() ? "TALLER & SERVICIO" : n;
+}
+
+bool App::go(const std::string& id) {
+  if (!entradaNav(id)) return false;
+  screen_ = id;
+  return true;
+}
+
+bool App::updateBcv(double valor) {
+  if (!(valor > 0) || !std::isfinite(valor)) return false;
+  bcv_ = valor;
+  store_.set(claves::kBcv, json::numero(valor));
+  return true;
+}
+
+void App::toggleTheme() { theme.cambiar(theme.valor() == "dark" ? "light" : "dark"); }
+
+}  // namespace vora

@@ -1,0 +1,58 @@
+#pragma once
+// The application state the shell holds: the bound records, the current rate, the
+// PIN, the lock and the current screen, with the shell's operations on them.
+// Made once per run of the page; a reload makes it anew from the store.
+
+#include <optional>
+#include <string>
+
+#include "store/persist.h"
+#include "store/store.h"
+
+namespace vora {
+
+class App {
+  // Declared first: the bindings below use it while they are made.
+  Store store_;
+
+ public:
+  App(StorageBackend& backend, Platform& platform);
+
+  Store& store() { return store_; }
+
+  // Records bound to their keys.
+  Persist<CodecTema> theme;
+  Persist<CodecLista> ordenes;
+  Persist<CodecLista> repuestos;
+  Persist<CodecLista> trabajos;
+  Persist<CodecLista> gastos;
+  Persist<CodecObjeto> perfil;
+  Persist<CodecObjeto> cfg;
+
+  double bcv() const { return bcv_; }
+  const std::optional<std::string>& pin() const { return pin_; }
+  bool unlocked() const { return unlocked_; }
+  const std::string& screen() const { return screen_; }
+
+  // While the business line is empty the first-run setup fills the window.
+  bool primerUso() const;
+  // The business name on receipts: the profile's name or "VORA Dozezu".
+  std::string nombreNeg() const;
+  // The name under "VORA" in the brand block (shown in capitals by the view).
+  std::string marca() const;
+
+  // Shows a screen; an id outside the navigation table changes nothing.
+  bool go(const std::string& id);
+  // Sets the current rate and stores it; a rate that is not a positive number is refused.
+  bool updateBcv(double valor);
+  void bloquear() { unlocked_ = false; }
+  void toggleTheme();
+
+ private:
+  double bcv_;
+  std::optional<std::string> pin_;
+  bool unlocked_ = false;
+  std::string screen_ = "home";
+};
+
+}  // namespace vora

@@ -1,0 +1,29 @@
+#include "app/nucleo.h"
+
+#include <exception>
+
+#include "json/json.h"
+
+namespace vora {
+
+Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
+  registrarShell(registro_);
+  registrarStore(registro_);
+  app_ = std::make_unique<App>(backend, platform);
+}
+
+std::string Nucleo::send(const std::string& nombre, const std::string& argsJson) {
+  auto error = [](const std::string& m) { return "{\"error\":{\"message\":" + json::texto(m) + "}}"; };
+  const Handler* h = registro_.buscar(nombre);
+  if (!h) return error("orden desconocida: " + nombre);
+  auto args = json::parse(argsJson.empty() ? "{}" : argsJson);
+  if (!args) return error("argumentos inválidos");
+  try {
+    Resultado r = (*h)(*args, *app_);
+    return r.ok ? "{\"ok\":" + r.texto + "}" : error(r.texto);
+  } catch (const std::exception& e) {
+    return error(e.what());
+  }
+}
+
+}  // namespace vora

@@ -1,0 +1,40 @@
+#pragma once
+// The one door between the page and core: named handlers taking and giving JSON.
+// Each feature area adds its handlers to the table; a name used twice is a
+// start-up error, so two areas can never answer the same call.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include <rapidjson/document.h>
+
+namespace vora {
+
+class App;
+
+// What a handler answers: the JSON text of its result, or a message saying why
+// the call was refused.
+struct Resultado {
+  bool ok = true;
+  std::string texto;  // JSON of the result, or the message of the error
+  static Resultado valor(std::string json) { return {true, std::move(json)}; }
+  static Resultado error(std::string mensaje) { return {false, std::move(mensaje)}; }
+};
+
+using Handler = std::function<Resultado(const rapidjson::Value& args, App& app)>;
+
+class Registro {
+ public:
+  void agregar(const std::string& nombre, Handler h);
+  const Handler* buscar(const std::string& nombre) const;
+
+ private:
+  std::map<std::string, Handler, std::less<>> tabla_;
+};
+
+// The tables of each area.
+void registrarShell(Registro& r);
+void registrarStore(Registro& r);
+
+}  // namespace vora

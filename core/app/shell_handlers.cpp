@@ -1,0 +1,73 @@
+// The shell's calls: its whole view in one answer, and the operations that change it.
+
+#include "app/app.h"
+#include "app/args.h"
+#include "app/nav.h"
+#include "app/registro.h"
+#include "json/json.h"
+#include "store/claves.h"
+
+namespace vora {
+
+namespace {
+
+std::string vista(App& app) {
+  const bool oscuro = app.theme.valor() == "dark";
+  const EntradaNav* actual = entradaNav(app.screen());
+  std::string o = "{";
+  o += "\"primerUso\":" + std::string(app.primerUso() ? "true" : "false");
+  o += ",\"theme\":" + json::texto(app.theme.valor());
+  o += ",\"temaBoton\":{\"icon\":" + json::texto(oscuro ? "sun" : "moon") +
+       ",\"label\":" + json::texto(oscuro ? "Modo claro" : "Modo oscuro") + "}";
+  o += ",\"marca\":" + json::texto(app.marca());
+  o += ",\"nombreNeg\":" + json::texto(app.nombreNeg());
+  o += ",\"bcv\":" + json::numero(app.bcv());
+  o += ",\"unlocked\":" + std::string(app.unlocked() ? "true" : "false");
+  o += ",\"screen\":" + json::texto(app.screen());
+  o += ",\"titulo\":" + json::texto(actual->label);
+  const bool cerrada = actual->protegido && !app.unlocked();
+  o += ",\"bloqueada\":" + std::string(cerrada ? "true" : "false");
+  o += ",\"tituloBloqueo\":" + json::texto("Entrar a " + std::string(actual->label));
+  o += ",\"nav\":[";
+  bool primero = true;
+  for (const auto& e : NAV) {
+    if (!primero) o += ',';
+    primero = false;
+    o += "{\"id\":" + json::texto(e.id) + ",\"label\":" + json::texto(e.label) + ",\"icon\":" + json::texto(e.icon) +
+         ",\"candado\":" + (e.protegido && !app.unlocked() ? "true" : "false") + "}";
+  }
+  o += "]}";
+  return o;
+}
+
+}  // namespace
+
+void registrarShell(Registro& r) {
+  r.agregar("shell/vista", [](const rapidjson::Value&, App& app) { return Resultado::valor(vista(app)); });
+  r.agregar("shell/ir", [](const rapidjson::Value& a, App& app) {
+    if (!app.go(args::texto(a, "id"))) return Resultado::error("pantalla desconocida");
+    return Resultado::valor(vista(app));
+  });
+  r.agregar("shell/tema", [](const rapidjson::Value&, App& app) {
+    app.toggleTheme();
+    return Resultado::valor(vista(app));
+  });
+  r.agregar("shell/bcv", [](const rapidjson::Value& a, App& app) {
+    if (!app.updateBcv(args::numero(a, "valor"))) return Resultado::error("tasa inválida");
+    return Resultado::valor(vista(app));
+  });
+  r.agregar("shell/bloquear", [](const rapidjson::Value&, App& app) {
+    app.bloquear();
+    return Resultado::valor(vista(app));
+  });
+}
+
+void registrarStore(Registro& r) {
+  // The durable store found, after accepting it, that a write could not be kept.
+  r.agregar("store/escrituraFallida", [](const rapidjson::Value& a, App& app) {
+    app.store().escrituraFallida(args::texto(a, "key"), args::texto(a, "text"));
+    return Resultado::valor("null");
+  });
+}
+
+}  // namespace vora

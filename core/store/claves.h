@@ -1,0 +1,31 @@
+#pragma once
+// Every key of the store, with the text a reader falls back on when the key is
+// absent or unreadable. Every key begins with "taller_": backups copy exactly those.
+
+namespace vora::claves {
+
+inline constexpr const char* kPrefijo = "taller_";
+
+inline constexpr const char* kTema = "taller_theme";
+inline constexpr const char* kOrdenes = "taller_ordenes";
+inline constexpr const char* kRepuestos = "taller_repuestos";
+inline constexpr const char* kTrabajos = "taller_trabajos";
+inline constexpr const char* kGastos = "taller_gastos";
+inline constexpr const char* kGastosFijos = "taller_gastosfijos";
+inline constexpr const char* kPerfil = "taller_perfil";
+inline constexpr const char* kCfg = "taller_cfg";
+inline constexpr const char* kBcv = "taller_bcv";
+inline constexpr const char* kPin = "taller_pin";          // plain text, never JSON-encoded
+inline constexpr const char* kCierres = "taller_cierres";  // read and written directly
+inline constexpr const char* kFinanzas = "taller_finanzas";
+
+inline constexpr const char* kTemaDefecto = "dark";
+inline constexpr double kBcvDefecto = 92.47;
+inline constexpr const char* kPerfilDefecto = R"({"nombre":"","rif":"","tel":"","dir":"","ig":""})";
+inline constexpr const char* kCfgDefecto = R"({"rubro":"","tarifaHora":10,"margenRep":30,"garantiaDias":30})";
+inline constexpr const char* kFinanzasDefecto = R"({"margenManual":null,"semaforo":{"amarillo":20,"verde":35}})";
+
+// Closings kept, newest first.
+inline constexpr int kCierresMax = 120;
+
+}  // namespace vora::claves

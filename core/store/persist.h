@@ -1,0 +1,74 @@
+#pragma once
+// usePersist: one key bound to one value held in memory. The binding reads the key
+// once when it is made (the initial value stands in for an absent or unreadable
+// key), writes the whole value back right away, and again after every change.
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "json/json.h"
+#include "store/store.h"
+
+namespace vora {
+
+// A codec turns a parsed JSON value into the bound value (nothing when it does not
+// fit) and the bound value into JSON text.
+template <class Codec>
+class Persist {
+ public:
+  using Valor = typename Codec::Valor;
+
+  Persist(Store& store, std::string key, Valor inicial) : store_(store), key_(std::move(key)) {
+    std::optional<Valor> leido;
+    if (auto doc = store_.get(key_)) leido = Codec::leer(*doc);
+    valor_ = leido ? std::move(*leido) : std::move(inicial);
+    guardar();
+  }
+
+  const Valor& valor() const { return valor_; }
+  const std::string& key() const { return key_; }
+
+  void cambiar(Valor nuevo) {
+    valor_ = std::move(nuevo);
+    guardar();
+  }
+
+ private:
+  void guardar() { store_.set(key_, Codec::escribir(valor_)); }
+
+  Store& store_;
+  std::string key_;
+  Valor valor_;
+};
+
+// A JSON value of one kind (array, object), kept as parsed; any other kind reads
+// as the initial value, so a screen never receives a list that is not a list.
+template <rapidjson::Type Tipo>
+struct CodecJson {
+  using Valor = rapidjson::Document;
+  static std::optional<Valor> leer(rapidjson::Document& doc) {
+    if (doc.GetType() != Tipo) return std::nullopt;
+    return std::move(doc);
+  }
+  static std::string escribir(const Valor& v) { return json::escribir(v); }
+};
+using CodecLista = CodecJson<rapidjson::kArrayType>;
+using CodecObjeto = CodecJson<rapidjson::kObjectType>;
+
+// The colour theme: "dark" or "light".
+struct CodecTema {
+  using Valor = std::string;
+  static std::optional<Valor> leer(const rapidjson::Document& doc) {
+    if (!doc.IsString()) return std::nullopt;
+    std::string t = doc.GetString();
+    if (t != "dark" && t != "light") return std::nullopt;
+    return t;
+  }
+  static std::string escribir(const Valor& v) { return json::texto(v); }
+};
+
+// Parses a JSON text known to be valid (the defaults of the key catalogue).
+rapidjson::Document documento(const char* jsonText);
+
+}  // namespace vora

@@ -1,0 +1,27 @@
+#include "store/store.h"
+
+namespace vora {
+
+std::optional<rapidjson::Document> Store::get(const std::string& key) {
+  auto text = backend_.read(key);
+  if (!text) return std::nullopt;
+  return json::parse(*text);
+}
+
+void Store::set(const std::string& key, const std::string& jsonText) {
+  if (backend_.write(key, jsonText) == Escritura::Ok)
+    platform_.scheduleBackup();
+  else
+    escrituraFallida(key, jsonText);
+}
+
+void Store::del(const std::string& key) { backend_.remove(key); }
+
+void Store::escrituraFallida(const std::string& key, const std::string& text) {
+  platform_.doBackup(key, text);
+  if (avisoMostrado_) return;
+  avisoMostrado_ = true;
+  platform_.alerta(kMensajeLleno);
+}
+
+}  // namespace vora

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "json/json.h"
+
+using vora::json::escribir;
+using vora::json::numero;
+using vora::json::parse;
+using vora::json::texto;
+
+TEST(JsonNumero, EscribeComoJavaScript) {
+  struct Caso {
+    double v;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {13, "13"},
+      {18.9, "18.9"},
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {-1500, "-1500"},
+      {-0.0, "0"},
+      {0.000001, "0.000001"},
+      {0.0000001, "1e-7"},
+      {1.5e-7, "1.5e-7"},
+      {92.47, "92.47"},
+      {123456789012345680000.0, "123456789012345680000"},
+      {5e-324, "5e-324"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {9007199254740993.0, "9007199254740992"},
+      {std::nan(""), "null"},
+      {std::numeric_limits<double>::infinity(), "null"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(numero(c.v), c.esperado) << c.esperado;
+}
+
+TEST(JsonTexto, EscapaComoJsonStringify) {
+  EXPECT_EQ(texto("Andrés \"el\" \\ ñ"), "\"Andrés \\\"el\\\" \\\\ ñ\"");
+  EXPECT_EQ(texto("a\nb\tc\x01"), "\"a\\nb\\tc\\u0001\"");
+  EXPECT_EQ(texto("⚠️ 🔧 /"), "\"⚠️ 🔧 /\"");
+}
+
+TEST(JsonEscribir, DevuelveElMismoTextoQueLeyo) {
+  const char* textos[] = {
+      R"([{"id":1,"nro":"T-0001","precio":18.9,"qty":1,"x":null,"ok":true,"mo":[],"o":{}}])",
+      R"({"big":1e+21,"neg":-0.5,"pi":3.141592653589793,"id":1765000000000.4321})",
+      R"("texto con \"comillas\" y \n salto")",
+  };
+  for (const char* t : textos) {
+    auto doc = parse(t);
+    ASSERT_TRUE(doc) << t;
+    EXPECT_EQ(escribir(*doc), t);
+  }
+}
+
+TEST(JsonParse, RechazaTextoQueNoEsJson) {
+  for (const char* t : {"", "{", "hola", "[1,]", "{'a':1}", "NaN"}) EXPECT_FALSE(parse(t)) << t;
+}

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "app/app.h"
+#include "fakes.h"
+#include "store/claves.h"
+#include "store/directas.h"
+#include "store/persist.h"
+
+namespace vora {
+namespace {
+
+using test::MemoriaBackend;
+using test::PlataformaFalsa;
+
+TEST(Store, PrimerInicioEscribeLasClavesDelShellConSusValoresPorDefecto) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  App app(mem, pf);
+  const std::map<std::string, std::string> esperado = {
+      {"taller_theme", "\"dark\""},
+      {"taller_ordenes", "[]"},
+      {"taller_repuestos", "[]"},
+      {"taller_trabajos", "[]"},
+      {"taller_gastos", "[]"},
+      {"taller_perfil", R"({"nombre":"","rif":"","tel":"","dir":"","ig":""})"},
+      {"taller_cfg", R"({"rubro":"","tarifaHora":10,"margenRep":30,"garantiaDias":30})"},
+  };
+  EXPECT_EQ(mem.datos, esperado);
+  EXPECT_EQ(app.bcv(), 92.47);
+  EXPECT_FALSE(app.pin());
+  EXPECT_TRUE(app.primerUso());
+  EXPECT_EQ(pf.programadas, 7);  // one backup timer restart per binding written
+}
+
+TEST(Store, TextoIlegibleSeLeeComoElDefectoYElCambioSiguienteLoSobrescribe) {
+  struct Caso {
+    const char* key;
+    const char* guardado;
+    const char* leido;
+  };
+  const Caso casos[] = {
+      {"taller_ordenes", "{no es json", "[]"},
+      {"taller_ordenes", "{\"a\":1}", "[]"},  // JSON, but not a list
+      {"taller_theme", "dark", "\"dark\""},    // not JSON-encoded
+      {"taller_theme", "\"azul\"", "\"dark\""},
+      {"taller_cfg", "[1,2]", R"({"rubro":"","tarifaHora":10,"margenRep":30,"garantiaDias":30})"},
+  };
+  for (const auto& c : casos) {
+    MemoriaBackend mem;
+    PlataformaFalsa pf;
+    mem.datos[c.key] = c.guardado;
+    App app(mem, pf);
+    EXPECT_EQ(mem.datos[c.key], c.leido) << c.key << " " << c.guardado;
+  }
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  mem.datos["taller_bcv"] = "mucho";
+  App app(mem, pf);
+  EXPECT_EQ(app.bcv(), 92.47);
+  EXPECT_TRUE(app.updateBcv(101.5));
+  EXPECT_EQ(mem.datos["taller_bcv"], "101.5");
+}
+
+TEST(Store, LasUnionesGuardanUnaVezAlCrearseYEnCadaCambio) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  Store store(mem, pf);
+  mem.datos["taller_gastos"] = R"([{"id":1,"monto":5,"desconocido":{"x":[1,2]}}])";
+  Persist<CodecLista> gastos(store, "taller_gastos", documento("[]"));
+  EXPECT_EQ(mem.escrituras, 1);
+  EXPECT_EQ(mem.datos["taller_gastos"], R"([{"id":1,"monto":5,"desconocido":{"x":[1,2]}}])");
+  gastos.cambiar(documento(R"([{"id":2}])"));
+  EXPECT_EQ(mem.escrituras, 2);
+  EXPECT_EQ(mem.datos["taller_gastos"], R"([{"id":2}])");
+  EXPECT_EQ(pf.programadas, 2);
+}
+
+TEST(Store, AlmacenLlenoConservaElValorViejoYCopiaElNuevoConUnSoloAviso) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  App app(mem, pf);
+  size_t usado = 0;
+  for (const auto& [k, v] : mem.datos) usado += k.size() + v.size();
+  mem.capacidad = usado + 10;
+  const int programadasAntes = pf.programadas;
+
+  app.ordenes.cambiar(documento(R"([{"id":1,"nro":"T-0001","notas":"una orden que no cabe"}])"));
+  EXPECT_EQ(mem.datos["taller_ordenes"], "[]");
+  ASSERT_EQ(pf.copias.size(), 1u);
+  EXPECT_EQ(pf.copias[0].first, "taller_ordenes");
+  EXPECT_EQ(pf.copias[0].second, R"([{"id":1,"nro":"T-0001","notas":"una orden que no cabe"}])");
+  ASSERT_EQ(pf.alertas.size(), 1u);
+  EXPECT_EQ(pf.alertas[0], kMensajeLleno);
+  EXPECT_EQ(pf.programadas, programadasAntes);
+  // The caller keeps its change in memory.
+  EXPECT_EQ(app.ordenes.valor().Size(), 1u);
+
+  // A second refusal in the same run backs up again but does not alert.
+  app.gastos.cambiar(documento(R"([{"id":1,"desc":"alquiler del local"}])"));
+  EXPECT_EQ(pf.copias.size(), 2u);
+  EXPECT_EQ(pf.alertas.size(), 1u);
+
+  // A write that fits behaves normally again.
+  mem.capacidad = 0;
+  app.toggleTheme();
+  EXPECT_EQ(mem.datos["taller_theme"], "\"light\"");
+  EXPECT_EQ(pf.programadas, programadasAntes + 1);
+}
+
+TEST(Store, UnaEscrituraRechazadaMasTardeSeTrataComoAlmacenLleno) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  Store store(mem, pf);
+  store.escrituraFallida("taller_ordenes", "[1]");
+  store.escrituraFallida("taller_ordenes", "[1,2]");
+  ASSERT_EQ(pf.copias.size(), 2u);
+  EXPECT_EQ(pf.copias[1].second, "[1,2]");
+  EXPECT_EQ(pf.alertas.size(), 1u);
+}
+
+TEST(Store, ElPinYLosCierresSeLeenYEscribenDirecto) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  Store store(mem, pf);
+  EXPECT_FALSE(leerPin(store));
+  escribirPin(store, "pbkdf2$abc");
+  EXPECT_EQ(mem.datos["taller_pin"], "pbkdf2$abc");  // not JSON-encoded
+  EXPECT_EQ(*leerPin(store), "pbkdf2$abc");
+
+  EXPECT_EQ(leerCierres(store).Size(), 0u);
+  mem.datos["taller_cierres"] = "roto";
+  EXPECT_EQ(leerCierres(store).Size(), 0u);
+
+  std::string lista = "[";
+  for (int i = 0; i < 125; ++i) lista += (i ? "," : "") + std::string("{\"id\":") + std::to_string(i) + "}";
+  lista += "]";
+  const int programadas = pf.programadas;
+  escribirCierres(store, documento(lista.c_str()));
+  auto leidos = leerCierres(store);
+  ASSERT_EQ(leidos.Size(), 120u);
+  EXPECT_EQ(leidos[0]["id"].GetInt(), 0);
+  EXPECT_EQ(leidos[119]["id"].GetInt(), 119);
+  EXPECT_EQ(pf.programadas, programadas);  // no backup scheduled
+
+  // A refused write of the closings is silent.
+  mem.capacidad = 1;
+  escribirCierres(store, documento("[]"));
+  EXPECT_TRUE(pf.alertas.empty());
+  EXPECT_TRUE(pf.copias.empty());
+}
+
+}  // namespace
+}  // namespace vora
