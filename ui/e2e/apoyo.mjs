@@ -1,0 +1,74 @@
+// What every end-to-end test needs: the built app served on loopback, Debian's
+// Chromium driven by Playwright, and a fake host in place of the desktop one.
+
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const DIST = fileURLToPath(new URL('../dist/', import.meta.url));
+const TIPOS = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.css': 'text/css' };
+
+export async function servir() {
+  const server = createServer(async (req, res) => {
+    const ruta = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^([/\\])+/, '');
+    try {
+      const cuerpo = await readFile(join(DIST, ruta || 'index.html'));
+      res.writeHead(200, { 'content-type': TIPOS[extname(ruta || 'index.html')] ?? 'application/octet-stream' });
+      res.end(cuerpo);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  return { url: `http://127.0.0.1:${server.address().port}/`, cerrar: () => server.close() };
+}
+
+export function abrirNavegador() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--no-first-run',
+      '--disable-quic',
+      '--disable-sync',
+    ],
+  });
+}
+
+// A fresh page (its own storage) with the fake host, a print stub that records what
+// the print area held, and the given store keys written before the app starts.
+export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto = 740 } = {}) {
+  const contexto = await navegador.newContext({ viewport: { width: ancho, height: alto } });
+  await contexto.addInitScript((inicial) => {
+    if (!sessionStorage.getItem('vora-sembrado')) {
+      for (const [k, v] of Object.entries(inicial)) localStorage.setItem(k, v);
+      sessionStorage.setItem('vora-sembrado', '1');
+    }
+    window.__voraHost = {
+      llamadas: [],
+      async invoke(command, argsJson) {
+        this.llamadas.push([command, argsJson]);
+        return JSON.stringify({ error: 'orden desconocida' });
+      },
+    };
+    window.__impresiones = [];
+    window.print = () => {
+      window.__impresiones.push(document.getElementById('print-area').textContent);
+      window.dispatchEvent(new Event('afterprint'));
+    };
+    window.__alertas = [];
+    window.alert = (m) => window.__alertas.push(m);
+  }, almacen);
+  const pagina = await contexto.newPage();
+  const errores = [];
+  pagina.on('pageerror', (e) => errores.push(e));
+  pagina.errores = errores;
+  return pagina;
+}
+
+export const CFG_MECANICA = JSON.stringify({ rubro: 'mecanica', tarifaHora: 10, margenRep: 30, garantiaDias: 30 });

@@ -1,0 +1,84 @@
+// The typed facade of core: the only file that touches the module. Every call goes
+// through send(name, argsJson); calls that change state bump a version number that
+// the shell re-renders on.
+
+import { useEffect, useState } from 'preact/hooks';
+import crearNucleo, { type ModuloNucleo } from '@nucleo';
+import type { Plataforma } from './platform';
+
+export interface EntradaNav {
+  id: string;
+  label: string;
+  icon: string;
+  candado: boolean;
+}
+
+export interface VistaShell {
+  primerUso: boolean;
+  theme: 'dark' | 'light';
+  temaBoton: { icon: string; label: string };
+  marca: string;
+  nombreNeg: string;
+  bcv: number;
+  unlocked: boolean;
+  screen: string;
+  titulo: string;
+  bloqueada: boolean;
+  tituloBloqueo: string;
+  nav: EntradaNav[];
+}
+
+// Every handler of core: [arguments, result].
+export interface Llamadas {
+  'shell/vista': [Record<string, never>, VistaShell];
+  'shell/ir': [{ id: string }, VistaShell];
+  'shell/tema': [Record<string, never>, VistaShell];
+  'shell/bcv': [{ valor: number }, VistaShell];
+  'shell/bloquear': [Record<string, never>, VistaShell];
+  'store/escrituraFallida': [{ key: string; text: string }, null];
+}
+
+const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
+  'shell/ir',
+  'shell/tema',
+  'shell/bcv',
+  'shell/bloquear',
+  'store/escrituraFallida',
+]);
+
+export type Resultado<T> = { ok: T } | { error: { message: string } };
+
+let modulo: ModuloNucleo | undefined;
+let version = 0;
+const oyentes = new Set<(v: number) => void>();
+
+export async function iniciarNucleo(plataforma: Plataforma): Promise<void> {
+  modulo = await crearNucleo();
+  modulo.platform = plataforma;
+}
+
+export function send<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Resultado<Llamadas[K][1]> {
+  const r = JSON.parse(modulo!.send(nombre, JSON.stringify(args))) as Resultado<Llamadas[K][1]>;
+  if (CAMBIAN.has(nombre)) {
+    version++;
+    oyentes.forEach((o) => o(version));
+  }
+  return r;
+}
+
+// For calls that cannot be refused with valid arguments (views).
+export function ver<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Llamadas[K][1] {
+  const r = send(nombre, args);
+  if ('error' in r) throw new Error(r.error.message);
+  return r.ok;
+}
+
+// Re-renders the calling component whenever core's state changes.
+export function useVersion(): number {
+  const [v, setV] = useState(version);
+  useEffect(() => {
+    oyentes.add(setV);
+    return () => void oyentes.delete(setV);
+  }, []);
+  return v;
+}

@@ -1,0 +1,81 @@
+// The shell: first-run setup while there is no business line, otherwise the
+// navigation beside (or above) the current screen.
+
+import { useEffect, useState } from 'preact/hooks';
+import { send, useVersion, ver } from '../core';
+import { Navegacion } from './Navegacion';
+import { Pantalla } from './Pantalla';
+import { PrimerUso } from './PrimerUso';
+
+// Below this inner width the side bar gives way to a top bar with a menu.
+const ANCHO_MOVIL = 860;
+
+function useAnchoVentana(): number {
+  const [ancho, setAncho] = useState(window.innerWidth);
+  useEffect(() => {
+    const medir = () => setAncho(window.innerWidth);
+    window.addEventListener('resize', medir);
+    return () => window.removeEventListener('resize', medir);
+  }, []);
+  return ancho;
+}
+
+export function App() {
+  useVersion();
+  const vista = ver('shell/vista', {});
+  const isMobile = useAnchoVentana() < ANCHO_MOVIL;
+  const [menuOpen, setMenuOpen] = useState(false);
+
+  useEffect(() => {
+    document.documentElement.dataset.theme = vista.theme;
+  }, [vista.theme]);
+
+  if (vista.primerUso) return <PrimerUso vista={vista} />;
+
+  const go = (id: string) => {
+    send('shell/ir', { id });
+    setMenuOpen(false);
+  };
+  const nav = <Navegacion vista={vista} go={go} />;
+
+  return (
+    <div class={isMobile ? 'shell movil' : 'shell ancho'}>
+      {isMobile ? (
+        <header class="barra-superior">
+          <Marca nombre={vista.marca} />
+          <button
+            class="boton-menu"
+            aria-label="Menú"
+            aria-expanded={menuOpen}
+            onClick={() => setMenuOpen(!menuOpen)}
+          >
+            {menuOpen ? '✕' : '☰'}
+          </button>
+          {menuOpen && <div class="panel-menu">{nav}</div>}
+        </header>
+      ) : (
+        <aside class="barra-lateral">
+          <Marca nombre={vista.marca} />
+          {nav}
+        </aside>
+      )}
+      <main class="contenido">
+        <Pantalla vista={vista} />
+      </main>
+    </div>
+  );
+}
+
+export function Marca({ nombre }: { nombre: string }) {
+  return (
+    <div class="marca">
+      <div class="marca-logo" aria-hidden="true">
+        V
+      </div>
+      <div class="marca-textos">
+        <div class="marca-vora">VORA</div>
+        <div class="marca-nombre">{nombre}</div>
+      </div>
+    </div>
+  );
+}
