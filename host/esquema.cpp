@@ -1,0 +1,59 @@
+#include "esquema.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "identidad.h"
+
+namespace vora::host {
+
+void registrarEsquema() {
+  QWebEngineUrlScheme esquema(kEsquema);
+  esquema.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  esquema.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                   QWebEngineUrlScheme::LocalAccessAllowed);
+  QWebEngineUrlScheme::registerScheme(esquema);
+}
+
+QString ArchivosApp::recurso(const QString& ruta) {
+  if (ruta == "/" || ruta.isEmpty()) return ":/app/index.html";
+  // Qt's own channel script, which the page loads only inside this program.
+  if (ruta == "/qwebchannel.js") return ":/qtwebchannel/qwebchannel.js";
+  if (!ruta.startsWith('/') || ruta.contains("..") || ruta.contains('\\') || ruta.contains(':')) return {};
+  QString r = ":/app" + ruta;
+  return QFile::exists(r) ? r : QString();
+}
+
+namespace {
+
+QByteArray tipo(const QString& ruta) {
+  if (ruta.endsWith(".html")) return "text/html";
+  if (ruta.endsWith(".js")) return "text/javascript";
+  if (ruta.endsWith(".css")) return "text/css";
+  if (ruta.endsWith(".woff2")) return "font/woff2";
+  if (ruta.endsWith(".png")) return "image/png";
+  if (ruta.endsWith(".svg")) return "image/svg+xml";
+  return "application/octet-stream";
+}
+
+}  // namespace
+
+void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
+  if (job->requestMethod() != "GET") {
+    job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  const QString r = recurso(job->requestUrl().path());
+  QFile archivo(r);
+  if (r.isEmpty() || !archivo.open(QIODevice::ReadOnly)) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto* cuerpo = new QBuffer(job);
+  cuerpo->setData(archivo.readAll());
+  job->reply(tipo(r), cuerpo);
+}
+
+}  // namespace vora::host

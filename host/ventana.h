@@ -1,0 +1,45 @@
+#pragma once
+// The one main window: the web view on the app's profile, the command bridge on
+// its web channel, and printing for the page.
+
+#include <QMainWindow>
+#include <QPrinter>
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWebChannel;
+
+namespace vora::host {
+
+class Puente;
+
+class Ventana : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `perfilWeb` names the profile whose storage persists (the program's own one
+  // unless a test asks for another).
+  explicit Ventana(const QString& perfilWeb, QWidget* parent = nullptr);
+  ~Ventana() override;
+
+  QWebEngineView* vista() const { return vista_; }
+  Puente* puente() const { return puente_; }
+
+ signals:
+  // The start page could not be loaded: the program cannot start.
+  void falloAlIniciar(const QString& descripcion);
+
+ private:
+  void imprimir();
+  void impresionTerminada();
+
+  QWebEngineProfile* perfil_;
+  QWebEngineView* vista_;
+  QWebChannel* canal_;
+  Puente* puente_;
+  QPrinter impresora_;
+  bool imprimiendo_ = false;
+  int pendientes_ = 0;
+  bool cargada_ = false;
+};
+
+}  // namespace vora::host
