@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need: Debian packages (only the
+# missing ones) and the ui's npm packages. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PAQUETES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
+  emscripten rapidjson-dev libgtest-dev libgmock-dev libbenchmark-dev
+  chromium xvfb xauth fonts-noto-color-emoji
+)
+# The ui's tools need Node.js 20 or newer; use the machine's own when it has one.
+command -v node >/dev/null && command -v npm >/dev/null || PAQUETES+=(nodejs npm)
+
+faltan=()
+for p in "${PAQUETES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltan+=("$p")
+done
+if ((${#faltan[@]})); then
+  echo "Instalando paquetes: ${faltan[*]}"
+  SUDO=""
+  [ "$(id -u)" = 0 ] || SUDO=sudo
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${faltan[@]}" >/dev/null
+fi
+
+# The ui's packages, exactly as locked.
+if [ ! -d ui/node_modules ] || [ ui/package-lock.json -nt ui/node_modules/.package-lock.json ]; then
+  (cd ui && npm ci --no-audit --no-fund)
+fi
