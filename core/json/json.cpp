@@ -1,8 +1,10 @@
 #include "json/json.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace vora::json {
 
@@ -16,12 +18,12 @@ std::optional<rapidjson::Document> parse(std::string_view text) {
 namespace {
 
 // Shortest decimal digits that read back as `v` (v finite and > 0), with the
-// decimal exponent of the first digit. Among candidates of the shortest length the
-// one nearest to v wins, as ECMAScript requires. Emscripten's libc++ has no
-// floating-point to_chars, so this works on printf output and checks with strtod.
+// decimal exponent of the first digit; among the shortest, the nearest to v, as
+// ECMAScript requires. Emscripten's libc++ has no floating-point to_chars, so this
+// works on printf's correctly rounded output and checks it with strtod.
 struct Digitos {
-  std::string cifras;  // no leading or trailing zeros
-  int exponente;       // v = 0.cifras × 10^(exponente + 1)
+  std::string cifras;  // no trailing zeros
+  int exponente;       // v = d.ddd… × 10^exponente, d.ddd… the digits
 };
 
 bool leeIgual(const std::string& cifras, int exponente, double v) {
@@ -53,42 +55,54 @@ void sumaUltimo(std::string& cifras, int& exponente, int delta) {
   }
 }
 
-Digitos masCortos(double v) {
-  char buf[64];
-  for (int p = 1; p <= 17; ++p) {
-    std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
-    std::string s(buf);
-    auto e = s.find('e');
-    int exponente = std::atoi(s.c_str() + e + 1);
-    std::string cifras;
-    for (size_t i = 0; i < e; ++i)
-      if (s[i] >= '0' && s[i] <= '9') cifras += s[i];
-    // The nearest p-digit value, or one step either side of it (near a power of two
-    // the interval that reads back as v is lopsided).
-    std::string mejor;
-    int mejorExp = 0;
-    double mejorDist = 0;
-    for (int delta : {0, -1, 1}) {
-      std::string c = cifras;
-      int x = exponente;
-      if (delta != 0) sumaUltimo(c, x, delta);
-      if (!leeIgual(c, x, v)) continue;
-      // Every candidate here reads back as v; the nearest one wins (long double keeps
-      // enough precision to order them).
-      long double exacto = std::strtold((c.substr(0, 1) + "." + c.substr(1) + "e" + std::to_string(x)).c_str(), nullptr);
-      auto d = static_cast<double>(std::fabs(exacto - static_cast<long double>(v)));
-      if (mejor.empty() || d < mejorDist) {
-        mejor = c;
-        mejorExp = x;
-        mejorDist = d;
-      }
-    }
-    if (!mejor.empty()) {
-      while (mejor.size() > 1 && mejor.back() == '0') mejor.pop_back();
-      return {mejor, mejorExp};
+// v rounded to p significant digits.
+Digitos redondeado(double v, int p) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
+  const char* e = std::strchr(buf, 'e');
+  Digitos d{{}, std::atoi(e + 1)};
+  for (const char* c = buf; c < e; ++c)
+    if (*c >= '0' && *c <= '9') d.cifras += *c;
+  return d;
+}
+
+Digitos sinCerosFinales(Digitos d) {
+  while (d.cifras.size() > 1 && d.cifras.back() == '0') d.cifras.pop_back();
+  return d;
+}
+
+// Subnormals keep fewer digits than DBL_DIG, so the short cut below does not
+// hold for them: search up from one digit.
+Digitos masCortosSubnormal(double v) {
+  for (int p = 1; p < 17; ++p) {
+    Digitos d = redondeado(v, p);
+    if (leeIgual(d.cifras, d.exponente, v)) return sinCerosFinales(d);
+    for (int delta : {-1, 1}) {
+      Digitos n = d;
+      sumaUltimo(n.cifras, n.exponente, delta);
+      if (leeIgual(n.cifras, n.exponente, v)) return sinCerosFinales(n);
     }
   }
-  return {"0", 0};  // unreachable: 17 significant digits always read back
+  return sinCerosFinales(redondeado(v, 17));
+}
+
+Digitos masCortos(double v) {
+  if (v < DBL_MIN) return masCortosSubnormal(v);
+  // Any decimal of up to 15 digits survives a trip through a double (DBL_DIG), so
+  // when v came from one, v rounded to 15 digits gives it back padded with zeros,
+  // and there is no other of that length.
+  Digitos d = redondeado(v, 15);
+  if (leeIgual(d.cifras, d.exponente, v)) return sinCerosFinales(d);
+  // With 16 digits the nearest may miss where the doubles' spacing changes (at a
+  // power of two), while the next one on the other side of v still reads back.
+  d = redondeado(v, 16);
+  if (leeIgual(d.cifras, d.exponente, v)) return sinCerosFinales(d);
+  for (int delta : {-1, 1}) {
+    Digitos n = d;
+    sumaUltimo(n.cifras, n.exponente, delta);
+    if (leeIgual(n.cifras, n.exponente, v)) return sinCerosFinales(n);
+  }
+  return sinCerosFinales(redondeado(v, 17));  // 17 digits always read back
 }
 
 }  // namespace

@@ -20,10 +20,19 @@ class Persist {
   using Valor = typename Codec::Valor;
 
   Persist(Store& store, std::string key, Valor inicial) : store_(store), key_(std::move(key)) {
+    const auto guardado = store_.raw(key_);
     std::optional<Valor> leido;
-    if (auto doc = store_.get(key_)) leido = Codec::leer(*doc);
+    if (guardado)
+      if (auto doc = json::parse(*guardado)) leido = Codec::leer(*doc);
     valor_ = leido ? std::move(*leido) : std::move(inicial);
-    guardar();
+    std::string texto = Codec::escribir(valor_);
+    // Writing back the very text that is stored changes nothing but costs a full
+    // rewrite of the key (megabytes for the orders) at every start: only the
+    // backup timer restarts, as a successful write would do.
+    if (guardado && *guardado == texto)
+      store_.platform().scheduleBackup();
+    else
+      store_.set(key_, texto);
   }
 
   const Valor& valor() const { return valor_; }

@@ -65,7 +65,7 @@ TEST(Store, LasUnionesGuardanUnaVezAlCrearseYEnCadaCambio) {
   MemoriaBackend mem;
   PlataformaFalsa pf;
   Store store(mem, pf);
-  mem.datos["taller_gastos"] = R"([{"id":1,"monto":5,"desconocido":{"x":[1,2]}}])";
+  mem.datos["taller_gastos"] = R"([ {"id":1, "monto":5.0,"desconocido":{"x":[1,2]}} ])";
   Persist<CodecLista> gastos(store, "taller_gastos", documento("[]"));
   EXPECT_EQ(mem.escrituras, 1);
   EXPECT_EQ(mem.datos["taller_gastos"], R"([{"id":1,"monto":5,"desconocido":{"x":[1,2]}}])");
@@ -73,6 +73,12 @@ TEST(Store, LasUnionesGuardanUnaVezAlCrearseYEnCadaCambio) {
   EXPECT_EQ(mem.escrituras, 2);
   EXPECT_EQ(mem.datos["taller_gastos"], R"([{"id":2}])");
   EXPECT_EQ(pf.programadas, 2);
+
+  // A key already stored exactly as the binding would write it is not rewritten,
+  // but the start still counts as a write for the backup timer.
+  Persist<CodecLista> otra(store, "taller_gastos", documento("[]"));
+  EXPECT_EQ(mem.escrituras, 2);
+  EXPECT_EQ(pf.programadas, 3);
 }
 
 TEST(Store, AlmacenLlenoConservaElValorViejoYCopiaElNuevoConUnSoloAviso) {

@@ -9,8 +9,11 @@ import './shell/shell.css';
 async function arrancar(): Promise<void> {
   escucharFinDeImpresion();
   void conectarHost();
+  performance.mark('vora-script');
   await iniciarNucleo(crearPlataforma());
+  performance.mark('vora-nucleo');
   render(<App />, document.getElementById('root')!);
+  performance.mark('vora-render');
   // The page benchmark measures up to the first frame after the first screen.
   requestAnimationFrame(() => performance.mark('vora-pantalla'));
   // A fake host (tests) may drive printing before any screen prints.
