@@ -10,13 +10,6 @@ namespace vora {
 
 namespace {
 
-std::string textoDe(const rapidjson::Value& obj, const char* campo) {
-  if (!obj.IsObject()) return {};
-  auto it = obj.FindMember(campo);
-  if (it == obj.MemberEnd() || !it->value.IsString()) return {};
-  return {it->value.GetString(), it->value.GetStringLength()};
-}
-
 rapidjson::Document listaVacia() {
   rapidjson::Document d;
   d.SetArray();
@@ -40,24 +33,24 @@ const EntradaNav* entradaNav(std::string_view id) {
 App::App(StorageBackend& backend, Platform& platform)
     : store_(backend, platform),
       theme(store_, claves::kTema, claves::kTemaDefecto),
-      ordenes(store_, claves::kOrdenes, listaVacia()),
-      repuestos(store_, claves::kRepuestos, listaVacia()),
-      trabajos(store_, claves::kTrabajos, listaVacia()),
+      ordenes(store_, claves::kOrdenes, {}),
+      repuestos(store_, claves::kRepuestos, {}),
+      trabajos(store_, claves::kTrabajos, {}),
       gastos(store_, claves::kGastos, listaVacia()),
-      perfil(store_, claves::kPerfil, documento(claves::kPerfilDefecto)),
-      cfg(store_, claves::kCfg, documento(claves::kCfgDefecto)),
+      perfil(store_, claves::kPerfil, perfilDefecto()),
+      cfg(store_, claves::kCfg, configDefecto()),
       bcv_(leerBcv(store_)),
       pin_(leerPin(store_)) {}
 
-bool App::primerUso() const { return textoDe(cfg.valor(), "rubro").empty(); }
+bool App::primerUso() const { return cfg.valor().rubro.value_or("").empty(); }
 
 std::string App::nombreNeg() const {
-  auto n = textoDe(perfil.valor(), "nombre");
+  auto n = perfil.valor().nombre.value_or("");
   return n.empty() ? "VORA Dozezu" : n;
 }
 
 std::string App::marca() const {
-  auto n = textoDe(perfil.valor(), "nombre");
+  auto n = perfil.valor().nombre.value_or("");
   return n.empty() ? "TALLER & SERVICIO" : n;
 }
 

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "domain/ajustes.h"
+#include "domain/registros.h"
 #include "store/persist.h"
 #include "store/store.h"
 
@@ -22,12 +24,12 @@ class App {
 
   // Records bound to their keys.
   Persist<CodecTema> theme;
-  Persist<CodecLista> ordenes;
-  Persist<CodecLista> repuestos;
-  Persist<CodecLista> trabajos;
+  Persist<CodecDe<Ordenes>> ordenes;
+  Persist<CodecDe<Repuestos>> repuestos;
+  Persist<CodecDe<Trabajos>> trabajos;
   Persist<CodecLista> gastos;
-  Persist<CodecObjeto> perfil;
-  Persist<CodecObjeto> cfg;
+  Persist<CodecDe<Perfil>> perfil;
+  Persist<CodecDe<Config>> cfg;
 
   double bcv() const { return bcv_; }
   const std::optional<std::string>& pin() const { return pin_; }

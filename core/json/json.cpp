@@ -1,16 +1,26 @@
 #include "json/json.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace vora::json {
 
 std::optional<rapidjson::Document> parse(std::string_view text) {
   rapidjson::Document doc;
   doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  if (doc.HasParseError()) return std::nullopt;
+  return doc;
+}
+
+std::optional<rapidjson::Document> parseInsitu(std::string& buffer) {
+  rapidjson::Document doc;
+  doc.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(buffer.data());
   if (doc.HasParseError()) return std::nullopt;
   return doc;
 }
@@ -105,12 +115,156 @@ Digitos masCortos(double v) {
   return sinCerosFinales(redondeado(v, 17));  // 17 digits always read back
 }
 
+constexpr double kPot10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common case without printf: a value that some decimal of at most 15
+// significant digits reads back as (30.8, 10.81, an id plus a fraction).
+// With d decimals, r = v × 10^d rounded is the only candidate, and r / 10^d,
+// a correctly rounded division of two exact doubles, is what reading the decimal
+// gives back; the fewest decimals that read back are the fewest digits.
+__extension__ typedef unsigned __int128 u128;
+
+// Decimal digits of n into buf (at least 20 chars); returns how many. Faster than
+// to_string, which goes through printf under Emscripten.
+int digitosDe(uint64_t n, char* buf) {
+  char tmp[20];
+  int k = 0;
+  do {
+    tmp[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n);
+  for (int i = 0; i < k; ++i) buf[i] = tmp[k - 1 - i];
+  return k;
+}
+
+void escribirEntero(int64_t v, Salida& out) {
+  char buf[24];
+  if (v < 0) out += '-';
+  const uint64_t u = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  out.append(buf, static_cast<size_t>(digitosDe(u, buf)));
+}
+
+bool conPocosDecimales(double v, Salida& out) {
+  const double a = std::fabs(v);
+  if (!(a >= 1e-6 && a < 1e15)) return false;
+  int enteros = 0;  // digits before the point
+  while (enteros < 15 && a >= kPot10[enteros]) ++enteros;
+  for (int d = 1; enteros + d <= 15 || (enteros == 0 && d <= 15); ++d) {
+    const double r = std::nearbyint(a * kPot10[d]);
+    if (r >= 1e15) break;  // more than 15 significant digits
+    if (r / kPot10[d] != a) continue;
+    char buf[24];
+    int k = digitosDe(static_cast<uint64_t>(r), buf);
+    if (v < 0) out += '-';
+    if (k <= d) {
+      out += "0.";
+      out.append(static_cast<size_t>(d - k), '0');
+      out.append(buf, static_cast<size_t>(k));
+    } else {
+      out.append(buf, static_cast<size_t>(k - d));
+      out += '.';
+      out.append(buf + (k - d), static_cast<size_t>(d));
+    }
+    return true;
+  }
+  return false;
+}
+
+
+constexpr uint64_t kPot10Ent[] = {1ull,
+                                  10ull,
+                                  100ull,
+                                  1000ull,
+                                  10000ull,
+                                  100000ull,
+                                  1000000ull,
+                                  10000000ull,
+                                  100000000ull,
+                                  1000000000ull,
+                                  10000000000ull,
+                                  100000000000ull,
+                                  1000000000000ull,
+                                  10000000000000ull,
+                                  100000000000000ull,
+                                  1000000000000000ull,
+                                  10000000000000000ull,
+                                  100000000000000000ull};
+
+// Shortest digits, exactly, for 1 <= a < 2^53 not whole (amounts, ids with a
+// random fraction): a = M / 2^s; with d decimals the nearest candidate is
+// r = round(M × 10^d / 2^s), and it reads back as a when it lies within half a
+// unit of a (a quarter below a power of two, where the spacing halves; a tie
+// reads back when M is even). Fewest decimals means fewest digits.
+bool exactoConDecimales(double a, int desde, Salida& out) {
+  int e = 0;
+  const double m = std::frexp(a, &e);
+  const auto M = static_cast<uint64_t>(std::ldexp(m, 53));
+  const int s = 53 - e;  // >= 1: a is not whole
+  if (s < 1 || s > 60) return false;
+  const bool potenciaDeDos = M == (uint64_t{1} << 52);
+  int enteros = 1;
+  while (enteros < 17 && a >= static_cast<double>(kPot10Ent[enteros])) ++enteros;
+  const u128 uno = 1;
+  const u128 unidad = uno << s;
+  const u128 mitad = uno << (s - 1);
+  for (int d = std::max(1, desde - enteros); enteros + d <= 17; ++d) {
+    const u128 diez = kPot10Ent[d];
+    const u128 X = static_cast<u128>(M) * diez;
+    const auto q = static_cast<uint64_t>(X >> s);
+    const u128 resto = X & (unidad - 1);
+    auto leeIgualA = [&](u128 dist, bool debajo) {
+      const u128 k = (debajo && potenciaDeDos) ? 4 : 2;
+      return k * dist < diez || (k * dist == diez && M % 2 == 0);
+    };
+    const bool arribaPrimero = resto > mitad || (resto == mitad && q % 2 == 1);
+    uint64_t r = 0;
+    bool hallado = false;
+    for (int intento = 0; intento < 2 && !hallado; ++intento) {
+      const bool arriba = (intento == 0) == arribaPrimero;
+      if (arriba ? leeIgualA(unidad - resto, false) : leeIgualA(resto, true)) {
+        r = arriba ? q + 1 : q;
+        hallado = true;
+      }
+    }
+    if (!hallado) continue;
+    char buf[24];
+    const int k = digitosDe(r, buf);  // r has more than d digits: a >= 1
+    int fin = k;
+    while (buf[fin - 1] == '0') --fin;
+    out.append(buf, static_cast<size_t>(k - d));
+    out += '.';
+    out.append(buf + (k - d), static_cast<size_t>(fin - (k - d)));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-std::string numero(double v) {
-  if (!std::isfinite(v)) return "null";
-  if (v == 0) return "0";
-  std::string out;
+void numero(double v, Salida& out) {
+  if (!std::isfinite(v)) {
+    out += "null";
+    return;
+  }
+  if (v == 0) {
+    out += '0';
+    return;
+  }
+  // Whole numbers (ids, times, most amounts) need no digit search.
+  if (std::fabs(v) < 9007199254740992.0 && v == std::trunc(v)) {
+    escribirEntero(static_cast<int64_t>(v), out);
+    return;
+  }
+  // Up to 15 digits in plain double arithmetic (amounts); then, from 16 digits,
+  // exactly (identifiers with a random fraction); the rest by the general search.
+  if (conPocosDecimales(v, out)) return;
+  if (std::fabs(v) >= 1 && std::fabs(v) < 9007199254740992.0) {
+    const size_t antes = out.size();
+    if (v < 0) out += '-';
+    if (exactoConDecimales(std::fabs(v), 16, out)) return;
+    out.resize(antes);
+  }
   if (v < 0) {
     out += '-';
     v = -v;
@@ -139,13 +293,35 @@ std::string numero(double v) {
     out += (n - 1 >= 0) ? '+' : '-';
     out += std::to_string(std::abs(n - 1));
   }
-  return out;
 }
 
-void texto(std::string_view value, std::string& out) {
+std::string numero(double v) {
+  std::string texto;
+  {
+    Salida out(texto);
+    numero(v, out);
+  }
+  return texto;
+}
+
+namespace {
+
+// Bytes JSON.stringify writes as they are.
+bool plano(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\' && c != 0xED; }
+
+}  // namespace
+
+void texto(std::string_view value, Salida& out) {
   static const char* hex = "0123456789abcdef";
   out += '"';
-  for (size_t i = 0; i < value.size(); ++i) {
+  size_t i = 0;
+  const size_t n = value.size();
+  while (i < n) {
+    size_t j = i;
+    while (j < n && plano(static_cast<unsigned char>(value[j]))) ++j;
+    out.append(value.data() + i, j - i);
+    if (j == n) break;
+    i = j;
     auto c = static_cast<unsigned char>(value[i]);
     switch (c) {
       case '"': out += "\\\""; break;
@@ -160,7 +336,7 @@ void texto(std::string_view value, std::string& out) {
           out += "\\u00";
           out += hex[c >> 4];
           out += hex[c & 15];
-        } else if (c == 0xED && i + 2 < value.size() && (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0xA0) {
+        } else if (c == 0xED && i + 2 < n && (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0xA0) {
           // A lone surrogate kept by the parser (CESU-8 bytes): JSON.stringify writes it escaped.
           unsigned cp = 0xD000u | ((static_cast<unsigned char>(value[i + 1]) & 0x3Fu) << 6) |
                         (static_cast<unsigned char>(value[i + 2]) & 0x3Fu);
@@ -171,17 +347,21 @@ void texto(std::string_view value, std::string& out) {
           out += static_cast<char>(c);
         }
     }
+    ++i;
   }
   out += '"';
 }
 
 std::string texto(std::string_view value) {
-  std::string out;
-  texto(value, out);
-  return out;
+  std::string t;
+  {
+    Salida out(t);
+    texto(value, out);
+  }
+  return t;
 }
 
-void escribir(const rapidjson::Value& v, std::string& out) {
+void escribir(const rapidjson::Value& v, Salida& out) {
   constexpr int64_t kSeguro = 9007199254740992;  // 2^53: beyond it JS keeps only a double
   switch (v.GetType()) {
     case rapidjson::kNullType: out += "null"; break;
@@ -190,9 +370,9 @@ void escribir(const rapidjson::Value& v, std::string& out) {
     case rapidjson::kStringType: texto({v.GetString(), v.GetStringLength()}, out); break;
     case rapidjson::kNumberType:
       if (v.IsInt64() && v.GetInt64() <= kSeguro && v.GetInt64() >= -kSeguro)
-        out += std::to_string(v.GetInt64());
+        escribirEntero(v.GetInt64(), out);
       else
-        out += numero(v.GetDouble());
+        numero(v.GetDouble(), out);
       break;
     case rapidjson::kArrayType: {
       out += '[';
@@ -222,9 +402,12 @@ void escribir(const rapidjson::Value& v, std::string& out) {
 }
 
 std::string escribir(const rapidjson::Value& v) {
-  std::string out;
-  escribir(v, out);
-  return out;
+  std::string t;
+  {
+    Salida out(t);
+    escribir(v, out);
+  }
+  return t;
 }
 
 }  // namespace vora::json

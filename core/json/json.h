@@ -9,21 +9,27 @@
 
 #include <rapidjson/document.h>
 
+#include "json/salida.h"
+
 namespace vora::json {
 
 // Parses a whole JSON text. Empty optional when the text is not valid JSON.
 std::optional<rapidjson::Document> parse(std::string_view text);
+// The same over a buffer it may overwrite: strings stay in the buffer instead of
+// being copied, which matters for photos. The document points into `buffer`.
+std::optional<rapidjson::Document> parseInsitu(std::string& buffer);
 
 // ECMAScript Number::toString of a double: "13", "18.9", "1e+21", "0.30000000000000004".
 // NaN and the infinities give "null", as JSON.stringify writes them.
 std::string numero(double value);
+void numero(double value, Salida& out);
 
 // A text as a JSON string literal, quotes included, escaped as JSON.stringify escapes it.
 std::string texto(std::string_view value);
-void texto(std::string_view value, std::string& out);
+void texto(std::string_view value, Salida& out);
 
 // Serialises a parsed value compactly (no spaces), numbers and strings as above.
 std::string escribir(const rapidjson::Value& value);
-void escribir(const rapidjson::Value& value, std::string& out);
+void escribir(const rapidjson::Value& value, Salida& out);
 
 }  // namespace vora::json

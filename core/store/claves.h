@@ -21,9 +21,8 @@ inline constexpr const char* kFinanzas = "taller_finanzas";
 
 inline constexpr const char* kTemaDefecto = "dark";
 inline constexpr double kBcvDefecto = 92.47;
-inline constexpr const char* kPerfilDefecto = R"({"nombre":"","rif":"","tel":"","dir":"","ig":""})";
-inline constexpr const char* kCfgDefecto = R"({"rubro":"","tarifaHora":10,"margenRep":30,"garantiaDias":30})";
-inline constexpr const char* kFinanzasDefecto = R"({"margenManual":null,"semaforo":{"amarillo":20,"verde":35}})";
+// The defaults of the profile, the configuration and the finance settings are
+// those of their records (domain/ajustes.h).
 
 // Closings kept, newest first.
 inline constexpr int kCierresMax = 120;

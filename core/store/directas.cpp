@@ -19,16 +19,20 @@ rapidjson::Document leerCierres(Store& store) {
 }
 
 void escribirCierres(Store& store, const rapidjson::Value& cierres) {
-  std::string out = "[";
-  if (cierres.IsArray()) {
-    rapidjson::SizeType n = cierres.Size() < claves::kCierresMax ? cierres.Size() : claves::kCierresMax;
-    for (rapidjson::SizeType i = 0; i < n; ++i) {
-      if (i) out += ',';
-      json::escribir(cierres[i], out);
+  std::string texto;
+  {
+    json::Salida out(texto);
+    out += '[';
+    if (cierres.IsArray()) {
+      rapidjson::SizeType n = cierres.Size() < claves::kCierresMax ? cierres.Size() : claves::kCierresMax;
+      for (rapidjson::SizeType i = 0; i < n; ++i) {
+        if (i) out += ',';
+        json::escribir(cierres[i], out);
+      }
     }
+    out += ']';
   }
-  out += ']';
-  store.rawSet(claves::kCierres, out);
+  store.rawSet(claves::kCierres, texto);
 }
 
 }  // namespace vora

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "json/json.h"
+#include "json/registro.h"
 #include "store/store.h"
 
 namespace vora {
@@ -22,8 +23,10 @@ class Persist {
   Persist(Store& store, std::string key, Valor inicial) : store_(store), key_(std::move(key)) {
     const auto guardado = store_.raw(key_);
     std::optional<Valor> leido;
-    if (guardado)
-      if (auto doc = json::parse(*guardado)) leido = Codec::leer(*doc);
+    if (guardado) {
+      std::string buffer = *guardado;
+      if (auto doc = json::parseInsitu(buffer)) leido = Codec::leer(*doc);
+    }
     valor_ = leido ? std::move(*leido) : std::move(inicial);
     std::string texto = Codec::escribir(valor_);
     // Writing back the very text that is stored changes nothing but costs a full
@@ -56,9 +59,12 @@ class Persist {
 template <rapidjson::Type Tipo>
 struct CodecJson {
   using Valor = rapidjson::Document;
-  static std::optional<Valor> leer(rapidjson::Document& doc) {
+  static std::optional<Valor> leer(const rapidjson::Document& doc) {
     if (doc.GetType() != Tipo) return std::nullopt;
-    return std::move(doc);
+    // The parsed text may be a buffer that goes away: keep a copy that owns its strings.
+    Valor copia;
+    copia.CopyFrom(doc, copia.GetAllocator());
+    return copia;
   }
   static std::string escribir(const Valor& v) { return json::escribir(v); }
 };
@@ -75,6 +81,21 @@ struct CodecTema {
     return t;
   }
   static std::string escribir(const Valor& v) { return json::texto(v); }
+};
+
+// A typed value: a list of records (any JSON array) or a record (any JSON object).
+template <class T>
+struct CodecDe {
+  using Valor = T;
+  static std::optional<Valor> leer(const rapidjson::Document& doc) {
+    if constexpr (json::Registro<T>) {
+      if (!doc.IsObject()) return std::nullopt;
+    }
+    T valor{};
+    if (!json::leer(doc, valor)) return std::nullopt;
+    return valor;
+  }
+  static std::string escribir(const Valor& v) { return json::aTexto(v); }
 };
 
 // Parses a JSON text known to be valid (the defaults of the key catalogue).

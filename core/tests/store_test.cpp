@@ -90,7 +90,7 @@ TEST(Store, AlmacenLlenoConservaElValorViejoYCopiaElNuevoConUnSoloAviso) {
   mem.capacidad = usado + 10;
   const int programadasAntes = pf.programadas;
 
-  app.ordenes.cambiar(documento(R"([{"id":1,"nro":"T-0001","notas":"una orden que no cabe"}])"));
+  app.ordenes.cambiar(*json::deTexto<Ordenes>(R"([{"id":1,"nro":"T-0001","notas":"una orden que no cabe"}])"));
   EXPECT_EQ(mem.datos["taller_ordenes"], "[]");
   ASSERT_EQ(pf.copias.size(), 1u);
   EXPECT_EQ(pf.copias[0].first, "taller_ordenes");
@@ -99,7 +99,7 @@ TEST(Store, AlmacenLlenoConservaElValorViejoYCopiaElNuevoConUnSoloAviso) {
   EXPECT_EQ(pf.alertas[0], kMensajeLleno);
   EXPECT_EQ(pf.programadas, programadasAntes);
   // The caller keeps its change in memory.
-  EXPECT_EQ(app.ordenes.valor().Size(), 1u);
+  EXPECT_EQ(app.ordenes.valor().size(), 1u);
 
   // A second refusal in the same run backs up again but does not alert.
   app.gastos.cambiar(documento(R"([{"id":1,"desc":"alquiler del local"}])"));

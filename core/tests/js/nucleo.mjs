@@ -36,7 +36,9 @@ export function generador(semilla = 12345) {
   const u32 = () => ((s = (Math.imul(s, 1664525) + 1013904223) >>> 0), s);
   const bits = new DataView(new ArrayBuffer(8));
   return function siguiente() {
-    switch (u32() % 8) {
+    switch (u32() % 9) {
+      case 8: // identifiers: a time in ms plus a random fraction
+        return 1765000000000 + (u32() % 1000000000) + u32() / 4294967296;
       case 0: // any bit pattern
         bits.setUint32(0, u32());
         bits.setUint32(4, u32());

@@ -1,0 +1,79 @@
+#pragma once
+// What the workshop says about itself and how it prices: the profile, the
+// configuration and the finance settings, with the price traffic light.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "json/registro.h"
+
+namespace vora {
+
+struct Perfil {
+  std::optional<std::string> nombre;
+  std::optional<std::string> rif;
+  std::optional<std::string> tel;
+  std::optional<std::string> dir;
+  std::optional<std::string> ig;
+  std::optional<std::string> logo;  // PNG data URL; absent or empty: no logo
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("nombre", &Perfil::nombre), campo("rif", &Perfil::rif), campo("tel", &Perfil::tel),
+                      campo("dir", &Perfil::dir),       campo("ig", &Perfil::ig),   campo("logo", &Perfil::logo)};
+  }
+};
+
+struct Config {
+  std::optional<std::string> rubro;  // a key of RUBROS; empty until the first-run setup
+  std::optional<double> tarifaHora;
+  std::optional<double> margenRep;
+  std::optional<double> garantiaDias;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("rubro", &Config::rubro), campo("tarifaHora", &Config::tarifaHora),
+                      campo("margenRep", &Config::margenRep), campo("garantiaDias", &Config::garantiaDias)};
+  }
+
+  double tarifa() const { return tarifaHora.value_or(10); }
+  double margen() const { return margenRep.value_or(30); }
+  double garantia() const { return garantiaDias.value_or(30); }
+};
+
+struct Semaforo {
+  std::optional<double> amarillo;  // yellow from this gross margin up
+  std::optional<double> verde;     // green from this gross margin up
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("amarillo", &Semaforo::amarillo), campo("verde", &Semaforo::verde)};
+  }
+};
+
+struct Finanzas {
+  std::optional<Nulable<std::string>> margenManual;  // the typed percentage, or null
+  std::optional<Semaforo> semaforo;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("margenManual", &Finanzas::margenManual), campo("semaforo", &Finanzas::semaforo)};
+  }
+
+  double amarillo() const { return semaforo && semaforo->amarillo ? *semaforo->amarillo : 20; }
+  double verde() const { return semaforo && semaforo->verde ? *semaforo->verde : 35; }
+};
+
+// The stored defaults of each record.
+Perfil perfilDefecto();
+Config configDefecto();
+Finanzas finanzasDefecto();
+
+enum class NivelFz { Rojo, Amarillo, Verde };
+
+// The gross margin's level: nothing unless the price is above 0.
+std::optional<NivelFz> fzSemaforo(double precio, double costo, double amarillo, double verde);
+
+std::string_view fzClave(NivelFz n);  // "rojo", "amarillo", "verde"
+std::string_view FZ_COLOR(NivelFz n);
+std::string_view FZ_TXT(NivelFz n);
+
+}  // namespace vora

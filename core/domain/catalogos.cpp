@@ -1,0 +1,32 @@
+#include "domain/catalogos.h"
+
+namespace vora {
+
+namespace {
+
+template <class Tabla>
+auto buscar(const Tabla& t, std::string_view key) -> const typename Tabla::value_type* {
+  for (const auto& fila : t)
+    if (fila.key == key) return &fila;
+  return nullptr;
+}
+
+}  // namespace
+
+const MetodoPago* pagoDe(std::string_view key) { return buscar(PAY, key); }
+const Estado* estadoDe(std::string_view key) { return buscar(ESTADOS, key); }
+
+const Tipo& tipoDe(std::string_view key) {
+  const Tipo* t = buscar(TIPOS, key);
+  return t ? *t : TIPOS.back();
+}
+
+const Rubro& rubroDe(std::string_view key) {
+  const Rubro* r = buscar(RUBROS, key);
+  return r ? *r : RUBROS.back();
+}
+
+std::span<const std::string_view> tiposDeRubro(std::string_view rubro) { return rubroDe(rubro).tipos; }
+std::string_view tipoPorDefecto(std::string_view rubro) { return rubroDe(rubro).def; }
+
+}  // namespace vora

@@ -1,0 +1,255 @@
+#include "domain/dinero.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "json/json.h"
+
+namespace vora {
+
+namespace {
+
+// Puts "." between groups of three digits of a run of integer digits.
+void agruparMiles(std::string_view digitos, std::string& out) {
+  const size_t n = digitos.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i && (n - i) % 3 == 0) out += '.';
+    out += digitos[i];
+  }
+}
+
+// |v| × 100 rounded to a whole number, exactly: nearest to the exact value of the
+// double, an exact tie away from zero. False when it does not fit in 64 bits.
+bool centavos(double v, uint64_t& out) {
+  int e = 0;
+  const double m = std::frexp(v, &e);  // v = m × 2^e, 0.5 <= m < 1
+  auto mant = static_cast<uint64_t>(std::ldexp(m, 53));
+  int exp2 = e - 53;  // v = mant × 2^exp2 exactly
+  if (exp2 >= 0) {
+    if (exp2 > 10) return false;
+    const uint64_t entero = mant << exp2;
+    if (entero > UINT64_MAX / 100) return false;
+    out = entero * 100;
+    return true;
+  }
+  const uint64_t escalado = mant * 100;  // < 2^60: no overflow
+  const int s = -exp2;
+  if (s > 60) {
+    out = 0;  // escalado < 2^60 <= 2^(s-1): below half a cent, never a tie
+    return true;
+  }
+  const uint64_t q = escalado >> s;
+  const uint64_t r = escalado & ((uint64_t{1} << s) - 1);
+  const uint64_t mitad = uint64_t{1} << (s - 1);
+  out = q + (r >= mitad ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+std::string fmt(double n) {
+  if (std::isnan(n)) n = 0;
+  std::string out;
+  if (n < 0) {
+    out += '-';
+    n = -n;
+  }
+  if (std::isinf(n)) return out + "Infinity";
+  // From 1e21 up, JavaScript writes the number as it writes any number.
+  if (n >= 1e21) return out + json::numero(n);
+  uint64_t c = 0;
+  char buf[400];
+  if (centavos(n, c)) {
+    std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(c / 100));
+    agruparMiles(buf, out);
+    out += '.';
+    out += static_cast<char>('0' + c / 10 % 10);
+    out += static_cast<char>('0' + c % 10);
+    return out;
+  }
+  // Whole numbers beyond 64 bits of cents: printf writes them exactly.
+  std::snprintf(buf, sizeof buf, "%.0f", n);
+  agruparMiles(buf, out);
+  return out + ".00";
+}
+
+namespace {
+
+bool esBlanco(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The blanks JavaScript skips before a number, beyond ASCII: their UTF-8 length at p, or 0.
+size_t blancoUnicode(std::string_view t, size_t p) {
+  auto b = [&](size_t i) { return p + i < t.size() ? static_cast<unsigned char>(t[p + i]) : 0u; };
+  if (b(0) == 0xC2 && b(1) == 0xA0) return 2;                                   // U+00A0
+  if (b(0) == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                   // U+1680
+  if (b(0) == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
+    return 3;                                                                   // U+2000-200A, 2028, 2029, 202F
+  if (b(0) == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;                   // U+205F
+  if (b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                   // U+3000
+  if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return 3;                   // U+FEFF
+  return 0;
+}
+
+bool digito(char c) { return c >= '0' && c <= '9'; }
+
+size_t saltarBlancos(std::string_view t, size_t p) {
+  while (p < t.size()) {
+    if (esBlanco(static_cast<unsigned char>(t[p])))
+      ++p;
+    else if (size_t n = blancoUnicode(t, p))
+      p += n;
+    else
+      break;
+  }
+  return p;
+}
+
+// parseFloat: the longest leading decimal literal after blanks; NaN when none.
+double parseFloatJs(std::string_view t) {
+  size_t p = saltarBlancos(t, 0);
+  const size_t inicio = p;
+  if (p < t.size() && (t[p] == '+' || t[p] == '-')) ++p;
+  if (t.substr(p, 8) == "Infinity") {
+    double inf = HUGE_VAL;
+    return t[inicio] == '-' ? -inf : inf;
+  }
+  size_t enteros = 0, decimales = 0;
+  while (p < t.size() && digito(t[p])) ++p, ++enteros;
+  if (p < t.size() && t[p] == '.') {
+    size_t q = p + 1;
+    while (q < t.size() && digito(t[q])) ++q, ++decimales;
+    if (enteros || decimales) p = q;
+  }
+  if (!enteros && !decimales) return std::nan("");
+  if (p < t.size() && (t[p] == 'e' || t[p] == 'E')) {
+    size_t q = p + 1;
+    if (q < t.size() && (t[q] == '+' || t[q] == '-')) ++q;
+    if (q < t.size() && digito(t[q])) {
+      while (q < t.size() && digito(t[q])) ++q;
+      p = q;
+    }
+  }
+  const std::string literal(t.substr(inicio, p - inicio));
+  return std::strtod(literal.c_str(), nullptr);
+}
+
+}  // namespace
+
+double leerMonto(std::string_view texto) {
+  std::string t(texto);
+  if (auto coma = t.find(','); coma != std::string::npos) t[coma] = '.';
+  const double v = parseFloatJs(t);
+  return std::isnan(v) ? 0 : v;
+}
+
+std::string fmt(const rapidjson::Value& n) {
+  if (n.IsNumber()) return fmt(n.GetDouble());
+  if (n.IsTrue()) return fmt(1.0);
+  if (n.IsString()) {
+    // Number(text): the whole text, blanks around it allowed, must be a number.
+    std::string_view t(n.GetString(), n.GetStringLength());
+    size_t a = 0, b = t.size();
+    while (a < b && esBlanco(static_cast<unsigned char>(t[a]))) ++a;
+    while (b > a && esBlanco(static_cast<unsigned char>(t[b - 1]))) --b;
+    if (a == b) return fmt(0.0);
+    const std::string s(t.substr(a, b - a));
+    char* fin = nullptr;
+    const double v = std::strtod(s.c_str(), &fin);
+    const bool hex = s.find_first_of("xXpP") != std::string::npos;
+    const bool nombre = s.find_first_of("nN") != std::string::npos && s.find("Infinity") == std::string::npos;
+    if (fin != s.c_str() + s.size() || hex || nombre) return fmt(0.0);
+    return fmt(v);
+  }
+  return fmt(0.0);
+}
+
+double redondear2(double v) {
+  const double y = v * 100;
+  double r = std::floor(y);
+  if (y - r >= 0.5) r += 1;
+  if (r == 0 && std::signbit(y)) r = -0.0;  // Math.round keeps the sign of zero
+  return r / 100;
+}
+
+double precioRep(double costo, std::optional<double> margen, double margenDef) {
+  const double m = margen ? *margen : margenDef;
+  return redondear2(costo * (1 + m / 100));
+}
+
+namespace {
+
+double cantidad(const LineaRep& l) { return l.qty && *l.qty != 0 && !std::isnan(*l.qty) ? *l.qty : 1; }
+
+}  // namespace
+
+double moTotal(const Orden& o) {
+  double s = 0;
+  for (const auto& l : moDe(o)) s += l.precio.value_or(0);
+  return s;
+}
+
+double repTotal(const Orden& o) {
+  double s = 0;
+  for (const auto& l : repDe(o)) s += l.precio.value_or(0) * cantidad(l);
+  return s;
+}
+
+double repCosto(const Orden& o) {
+  double s = 0;
+  for (const auto& l : repDe(o)) s += l.costo.value_or(0) * cantidad(l);
+  return s;
+}
+
+double ordTotal(const Orden& o) { return moTotal(o) + repTotal(o); }
+
+double abonado(const Orden& o) {
+  double s = 0;
+  for (const auto& a : abonosDe(o)) s += a.monto.value_or(0);
+  return s;
+}
+
+double saldo(const Orden& o) {
+  const double r = redondear2(ordTotal(o) - abonado(o));
+  return r > 0 ? r : 0;
+}
+
+double gananciaRep(const Orden& o) { return repTotal(o) - repCosto(o); }
+
+double bsDeAbono(const Abono& a, double tasaActual) { return a.monto.value_or(0) * a.bcv.value_or(tasaActual); }
+
+namespace {
+
+// parseInt(text, 10): blanks, a sign, then decimal digits; nothing read gives 0.
+double enteroInicial(std::string_view t) {
+  size_t p = saltarBlancos(t, 0);
+  bool negativo = false;
+  if (p < t.size() && (t[p] == '+' || t[p] == '-')) negativo = t[p++] == '-';
+  const size_t inicio = p;
+  while (p < t.size() && digito(t[p])) ++p;
+  if (p == inicio) return 0;
+  const double v = std::strtod(std::string(t.substr(inicio, p - inicio)).c_str(), nullptr);
+  return negativo ? -v : v;
+}
+
+}  // namespace
+
+std::string nextNro(const Ordenes& ordenes) {
+  double mayor = 0;
+  for (const auto& o : ordenes) {
+    std::string_view nro = o.nro && !o.nro->empty() ? std::string_view(*o.nro) : std::string_view("T-0");
+    const size_t guion = nro.find('-');
+    if (guion == std::string_view::npos) continue;
+    std::string_view pieza = nro.substr(guion + 1);
+    pieza = pieza.substr(0, pieza.find('-'));
+    const double v = enteroInicial(pieza);
+    if (v > mayor) mayor = v;
+  }
+  std::string n = json::numero(mayor + 1);
+  if (n.size() < 4) n.insert(0, 4 - n.size(), '0');
+  return "T-" + n;
+}
+
+}  // namespace vora

@@ -1,0 +1,55 @@
+#pragma once
+// Money and order arithmetic: one place for every amount shown, so a total or a
+// balance reads the same on every screen, receipt and message. Amounts are
+// doubles of US dollars summed left to right; cents appear only in redondear2 and fmt.
+
+#include <string>
+#include <string_view>
+
+#include <rapidjson/document.h>
+
+#include "domain/registros.h"
+
+namespace vora {
+
+
+// Two decimals, "." between thousands and before the decimals: 1234.5 -> "1.234.50".
+// The two-decimal value nearest to the exact double; an exact tie goes away from
+// zero (0.125 -> "0.13"); 1.005 -> "1.00" because that double lies below 1.005.
+std::string fmt(double n);
+// The same for any value a screen may hold: absent, null, false, empty text and
+// texts that are not numbers count as 0; a text holding a number counts as it.
+std::string fmt(const rapidjson::Value& n);
+
+// How amount fields are read: the first comma becomes a period, then the longest
+// leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none.
+double leerMonto(std::string_view texto);
+
+// The whole number nearest to v × 100, halves up, over 100.
+double redondear2(double v);
+
+// Unit sale price of a part: cost plus its margin, or the default margin when it
+// has none (a margin of 0 is a margin), rounded to cents.
+double precioRep(double costo, std::optional<double> margen, double margenDef);
+
+double moTotal(const Orden& o);
+double repTotal(const Orden& o);
+double repCosto(const Orden& o);
+double ordTotal(const Orden& o);
+double abonado(const Orden& o);
+// What is still owed, in cents, never below 0. An order is paid when it is 0.
+double saldo(const Orden& o);
+// Parts profit, shown on the order's detail.
+double gananciaRep(const Orden& o);
+
+// A dollar amount in bolivars at a rate (unrounded: fmt rounds for display).
+inline double aBs(double usd, double tasa) { return usd * tasa; }
+// A payment typed in bolivars, credited in dollars.
+inline double deBs(double bs, double tasa) { return redondear2(bs / tasa); }
+// A stored payment's bolivar figure, at its own rate or else the current one.
+double bsDeAbono(const Abono& a, double tasaActual);
+
+// The number of a new order: one above the highest existing, "T-" and four digits at least.
+std::string nextNro(const Ordenes& ordenes);
+
+}  // namespace vora

@@ -1,0 +1,155 @@
+#pragma once
+// The records every screen shares, under their stored JSON names. Every field may
+// be absent (older records, sample data); readers use the defaults below.
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "json/registro.h"
+
+namespace vora {
+
+// One labour line of an order.
+struct LineaMO {
+  std::optional<double> id;
+  std::optional<std::string> desc;
+  std::optional<std::string> modo;  // "fijo" or "horas"
+  std::optional<double> horas;
+  std::optional<double> precio;  // the line's whole price
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("id", &LineaMO::id), campo("desc", &LineaMO::desc), campo("modo", &LineaMO::modo),
+                      campo("horas", &LineaMO::horas), campo("precio", &LineaMO::precio)};
+  }
+};
+
+// One parts line of an order; repId only on lines taken from the inventory.
+struct LineaRep {
+  std::optional<double> id;
+  std::optional<double> repId;
+  std::optional<std::string> name;
+  std::optional<double> costo;
+  std::optional<double> margen;
+  std::optional<double> precio;  // unit sale price
+  std::optional<double> qty;     // absent or 0 counts as 1
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("id", &LineaRep::id),       campo("repId", &LineaRep::repId),
+                      campo("name", &LineaRep::name),   campo("costo", &LineaRep::costo),
+                      campo("margen", &LineaRep::margen), campo("precio", &LineaRep::precio),
+                      campo("qty", &LineaRep::qty)};
+  }
+};
+
+// One payment on account; ts identifies it within its order.
+struct Abono {
+  std::optional<double> monto;
+  std::optional<std::string> metodo;
+  std::optional<double> ts;
+  std::optional<bool> curBs;  // paid in bolivars
+  std::optional<double> bcv;  // the rate of its moment
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("monto", &Abono::monto), campo("metodo", &Abono::metodo), campo("ts", &Abono::ts),
+                      campo("curBs", &Abono::curBs), campo("bcv", &Abono::bcv)};
+  }
+};
+
+struct Cliente {
+  std::optional<std::string> nombre;
+  std::optional<std::string> tel;
+  json::Forma forma;
+  static constexpr auto campos() { return std::tuple{campo("nombre", &Cliente::nombre), campo("tel", &Cliente::tel)}; }
+};
+
+struct Equipo {
+  std::optional<std::string> tipo;
+  std::optional<std::string> marca;
+  std::optional<std::string> modelo;
+  std::optional<std::string> serial;
+  std::optional<std::string> km;
+  std::optional<std::string> clave;  // never printed
+  std::optional<std::string> falla;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("tipo", &Equipo::tipo),     campo("marca", &Equipo::marca),
+                      campo("modelo", &Equipo::modelo), campo("serial", &Equipo::serial),
+                      campo("km", &Equipo::km),         campo("clave", &Equipo::clave),
+                      campo("falla", &Equipo::falla)};
+  }
+};
+
+// One work order.
+struct Orden {
+  std::optional<double> id;
+  std::optional<std::string> nro;
+  std::optional<double> ts;
+  std::optional<std::string> estado;
+  std::optional<double> entregadoTs;
+  std::optional<Cliente> cliente;
+  std::optional<Equipo> equipo;
+  std::optional<Nulable<double>> promesa;  // 18:00 of the promised day, or null
+  std::optional<std::vector<LineaMO>> mo;
+  std::optional<std::vector<LineaRep>> rep;
+  std::optional<std::vector<Abono>> abonos;
+  std::optional<std::string> notas;
+  std::optional<std::vector<std::string>> fotos;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("id", &Orden::id),           campo("nro", &Orden::nro),
+                      campo("ts", &Orden::ts),           campo("estado", &Orden::estado),
+                      campo("entregadoTs", &Orden::entregadoTs), campo("cliente", &Orden::cliente),
+                      campo("equipo", &Orden::equipo),   campo("promesa", &Orden::promesa),
+                      campo("mo", &Orden::mo),           campo("rep", &Orden::rep),
+                      campo("abonos", &Orden::abonos),   campo("notas", &Orden::notas),
+                      campo("fotos", &Orden::fotos)};
+  }
+};
+
+// One entry of the labour catalogue.
+struct Trabajo {
+  std::optional<double> id;
+  std::optional<std::string> name;
+  std::optional<double> precio;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("id", &Trabajo::id), campo("name", &Trabajo::name), campo("precio", &Trabajo::precio)};
+  }
+};
+
+// One inventory item; a null margin means the default margin applies.
+struct Repuesto {
+  std::optional<double> id;
+  std::optional<std::string> name;
+  std::optional<double> costo;
+  std::optional<double> stock;
+  std::optional<Nulable<double>> margen;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("id", &Repuesto::id), campo("name", &Repuesto::name), campo("costo", &Repuesto::costo),
+                      campo("stock", &Repuesto::stock), campo("margen", &Repuesto::margen)};
+  }
+};
+
+using Ordenes = std::vector<Orden>;
+using Repuestos = std::vector<Repuesto>;
+using Trabajos = std::vector<Trabajo>;
+
+// Tolerant reads used everywhere.
+inline const std::vector<LineaMO>& moDe(const Orden& o) {
+  static const std::vector<LineaMO> vacia;
+  return o.mo ? *o.mo : vacia;
+}
+inline const std::vector<LineaRep>& repDe(const Orden& o) {
+  static const std::vector<LineaRep> vacia;
+  return o.rep ? *o.rep : vacia;
+}
+inline const std::vector<Abono>& abonosDe(const Orden& o) {
+  static const std::vector<Abono> vacia;
+  return o.abonos ? *o.abonos : vacia;
+}
+inline std::optional<double> promesaDe(const Orden& o) { return o.promesa ? *o.promesa : std::nullopt; }
+
+}  // namespace vora

@@ -1,0 +1,306 @@
+#pragma once
+// Typed records over JSON objects. A record lists its fields once (campos());
+// from that list it is read tolerantly and written back without losing anything:
+// every field is optional (absent stays absent), members it does not know, or
+// cannot read as their kind, are kept as JSON text, and the members are written
+// in the order they were read. Fields the program adds go after them, in the
+// order of the list.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "json/json.h"
+
+namespace vora::json {
+
+// A member kept as it came.
+struct Crudo {
+  std::string nombre;
+  std::string texto;  // its value as JSON text
+};
+
+// How a record stood when read: unknown members and the order of all members.
+struct Forma {
+  // The whole value, when it was not an object at all: written back as it came,
+  // so one damaged element never costs the rest of its list.
+  std::optional<std::string> crudo;
+  std::vector<Crudo> extra;
+  std::vector<int16_t> orden;  // >= 0: field index; < 0: extra[-k - 1]
+};
+
+// A value that may be JSON null: the outer optional of a field says whether the
+// member is there, this one whether it holds null.
+template <class T>
+using Nulable = std::optional<T>;
+
+template <class R, class T>
+struct Campo {
+  std::string_view nombre;
+  std::optional<T> R::*miembro;
+};
+
+template <class R, class T>
+constexpr Campo<R, T> campo(std::string_view nombre, std::optional<T> R::*miembro) {
+  return {nombre, miembro};
+}
+
+template <class R>
+concept Registro = requires(R r) {
+  R::campos();
+  r.forma;
+};
+
+// ---- reading --------------------------------------------------------------
+
+inline bool leer(const rapidjson::Value& v, double& out) {
+  if (!v.IsNumber()) return false;
+  out = v.GetDouble();
+  return true;
+}
+inline bool leer(const rapidjson::Value& v, std::string& out) {
+  if (!v.IsString()) return false;
+  out.assign(v.GetString(), v.GetStringLength());
+  return true;
+}
+inline bool leer(const rapidjson::Value& v, bool& out) {
+  if (!v.IsBool()) return false;
+  out = v.GetBool();
+  return true;
+}
+template <class T>
+bool leer(const rapidjson::Value& v, std::optional<T>& out) {
+  if (v.IsNull()) {
+    out.reset();
+    return true;
+  }
+  T valor{};
+  if (!leer(v, valor)) return false;
+  out = std::move(valor);
+  return true;
+}
+template <class T>
+bool leer(const rapidjson::Value& v, std::vector<T>& out);
+template <Registro R>
+bool leer(const rapidjson::Value& v, R& r);
+
+template <class T>
+bool leer(const rapidjson::Value& v, std::vector<T>& out) {
+  if (!v.IsArray()) return false;
+  out.clear();
+  out.reserve(v.Size());
+  for (const auto& e : v.GetArray()) {
+    T valor{};
+    if (!leer(e, valor)) return false;
+    out.push_back(std::move(valor));
+  }
+  return true;
+}
+
+namespace detalle {
+
+template <class R, size_t I = 0>
+int leerMiembro(R& r, std::string_view nombre, const rapidjson::Value& v) {
+  constexpr auto cs = R::campos();
+  if constexpr (I == std::tuple_size_v<decltype(cs)>) {
+    return -1;
+  } else {
+    constexpr auto c = std::get<I>(cs);
+    if (c.nombre != nombre) return leerMiembro<R, I + 1>(r, nombre, v);
+    typename std::remove_reference_t<decltype(r.*(c.miembro))>::value_type valor{};
+    if (!leer(v, valor)) return -1;
+    r.*(c.miembro) = std::move(valor);
+    return static_cast<int>(I);
+  }
+}
+
+}  // namespace detalle
+
+template <Registro R>
+bool leer(const rapidjson::Value& v, R& r) {
+  if (!v.IsObject()) {
+    r.forma.crudo = escribir(v);
+    return true;
+  }
+  r.forma.orden.reserve(v.MemberCount());
+  for (const auto& m : v.GetObject()) {
+    std::string_view nombre(m.name.GetString(), m.name.GetStringLength());
+    int i = detalle::leerMiembro(r, nombre, m.value);
+    if (i >= 0) {
+      r.forma.orden.push_back(static_cast<int16_t>(i));
+    } else {
+      r.forma.extra.push_back({std::string(nombre), escribir(m.value)});
+      r.forma.orden.push_back(static_cast<int16_t>(-static_cast<int>(r.forma.extra.size())));
+    }
+  }
+  return true;
+}
+
+// ---- writing --------------------------------------------------------------
+
+inline void escribirValor(Salida& out, double v) { numero(v, out); }
+inline void escribirValor(Salida& out, const std::string& v) { texto(v, out); }
+inline void escribirValor(Salida& out, bool v) { out += v ? "true" : "false"; }
+template <class T>
+void escribirValor(Salida& out, const std::optional<T>& v) {
+  if (v)
+    escribirValor(out, *v);
+  else
+    out += "null";
+}
+template <class T>
+void escribirValor(Salida& out, const std::vector<T>& v);
+template <Registro R>
+void escribirValor(Salida& out, const R& r);
+
+template <class T>
+void escribirValor(Salida& out, const std::vector<T>& v) {
+  out += '[';
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (i) out += ',';
+    escribirValor(out, v[i]);
+  }
+  out += ']';
+}
+
+namespace detalle {
+
+template <class R, size_t... I>
+void escribirCampo(Salida& out, const R& r, size_t i, bool& primero, std::index_sequence<I...>) {
+  constexpr auto cs = R::campos();
+  (
+      [&] {
+        if (I != i) return;
+        constexpr auto c = std::get<I>(cs);
+        const auto& valor = r.*(c.miembro);
+        if (!valor) return;
+        if (!primero) out += ',';
+        primero = false;
+        out += '"';
+        out += c.nombre;  // field names need no escaping
+        out += "\":";
+        escribirValor(out, *valor);
+      }(),
+      ...);
+}
+
+// Writes the fields that hold a value, in the order of the list.
+template <class R, size_t... I>
+void escribirEnOrden(Salida& out, const R& r, bool& primero, std::index_sequence<I...>) {
+  constexpr auto cs = R::campos();
+  (
+      [&] {
+        constexpr auto c = std::get<I>(cs);
+        const auto& valor = r.*(c.miembro);
+        if (!valor) return;
+        if (!primero) out += ',';
+        primero = false;
+        out += '"';
+        out += c.nombre;
+        out += "\":";
+        escribirValor(out, *valor);
+      }(),
+      ...);
+}
+
+template <class R, size_t... I>
+size_t presentes(const R& r, std::index_sequence<I...>) {
+  constexpr auto cs = R::campos();
+  return (static_cast<size_t>((r.*(std::get<I>(cs).miembro)).has_value()) + ...);
+}
+
+// True when the members stood in the order of the list, none unknown, and the
+// program added none since: then the order of the list is the order read.
+template <class R, size_t... I>
+bool enOrdenDeLista(const R& r, std::index_sequence<I...> indices) {
+  if (!r.forma.extra.empty()) return false;
+  int anterior = -1;
+  for (int16_t k : r.forma.orden) {
+    if (k <= anterior) return false;
+    anterior = k;
+  }
+  return r.forma.orden.size() == presentes(r, indices);
+}
+
+template <class R, size_t... I>
+bool tieneCampo(const R& r, std::string_view nombre, std::index_sequence<I...>) {
+  constexpr auto cs = R::campos();
+  return ((std::get<I>(cs).nombre == nombre && (r.*(std::get<I>(cs).miembro)).has_value()) || ...);
+}
+
+}  // namespace detalle
+
+template <Registro R>
+void escribirValor(Salida& out, const R& r) {
+  constexpr size_t N = std::tuple_size_v<decltype(R::campos())>;
+  constexpr auto indices = std::make_index_sequence<N>();
+  if (r.forma.crudo) {
+    out += *r.forma.crudo;
+    return;
+  }
+  std::array<bool, N> escrito{};
+  bool primero = true;
+  out += '{';
+  if (detalle::enOrdenDeLista(r, indices)) {
+    detalle::escribirEnOrden(out, r, primero, indices);
+    out += '}';
+    return;
+  }
+  for (int16_t k : r.forma.orden) {
+    if (k >= 0) {
+      auto i = static_cast<size_t>(k);
+      if (i >= N || escrito[i]) continue;
+      escrito[i] = true;
+      detalle::escribirCampo(out, r, i, primero, indices);
+    } else {
+      const Crudo& x = r.forma.extra[static_cast<size_t>(-k - 1)];
+      // A member kept because it was unreadable gives way once the program set it.
+      if (detalle::tieneCampo(r, x.nombre, indices)) continue;
+      if (!primero) out += ',';
+      primero = false;
+      texto(x.nombre, out);
+      out += ':';
+      out += x.texto;
+    }
+  }
+  for (size_t i = 0; i < N; ++i)
+    if (!escrito[i]) detalle::escribirCampo(out, r, i, primero, indices);
+  out += '}';
+}
+
+// A whole value as JSON text.
+// `previsto` spares regrowing a text of megabytes: the size last written, say.
+template <class T>
+std::string aTexto(const T& v, size_t previsto = 0) {
+  std::string texto;
+  {
+    Salida out(texto);
+    out.reserve(previsto);
+    escribirValor(out, v);
+  }
+  return texto;
+}
+
+// Reads a whole JSON text into a value; nothing when the text or its shape does not fit.
+template <class T>
+std::optional<T> deTexto(std::string_view t) {
+  std::string buffer(t);
+  auto doc = parseInsitu(buffer);
+  if (!doc) return std::nullopt;
+  T valor{};
+  if (!leer(*doc, valor)) return std::nullopt;
+  return valor;
+}
+
+}  // namespace vora::json
+
+namespace vora {
+// Records throughout core declare their fields with these.
+using json::campo;
+using json::Nulable;
+}  // namespace vora

@@ -1,0 +1,96 @@
+#include "time/calendario.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace vora::tiempo {
+
+namespace {
+
+constexpr const char* kCortos[] = {"ene", "feb", "mar", "abr", "may", "jun",
+                                   "jul", "ago", "sept", "oct", "nov", "dic"};
+constexpr const char* kLargos[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
+                                   "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
+
+std::string dos(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
+}
+
+}  // namespace
+
+const char* mesCorto(int mes) { return kCortos[(mes - 1 + 12) % 12]; }
+const char* mesLargo(int mes) { return kLargos[(mes - 1 + 12) % 12]; }
+
+Fecha local(double ms) {
+  const auto s = static_cast<time_t>(std::floor(ms / 1000));
+  std::tm t{};
+  localtime_r(&s, &t);
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+double desdeLocal(int anio, int mes, int dia, int hora, int minuto, int segundo) {
+  std::tm t{};
+  t.tm_year = anio - 1900;
+  t.tm_mon = mes - 1;
+  t.tm_mday = dia;
+  t.tm_hour = hora;
+  t.tm_min = minuto;
+  t.tm_sec = segundo;
+  t.tm_isdst = -1;  // let the zone's rules say
+  return static_cast<double>(std::mktime(&t)) * 1000;
+}
+
+double inicioDia(double ms) {
+  const Fecha f = local(ms);
+  return desdeLocal(f.anio, f.mes, f.dia);
+}
+
+double inicioMes(double ms) {
+  const Fecha f = local(ms);
+  return desdeLocal(f.anio, f.mes, 1);
+}
+
+bool mismoDia(double a, double b) {
+  const Fecha x = local(a), y = local(b);
+  return x.anio == y.anio && x.mes == y.mes && x.dia == y.dia;
+}
+
+double a18h(double ms) {
+  const Fecha f = local(ms);
+  return desdeLocal(f.anio, f.mes, f.dia, 18);
+}
+
+std::string fechaCorta(double ms) {
+  const Fecha f = local(ms);
+  return std::to_string(f.dia) + "/" + std::to_string(f.mes) + "/" + std::to_string(f.anio);
+}
+
+std::string diaMes(double ms) {
+  const Fecha f = local(ms);
+  return std::to_string(f.dia) + " " + mesCorto(f.mes);
+}
+
+std::string diaDeMes(double ms) {
+  const Fecha f = local(ms);
+  return std::to_string(f.dia) + " de " + mesLargo(f.mes);
+}
+
+std::string diaMesAnio(double ms) {
+  const Fecha f = local(ms);
+  return std::to_string(f.dia) + " " + mesCorto(f.mes) + " " + std::to_string(f.anio);
+}
+
+std::string dia2Mes(double ms) {
+  const Fecha f = local(ms);
+  return dos(f.dia) + " " + mesCorto(f.mes);
+}
+
+std::string hora(double ms) {
+  const Fecha f = local(ms);
+  return dos(f.hora) + ":" + dos(f.minuto);
+}
+
+}  // namespace vora::tiempo
