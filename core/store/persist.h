@@ -24,8 +24,17 @@ class Persist {
     const auto guardado = store_.raw(key_);
     std::optional<Valor> leido;
     if (guardado) {
-      std::string buffer = *guardado;
-      if (auto doc = json::parseInsitu(buffer)) leido = Codec::leer(*doc);
+      // Typed codecs copy what they keep, so they can read over a scratch buffer
+      // (no copy of every string into the document); a kept document cannot.
+      std::string buffer;
+      std::optional<rapidjson::Document> doc;
+      if constexpr (requires { Codec::kCopiaLoLeido; }) {
+        buffer = *guardado;
+        doc = json::parseInsitu(buffer);
+      } else {
+        doc = json::parse(*guardado);
+      }
+      if (doc) leido = Codec::leer(*doc);
     }
     valor_ = leido ? std::move(*leido) : std::move(inicial);
     std::string texto = Codec::escribir(valor_);
@@ -59,12 +68,9 @@ class Persist {
 template <rapidjson::Type Tipo>
 struct CodecJson {
   using Valor = rapidjson::Document;
-  static std::optional<Valor> leer(const rapidjson::Document& doc) {
+  static std::optional<Valor> leer(rapidjson::Document& doc) {
     if (doc.GetType() != Tipo) return std::nullopt;
-    // The parsed text may be a buffer that goes away: keep a copy that owns its strings.
-    Valor copia;
-    copia.CopyFrom(doc, copia.GetAllocator());
-    return copia;
+    return std::move(doc);
   }
   static std::string escribir(const Valor& v) { return json::escribir(v); }
 };
@@ -87,6 +93,7 @@ struct CodecTema {
 template <class T>
 struct CodecDe {
   using Valor = T;
+  static constexpr bool kCopiaLoLeido = true;
   static std::optional<Valor> leer(const rapidjson::Document& doc) {
     if constexpr (json::Registro<T>) {
       if (!doc.IsObject()) return std::nullopt;
