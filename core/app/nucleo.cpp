@@ -9,6 +9,7 @@ namespace vora {
 Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarShell(registro_);
   registrarStore(registro_);
+  registrarDominio(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

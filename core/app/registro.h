@@ -36,5 +36,6 @@ class Registro {
 // The tables of each area.
 void registrarShell(Registro& r);
 void registrarStore(Registro& r);
+void registrarDominio(Registro& r);
 
 }  // namespace vora

@@ -227,10 +227,14 @@ bool enOrdenDeLista(const R& r, std::index_sequence<I...> indices) {
   return r.forma.orden.size() == presentes(r, indices);
 }
 
+// The index of the field of that name that holds a value, or -1.
 template <class R, size_t... I>
-bool tieneCampo(const R& r, std::string_view nombre, std::index_sequence<I...>) {
+int campoConValor(const R& r, std::string_view nombre, std::index_sequence<I...>) {
   constexpr auto cs = R::campos();
-  return ((std::get<I>(cs).nombre == nombre && (r.*(std::get<I>(cs).miembro)).has_value()) || ...);
+  int i = -1;
+  ((std::get<I>(cs).nombre == nombre && (r.*(std::get<I>(cs).miembro)).has_value() ? (i = static_cast<int>(I)) : 0),
+   ...);
+  return i;
 }
 
 }  // namespace detalle
@@ -259,8 +263,15 @@ void escribirValor(Salida& out, const R& r) {
       detalle::escribirCampo(out, r, i, primero, indices);
     } else {
       const Crudo& x = r.forma.extra[static_cast<size_t>(-k - 1)];
-      // A member kept because it was unreadable gives way once the program set it.
-      if (detalle::tieneCampo(r, x.nombre, indices)) continue;
+      // A member kept because it was unreadable gives way, in its place, to the
+      // value the program set since.
+      if (int i = detalle::campoConValor(r, x.nombre, indices); i >= 0) {
+        if (!escrito[static_cast<size_t>(i)]) {
+          escrito[static_cast<size_t>(i)] = true;
+          detalle::escribirCampo(out, r, static_cast<size_t>(i), primero, indices);
+        }
+        continue;
+      }
       if (!primero) out += ',';
       primero = false;
       texto(x.nombre, out);

@@ -28,6 +28,21 @@ export interface VistaShell {
   nav: EntradaNav[];
 }
 
+export interface Catalogos {
+  PAY: { key: string; name: string; icon: string; color: string }[];
+  ESTADOS: { key: string; label: string; color: string }[];
+  FLUJO: string[];
+  RUBROS: { key: string; label: string; emoji: string; tipos: string[]; def: string }[];
+  TIPOS: { key: string; label: string; emoji: string; idLabel: string; km: boolean; clave: boolean }[];
+  FZ: Record<'rojo' | 'amarillo' | 'verde', { color: string; txt: string }>;
+}
+
+export interface Semaforo {
+  nivel: 'rojo' | 'amarillo' | 'verde';
+  color: string;
+  txt: string;
+}
+
 // Every handler of core: [arguments, result].
 export interface Llamadas {
   'shell/vista': [Record<string, never>, VistaShell];
@@ -36,7 +51,16 @@ export interface Llamadas {
   'shell/bcv': [{ valor: number }, VistaShell];
   'shell/bloquear': [Record<string, never>, VistaShell];
   'store/escrituraFallida': [{ key: string; text: string }, null];
+  'dominio/catalogos': [Record<string, never>, Catalogos];
+  'dinero/fmt': [{ valores: unknown[] }, string[]];
+  'dinero/leerMonto': [{ textos: string[] }, number[]];
+  'dominio/fzSemaforo': [{ precio: number; costo: number; amarillo?: number; verde?: number }, Semaforo | null];
 }
+
+// Amounts as the program shows them ("1.234.50"); the currency sign is the caller's.
+export const fmt = (valor: unknown): string => ver('dinero/fmt', { valores: [valor] })[0]!;
+// How amount fields are read ("12,5" is 12.5).
+export const leerMonto = (texto: string): number => ver('dinero/leerMonto', { textos: [texto] })[0]!;
 
 const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'shell/ir',

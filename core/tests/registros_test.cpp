@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include "domain/catalogos.h"
+#include "domain/muestra.h"
+#include "json/registro.h"
+
+namespace vora {
+namespace {
+
+template <class T>
+std::string idaYVuelta(const std::string& texto) {
+  auto v = json::deTexto<T>(texto);
+  EXPECT_TRUE(v) << texto;
+  return v ? json::aTexto(*v) : "";
+}
+
+TEST(Registros, LosDatosDeEjemploVanYVuelvenIguales) {
+  const double T = 1765000000000;
+  const std::string ordenes = json::aTexto(ORDENES_INIT(T));
+  EXPECT_EQ(idaYVuelta<Ordenes>(ordenes), ordenes);
+  EXPECT_EQ(idaYVuelta<Repuestos>(json::aTexto(REPUESTOS_INIT())), json::aTexto(REPUESTOS_INIT()));
+  EXPECT_EQ(idaYVuelta<Trabajos>(json::aTexto(TRABAJOS_INIT())), json::aTexto(TRABAJOS_INIT()));
+  EXPECT_EQ(json::aTexto(REPUESTOS_INIT()[0]),
+            R"J({"id":1,"name":"Aceite 15W40 (litro)","costo":6.5,"stock":12,"margen":null})J");
+  EXPECT_EQ(json::aTexto(ORDENES_INIT(T)[2]),
+            R"({"id":3,"nro":"T-0003","ts":1764978400000,"estado":"diagnostico",)"
+            R"("cliente":{"nombre":"Tomás Muestra","tel":"04127770011"},)"
+            R"("equipo":{"tipo":"computo","marca":"HP","modelo":"Pavilion 15","serial":"5CD1...",)"
+            R"("falla":"Se apaga sola a los minutos de encender"},)"
+            R"("mo":[{"id":1,"desc":"Scanner / diagnóstico computarizado","modo":"fijo","horas":0,"precio":10}],)"
+            R"("rep":[],"abonos":[],"notas":"","fotos":[]})");
+}
+
+TEST(Registros, LoQueNoConoceSobreviveEnSuLugar) {
+  const std::string casos[] = {
+      // unknown members between known ones, nested too
+      R"({"nuevo":{"a":[1,2]},"id":5,"nro":"T-0005","cliente":{"tel":"0414","vip":true,"nombre":"Ana"},"zz":null})",
+      // a known member with an unexpected kind is kept as it came
+      R"({"id":"no es número","promesa":"mañana","mo":[1,2],"fotos":[null],"estado":"listo"})",
+      // members out of the usual order, null promise, elements that are not objects
+      R"({"estado":"recibido","id":1,"promesa":null,"rep":[{"qty":2,"name":"x"},7,"y"],"cliente":null})",
+      // escapes and characters beyond ASCII
+      R"({"notas":"línea 1\nlínea \"2\"\t✓ 🔧","equipo":{"clave":"\\/"}})",
+  };
+  for (const auto& t : casos) EXPECT_EQ(idaYVuelta<Orden>(t), t);
+  EXPECT_EQ(idaYVuelta<Ordenes>("[" + casos[0] + "," + casos[2] + "]"), "[" + casos[0] + "," + casos[2] + "]");
+}
+
+TEST(Registros, LecturaTolerante) {
+  const Orden o = *json::deTexto<Orden>(R"({"id":"x","promesa":"mañana","mo":[1],"rep":[{"precio":2}]})");
+  EXPECT_FALSE(o.id);
+  EXPECT_FALSE(promesaDe(o));
+  // An element that is not an object stays in its list, as a line with nothing on it.
+  ASSERT_EQ(moDe(o).size(), 1u);
+  EXPECT_FALSE(moDe(o)[0].precio);
+  ASSERT_EQ(repDe(o).size(), 1u);
+  EXPECT_FALSE(repDe(o)[0].qty);
+  EXPECT_TRUE(abonosDe(o).empty());
+  // A field the program sets replaces the unreadable member it was kept as.
+  Orden cambiada = o;
+  cambiada.promesa = Nulable<double>(1765000000000);
+  EXPECT_EQ(json::aTexto(cambiada), R"({"id":"x","promesa":1765000000000,"mo":[1],"rep":[{"precio":2}]})");
+  // New members go after those that were read, as a spread object would put them.
+  Orden entregada = *json::deTexto<Orden>(R"({"id":1,"estado":"listo","notas":""})");
+  entregada.estado = "entregado";
+  entregada.entregadoTs = 1765000000000;
+  EXPECT_EQ(json::aTexto(entregada), R"({"id":1,"estado":"entregado","notas":"","entregadoTs":1765000000000})");
+}
+
+TEST(Catalogos, BusquedasConSusRespaldos) {
+  EXPECT_EQ(tipoDe("vehiculo").idLabel, "Placa");
+  EXPECT_EQ(tipoDe("nave espacial").key, "otro");
+  EXPECT_EQ(tipoDe("nave espacial").emoji, "🧰");
+  EXPECT_EQ(pagoDe("zelle")->name, "Zelle");
+  EXPECT_EQ(pagoDe("cripto"), nullptr);
+  EXPECT_EQ(estadoDe("listo")->label, "Listo para entregar");
+  EXPECT_EQ(tiposDeRubro("tecnico").size(), 4u);
+  EXPECT_EQ(tiposDeRubro("").size(), 6u);
+  EXPECT_EQ(tiposDeRubro("panaderia")[2], "telefono");
+  EXPECT_EQ(tipoPorDefecto("tecnico"), "telefono");
+  EXPECT_EQ(tipoPorDefecto(""), "vehiculo");
+  ASSERT_EQ(FLUJO.size(), ESTADOS.size());
+  for (size_t i = 0; i < FLUJO.size(); ++i) EXPECT_EQ(FLUJO[i], ESTADOS[i].key);
+}
+
+TEST(Muestra, RelativaAlArranque) {
+  const double T = 1765000000000, dia = 86400000;
+  const Ordenes m = ORDENES_INIT(T);
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_EQ(*m[0].ts, T - 3 * dia);
+  EXPECT_EQ(**m[0].promesa, T + dia);
+  EXPECT_EQ(*abonosDe(m[0])[0].ts, T - 2 * dia);
+  EXPECT_EQ(*m[1].ts, T - dia);
+  EXPECT_EQ(m[1].equipo->clave->size(), 4u);
+  EXPECT_EQ(*m[2].ts, T - 6 * 3600000.0);
+  EXPECT_FALSE(m[2].promesa);
+  EXPECT_FALSE(m[0].entregadoTs);
+  EXPECT_EQ(TRABAJOS_INIT().size(), 6u);
+  EXPECT_EQ(REPUESTOS_INIT()[3].name, "Pantalla iPhone 11 (genérica)");
+}
+
+}  // namespace
+}  // namespace vora
