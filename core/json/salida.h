@@ -27,7 +27,12 @@ class Salida {
   }
   void append(const char* d, size_t k) {
     if (n_ + k > cap_) crecer(k);
-    std::memcpy(p_ + n_, d, k);
+    // Most pieces are a few bytes (names, short texts): a call to memcpy costs more.
+    if (k < 24) {
+      for (size_t i = 0; i < k; ++i) p_[n_ + i] = d[i];
+    } else {
+      std::memcpy(p_ + n_, d, k);
+    }
     n_ += k;
   }
   void append(size_t k, char c) {
