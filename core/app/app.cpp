@@ -39,6 +39,7 @@ App::App(StorageBackend& backend, Platform& platform)
       gastos(store_, claves::kGastos, listaVacia()),
       perfil(store_, claves::kPerfil, perfilDefecto()),
       cfg(store_, claves::kCfg, configDefecto()),
+      inicio_(platform.ahora()),
       bcv_(leerBcv(store_)),
       pin_(leerPin(store_)) {}
 

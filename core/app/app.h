@@ -32,6 +32,8 @@ class App {
   Persist<CodecDe<Config>> cfg;
 
   double bcv() const { return bcv_; }
+  // When this run of the program started (the sample data are dated from it).
+  double inicio() const { return inicio_; }
   const std::optional<std::string>& pin() const { return pin_; }
   bool unlocked() const { return unlocked_; }
   const std::string& screen() const { return screen_; }
@@ -51,6 +53,7 @@ class App {
   void toggleTheme();
 
  private:
+  double inicio_;
   double bcv_;
   std::optional<std::string> pin_;
   bool unlocked_ = false;

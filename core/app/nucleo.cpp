@@ -10,6 +10,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarShell(registro_);
   registrarStore(registro_);
   registrarDominio(registro_);
+  registrarBienvenida(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

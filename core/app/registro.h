@@ -37,5 +37,6 @@ class Registro {
 void registrarShell(Registro& r);
 void registrarStore(Registro& r);
 void registrarDominio(Registro& r);
+void registrarBienvenida(Registro& r);
 
 }  // namespace vora

@@ -43,6 +43,23 @@ export interface Semaforo {
   txt: string;
 }
 
+export interface FormBienvenida {
+  rubro: string;
+  nombre: string;
+  tarifa: string;
+  margen: string;
+  conEjemplo: boolean;
+}
+
+export interface VistaBienvenida {
+  rubros: { key: string; label: string; emoji: string }[];
+  equipos: string | null;
+  placeholder: string;
+  pista: string;
+  puedeEmpezar: boolean;
+  inicial: { nombre: string; tarifa: string; margen: string };
+}
+
 // Every handler of core: [arguments, result].
 export interface Llamadas {
   'shell/vista': [Record<string, never>, VistaShell];
@@ -55,6 +72,8 @@ export interface Llamadas {
   'dinero/fmt': [{ valores: unknown[] }, string[]];
   'dinero/leerMonto': [{ textos: string[] }, number[]];
   'dominio/fzSemaforo': [{ precio: number; costo: number; amarillo?: number; verde?: number }, Semaforo | null];
+  'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
+  'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
 }
 
 // Amounts as the program shows them ("1.234.50"); the currency sign is the caller's.
@@ -68,6 +87,7 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'shell/bcv',
   'shell/bloquear',
   'store/escrituraFallida',
+  'bienvenida/empezar',
 ]);
 
 export type Resultado<T> = { ok: T } | { error: { message: string } };

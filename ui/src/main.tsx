@@ -4,7 +4,25 @@ import { crearPlataforma } from './platform';
 import { conectarHost } from './platform/host';
 import { escucharFinDeImpresion, imprimir } from './platform/print';
 import { App } from './shell/App';
+import { Modal } from './shell/widgets';
+import './theme.css';
 import './shell/shell.css';
+
+function pruebas() {
+  const capa = document.body.appendChild(document.createElement('div'));
+  return {
+    imprimir: (t: string) => imprimir(<p>{t}</p>),
+    dialogoLargo: () =>
+      render(
+        <Modal title="Un diálogo largo" sub="con mucho contenido" onClose={() => render(null, capa)} footer={<button>Listo</button>}>
+          {Array.from({ length: 80 }, (_, i) => (
+            <p key={i}>Línea {i + 1}</p>
+          ))}
+        </Modal>,
+        capa,
+      ),
+  };
+}
 
 async function arrancar(): Promise<void> {
   escucharFinDeImpresion();
@@ -16,8 +34,8 @@ async function arrancar(): Promise<void> {
   performance.mark('vora-render');
   // The page benchmark measures up to the first frame after the first screen.
   requestAnimationFrame(() => performance.mark('vora-pantalla'));
-  // A fake host (tests) may drive printing before any screen prints.
-  if (window.__voraHost) Object.assign(window, { __voraPruebas: { imprimir: (t: string) => imprimir(<p>{t}</p>) } });
+  // A fake host (tests) may drive what no screen uses yet: printing, a long dialog.
+  if (window.__voraHost) Object.assign(window, { __voraPruebas: pruebas() });
 }
 
 void arrancar();

@@ -5,7 +5,8 @@ import { useEffect, useState } from 'preact/hooks';
 import { send, useVersion, ver } from '../core';
 import { Navegacion } from './Navegacion';
 import { Pantalla } from './Pantalla';
-import { PrimerUso } from './PrimerUso';
+import { Bienvenida } from './Bienvenida';
+import { BrandMark } from './Icon';
 
 // Below this inner width the side bar gives way to a top bar with a menu.
 const ANCHO_MOVIL = 860;
@@ -30,7 +31,7 @@ export function App() {
     document.documentElement.dataset.theme = vista.theme;
   }, [vista.theme]);
 
-  if (vista.primerUso) return <PrimerUso vista={vista} />;
+  if (vista.primerUso) return <Bienvenida vista={vista} />;
 
   const go = (id: string) => {
     send('shell/ir', { id });
@@ -70,7 +71,7 @@ export function Marca({ nombre }: { nombre: string }) {
   return (
     <div class="marca">
       <div class="marca-logo" aria-hidden="true">
-        V
+        <BrandMark size={23} color="#0B1018" />
       </div>
       <div class="marca-textos">
         <div class="marca-vora">VORA</div>

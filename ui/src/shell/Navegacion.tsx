@@ -1,4 +1,5 @@
 import { send, type VistaShell } from '../core';
+import { Icon } from './Icon';
 
 export function Navegacion({ vista, go }: { vista: VistaShell; go: (id: string) => void }) {
   return (
@@ -11,17 +12,21 @@ export function Navegacion({ vista, go }: { vista: VistaShell; go: (id: string) 
           data-nav={e.id}
           onClick={() => go(e.id)}
         >
-          <span class="nav-icono" data-icon={e.icon} aria-hidden="true" />
+          <span class="nav-icono">
+            <Icon name={e.icon} size={16} />
+          </span>
           <span class="nav-label">{e.label}</span>
           {e.candado && (
             <span class="nav-candado" aria-label="bloqueado">
-              🔒
+              <Icon name="lock" size={12} />
             </span>
           )}
         </button>
       ))}
-      <button class="nav-item tema" data-icon={vista.temaBoton.icon} onClick={() => send('shell/tema', {})}>
-        <span class="nav-icono" data-icon={vista.temaBoton.icon} aria-hidden="true" />
+      <button class="nav-item tema" onClick={() => send('shell/tema', {})}>
+        <span class="nav-icono">
+          <Icon name={vista.temaBoton.icon} size={16} />
+        </span>
         <span class="nav-label">{vista.temaBoton.label}</span>
       </button>
     </nav>

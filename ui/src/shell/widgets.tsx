@@ -1,0 +1,95 @@
+// The widgets every screen is built from. Colours come from the theme tokens.
+
+import type { ComponentChildren, JSX } from 'preact';
+import { Icon } from './Icon';
+import './widgets.css';
+
+// Field styles: full-width input, and the small capitals label above it.
+export const inp = 'inp';
+export const lab = 'lab';
+
+interface CardProps {
+  children?: ComponentChildren;
+  style?: JSX.CSSProperties;
+  class?: string;
+  onClick?: () => void;
+}
+
+export function Card({ children, style, class: clase, onClick }: CardProps) {
+  return (
+    <div class={'card' + (clase ? ' ' + clase : '')} style={style} onClick={onClick}>
+      {children}
+    </div>
+  );
+}
+
+// A screen's heading, with an optional subtitle.
+export function H({ title, sub }: { title: ComponentChildren; sub?: ComponentChildren }) {
+  return (
+    <div class="h">
+      <h1 class="h-titulo">{title}</h1>
+      {sub && <div class="h-sub">{sub}</div>}
+    </div>
+  );
+}
+
+// A small label in a colour, on the same colour at 12 %.
+export function Badge({ color, children }: { color: string; children?: ComponentChildren }) {
+  return (
+    <span class="badge" style={{ color, background: color.startsWith('#') && color.length === 7 ? color + '1F' : undefined }}>
+      {children}
+    </span>
+  );
+}
+
+// A settings section: a card with an emoji and a title on its first line.
+export function Sec({ icon, title, children }: { icon: string; title: string; children?: ComponentChildren }) {
+  return (
+    <Card class="sec">
+      <div class="sec-titulo">
+        {icon} {title}
+      </div>
+      {children}
+    </Card>
+  );
+}
+
+interface ModalProps {
+  title: ComponentChildren;
+  sub?: ComponentChildren;
+  children?: ComponentChildren;
+  footer?: ComponentChildren;
+  maxWidth?: number;
+  onClose: () => void;
+}
+
+// A dialog over a dark veil. A click on the veil or on "✕" closes it; clicks
+// inside the box do not. The body scrolls under a header that stays in view.
+export function Modal({ title, sub, children, footer, maxWidth = 520, onClose }: ModalProps) {
+  return (
+    <div class="modal-velo" onClick={(e) => e.target === e.currentTarget && onClose()}>
+      <div class="modal-caja" role="dialog" style={{ maxWidth }}>
+        <div class="modal-cabecera">
+          <div>
+            <div class="modal-titulo">{title}</div>
+            {sub && <div class="modal-sub">{sub}</div>}
+          </div>
+          <button class="modal-cerrar" aria-label="Cerrar" onClick={onClose}>
+            ✕
+          </button>
+        </div>
+        <div class="modal-cuerpo">{children}</div>
+        {footer && <div class="modal-pie">{footer}</div>}
+      </div>
+    </div>
+  );
+}
+
+// The floating theme switch of the first-run screen.
+export function TemaFlotante({ theme, onToggle }: { theme: string; onToggle: () => void }) {
+  return (
+    <button class="tema-flotante" aria-label="Cambiar tema" onClick={onToggle}>
+      <Icon name={theme === 'dark' ? 'sun' : 'moon'} size={15} style={{ verticalAlign: 'middle' }} />
+    </button>
+  );
+}
