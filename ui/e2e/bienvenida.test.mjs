@@ -95,10 +95,10 @@ test('empezar con datos de ejemplo los escribe y la app arranca de nuevo', async
 
 test('el interruptor de tema del primer uso cambia los colores y se recuerda', async () => {
   const p = await abrir();
-  const fondo = () => p.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  const fondo = () => p.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
   assert.equal(await fondo(), 'rgb(10, 14, 20)');
   await p.locator('.tema-flotante').click();
-  await p.waitForFunction(() => getComputedStyle(document.body).backgroundColor === 'rgb(238, 241, 246)');
+  await p.waitForFunction(() => getComputedStyle(document.documentElement).backgroundColor === 'rgb(238, 241, 246)');
   await p.reload();
   await p.locator('[data-screen="bienvenida"]').waitFor();
   assert.equal(await p.evaluate(() => document.documentElement.dataset.theme), 'light');
