@@ -1,5 +1,8 @@
 #include "ventana.h"
 
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QWebEngineDownloadRequest>
 #include <QPrintDialog>
 #include <QTimer>
 #include <QWebChannel>
@@ -7,6 +10,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include "copias.h"
 #include "esquema.h"
 #include "identidad.h"
 #include "pagina.h"
@@ -28,6 +32,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   perfil_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   auto* pagina = new Pagina(perfil_, vista_);
   pagina->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+  registrarCopias(*puente_);
   canal_->registerObject("bridge", puente_);
   pagina->setWebChannel(canal_);
   vista_->setPage(pagina);
@@ -39,6 +44,18 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     cargada_ = true;
     if (!ok) emit falloAlIniciar("no se pudo cargar la página de inicio");
   });
+  // A file the page offers (an export) goes where the user says, under the name proposed.
+  connect(perfil_, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* descarga) {
+    const QString ruta = QFileDialog::getSaveFileName(this, "Guardar", QDir::homePath() + "/" + descarga->downloadFileName());
+    if (ruta.isEmpty()) {
+      descarga->cancel();
+      return;
+    }
+    const QFileInfo destino(ruta);
+    descarga->setDownloadDirectory(destino.absolutePath());
+    descarga->setDownloadFileName(destino.fileName());
+    descarga->accept();
+  });
   connect(vista_, &QWebEngineView::printRequested, this, &Ventana::imprimir);
   connect(vista_, &QWebEngineView::printFinished, this, [this](bool) { impresionTerminada(); });
   vista_->load(QUrl(kInicio));
@@ -48,6 +65,41 @@ Ventana::~Ventana() {
   // The page must go before the profile it belongs to.
   delete vista_;
   delete perfil_;
+}
+
+namespace {
+// How long closing waits for the page's last backup.
+constexpr int kEsperaCopiaFinalMs = 3000;
+}  // namespace
+
+void Ventana::closeEvent(QCloseEvent* evento) {
+  if (copiaFinalHecha_) {
+    QMainWindow::closeEvent(evento);
+    return;
+  }
+  evento->ignore();
+  if (esperandoCopia_) return;
+  esperandoCopia_ = true;
+  QTimer::singleShot(kEsperaCopiaFinalMs, this, &Ventana::terminarCierre);
+  // The page answers at once with the backup file of this moment; the host writes
+  // it itself, so it is on disk before the program ends.
+  vista_->page()->runJavaScript("window.voraCopiaFinal ? window.voraCopiaFinal() : null", [this](const QVariant& v) {
+    const QVariantMap copia = v.toMap();
+    if (copia.contains("nombre")) backupWrite(copia.value("nombre").toString(), copia.value("texto").toString());
+    terminarCierre();
+  });
+}
+
+void Ventana::terminarCierre() {
+  if (copiaFinalHecha_) return;
+  copiaFinalHecha_ = true;
+  close();
+}
+
+void Ventana::changeEvent(QEvent* evento) {
+  QMainWindow::changeEvent(evento);
+  if (evento->type() == QEvent::WindowStateChange && isMinimized())
+    vista_->page()->runJavaScript("window.dispatchEvent(new Event('vora-oculta'))");
 }
 
 void Ventana::imprimir() {

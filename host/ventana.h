@@ -24,6 +24,11 @@ class Ventana : public QMainWindow {
   QWebEngineView* vista() const { return vista_; }
   Puente* puente() const { return puente_; }
 
+ protected:
+  // Closing waits (bounded) for the page's last backup and writes it itself.
+  void closeEvent(QCloseEvent* evento) override;
+  void changeEvent(QEvent* evento) override;
+
  signals:
   // The start page could not be loaded: the program cannot start.
   void falloAlIniciar(const QString& descripcion);
@@ -31,6 +36,7 @@ class Ventana : public QMainWindow {
  private:
   void imprimir();
   void impresionTerminada();
+  void terminarCierre();
 
   QWebEngineProfile* perfil_;
   QWebEngineView* vista_;
@@ -40,6 +46,8 @@ class Ventana : public QMainWindow {
   bool imprimiendo_ = false;
   int pendientes_ = 0;
   bool cargada_ = false;
+  bool esperandoCopia_ = false;
+  bool copiaFinalHecha_ = false;
 };
 
 }  // namespace vora::host

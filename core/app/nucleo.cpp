@@ -11,6 +11,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarStore(registro_);
   registrarDominio(registro_);
   registrarBienvenida(registro_);
+  registrarCopias(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

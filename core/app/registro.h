@@ -38,5 +38,6 @@ void registrarShell(Registro& r);
 void registrarStore(Registro& r);
 void registrarDominio(Registro& r);
 void registrarBienvenida(Registro& r);
+void registrarCopias(Registro& r);
 
 }  // namespace vora

@@ -11,16 +11,49 @@
 
 namespace vora::json {
 
+namespace {
+
+// Deeper than any record: a text nested further is refused before parsing, so no
+// reader or writer (they recurse) can run out of stack on a hostile file.
+constexpr int kProfundidadMax = 512;
+
+bool demasiadoProfundo(std::string_view t) {
+  int nivel = 0;
+  bool enTexto = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (enTexto) {
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        enTexto = false;
+    } else if (c == '"') {
+      enTexto = true;
+    } else if (c == '[' || c == '{') {
+      if (++nivel > kProfundidadMax) return true;
+    } else if (c == ']' || c == '}') {
+      --nivel;
+    }
+  }
+  return false;
+}
+
+constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+
+}  // namespace
+
 std::optional<rapidjson::Document> parse(std::string_view text) {
+  if (demasiadoProfundo(text)) return std::nullopt;
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  doc.Parse<kFlags>(text.data(), text.size());
   if (doc.HasParseError()) return std::nullopt;
   return doc;
 }
 
 std::optional<rapidjson::Document> parseInsitu(std::string& buffer) {
+  if (demasiadoProfundo(buffer)) return std::nullopt;
   rapidjson::Document doc;
-  doc.ParseInsitu<rapidjson::kParseFullPrecisionFlag>(buffer.data());
+  doc.ParseInsitu<kFlags>(buffer.data());
   if (doc.HasParseError()) return std::nullopt;
   return doc;
 }

@@ -42,18 +42,59 @@ export function abrirNavegador() {
 
 // A fresh page (its own storage) with the fake host, a print stub that records what
 // the print area held, and the given store keys written before the app starts.
-export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto = 740 } = {}) {
-  const contexto = await navegador.newContext({ viewport: { width: ancho, height: alto } });
-  await contexto.addInitScript((inicial) => {
+export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto = 740, copias = {}, reloj = false } = {}) {
+  const contexto = await navegador.newContext({
+    viewport: { width: ancho, height: alto },
+    acceptDownloads: true,
+    locale: 'es-VE',
+    timezoneId: 'America/Caracas',
+  });
+  const pagina = await contexto.newPage();
+  if (reloj) await pagina.clock.install({ time: new Date('2026-12-15T10:00:00-04:00') });
+  await contexto.addInitScript(({ inicial, archivosIniciales }) => {
     if (!sessionStorage.getItem('vora-sembrado')) {
       for (const [k, v] of Object.entries(inicial)) localStorage.setItem(k, v);
+      sessionStorage.setItem('vora-archivos', JSON.stringify(archivosIniciales));
       sessionStorage.setItem('vora-sembrado', '1');
     }
+    // The backup folder lives in sessionStorage so that it outlasts a reload, as a folder does.
+    const archivos = () => JSON.parse(sessionStorage.getItem('vora-archivos'));
+    const guardar = (a) => sessionStorage.setItem('vora-archivos', JSON.stringify(a));
+    const nombre = (n) => {
+      const limpio = String(n).replace(/[^A-Za-z0-9._-]/g, '');
+      if (!limpio || limpio.startsWith('.')) throw 'nombre de copia invalido';
+      return limpio;
+    };
+    const comandos = {
+      backup_write: ({ name, contents }) => {
+        const a = archivos();
+        a[nombre(name)] = contents;
+        guardar(a);
+        return null;
+      },
+      backup_read: ({ name }) => {
+        const a = archivos();
+        if (!(nombre(name) in a)) throw 'No such file or directory';
+        return a[nombre(name)];
+      },
+      backup_list: () => Object.keys(archivos()).sort(),
+      backup_delete: ({ name }) => {
+        const a = archivos();
+        delete a[nombre(name)];
+        guardar(a);
+        return null;
+      },
+    };
     window.__voraHost = {
       llamadas: [],
       async invoke(command, argsJson) {
         this.llamadas.push([command, argsJson]);
-        return JSON.stringify({ error: 'orden desconocida' });
+        if (!(command in comandos)) return JSON.stringify({ error: 'orden desconocida: ' + command });
+        try {
+          return JSON.stringify({ ok: comandos[command](JSON.parse(argsJson)) });
+        } catch (e) {
+          return JSON.stringify({ error: String(e) });
+        }
       },
     };
     window.__impresiones = [];
@@ -63,8 +104,9 @@ export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto 
     };
     window.__alertas = [];
     window.alert = (m) => window.__alertas.push(m);
-  }, almacen);
-  const pagina = await contexto.newPage();
+    window.__preguntas = [];
+    window.confirm = (m) => (window.__preguntas.push(m), window.__respuesta ?? true);
+  }, { inicial: almacen, archivosIniciales: copias });
   const errores = [];
   pagina.on('pageerror', (e) => errores.push(e));
   pagina.errores = errores;
@@ -72,3 +114,6 @@ export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto 
 }
 
 export const CFG_MECANICA = JSON.stringify({ rubro: 'mecanica', tarifaHora: 10, margenRep: 30, garantiaDias: 30 });
+
+// The backup folder of the fake host.
+export const archivosDe = (p) => p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-archivos')));

@@ -74,6 +74,17 @@ export interface Llamadas {
   'dominio/fzSemaforo': [{ precio: number; costo: number; amarillo?: number; verde?: number }, Semaforo | null];
   'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
   'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
+  'copias/crear': [{ key?: string; text?: string }, Archivo];
+  'copias/podar': [{ lista: string[] }, string[]];
+  'copias/listar': [{ lista: string[] }, { nombre: string; etiqueta: string }[]];
+  'copias/restaurar': [{ texto: string }, null];
+  'copias/exportar': [Record<string, never>, Archivo];
+  'copias/importar': [{ texto: string }, null];
+}
+
+export interface Archivo {
+  nombre: string;
+  texto: string;
 }
 
 // Amounts as the program shows them ("1.234.50"); the currency sign is the caller's.

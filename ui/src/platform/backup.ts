@@ -1,7 +1,84 @@
-// Automatic backups, as core asks for them.
-// FIXME: the backup files arrive with the backups work; until then these only
-// keep the calls core makes, so nothing breaks when it asks.
+// Automatic backups: core says what the file holds, its name and which old files
+// go; this runs the host's file commands in order. Without a host there is
+// nothing to back up to, and doBackup answers false.
 
-export function scheduleBackup(): void {}
+import { send } from '../core';
+import { conectarHost } from './host';
 
-export function doBackup(_key: string, _text: string): void {}
+export const RETRASO_COPIA_MS = 4000;
+
+let temporizador: ReturnType<typeof setTimeout> | undefined;
+
+// (Re)starts the one timer: a burst of changes gives one backup, 4000 ms after the last.
+export function scheduleBackup(): void {
+  if (temporizador !== undefined) clearTimeout(temporizador);
+  temporizador = setTimeout(() => {
+    temporizador = undefined;
+    void doBackup();
+  }, RETRASO_COPIA_MS);
+}
+
+// Writes a backup now (with `text` in place of the stored text of `key`) and
+// prunes to the 15 newest. True when the write and the listing went through.
+export async function doBackup(key?: string, text?: string): Promise<boolean> {
+  const host = await conectarHost();
+  if (!host) return false;
+  const archivo = send('copias/crear', key === undefined ? {} : { key, text: text ?? '' });
+  if ('error' in archivo) return false;
+  try {
+    await host.invoke('backup_write', { name: archivo.ok.nombre, contents: archivo.ok.texto });
+    const lista = (await host.invoke('backup_list', {})) as string[];
+    const viejas = send('copias/podar', { lista });
+    // Deletions are not waited for; a failed one is let go.
+    if ('ok' in viejas) for (const name of viejas.ok) host.invoke('backup_delete', { name }).catch(() => {});
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The backups the owner may restore, newest first; null when the listing failed.
+export async function listarCopias(): Promise<{ nombre: string; etiqueta: string }[] | null> {
+  const host = await conectarHost();
+  if (!host) return null;
+  try {
+    const lista = (await host.invoke('backup_list', {})) as string[];
+    const r = send('copias/listar', { lista });
+    return 'ok' in r ? r.ok : null;
+  } catch {
+    return null;
+  }
+}
+
+// Reads a backup and writes its keys into the store; false when it cannot be read.
+export async function restaurarCopia(nombre: string): Promise<boolean> {
+  const host = await conectarHost();
+  if (!host) return false;
+  let texto: string;
+  try {
+    texto = (await host.invoke('backup_read', { name: nombre })) as string;
+  } catch {
+    return false;
+  }
+  return 'ok' in send('copias/restaurar', { texto });
+}
+
+// Starts the program over; the backup written first holds what the reload reads.
+export async function reiniciar(): Promise<void> {
+  await doBackup();
+  location.reload();
+}
+
+// Hiding the window schedules a backup; closing it, the host asks for the last one.
+export function vigilarCopias(): void {
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') scheduleBackup();
+  });
+  window.addEventListener('vora-oculta', scheduleBackup);
+  Object.assign(window, {
+    voraCopiaFinal: () => {
+      const r = send('copias/crear', {});
+      return 'ok' in r ? r.ok : null;
+    },
+  });
+}

@@ -20,7 +20,7 @@ export function crearPlataforma(): Plataforma {
     remove: store.remove,
     keys: store.keys,
     scheduleBackup,
-    doBackup,
+    doBackup: (key, text) => void doBackup(key, text),
     // Shown once the call into core that raised it has returned.
     alerta: (mensaje) => void setTimeout(() => alerta(mensaje), 0),
     ahora: () => Date.now(),

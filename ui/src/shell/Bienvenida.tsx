@@ -3,6 +3,7 @@
 
 import { useMemo, useState } from 'preact/hooks';
 import { send, ver, type VistaShell } from '../core';
+import { reiniciar } from '../platform/backup';
 import { BrandMark } from './Icon';
 import { Card, inp, TemaFlotante } from './widgets';
 import './bienvenida.css';
@@ -19,7 +20,7 @@ export function Bienvenida({ vista }: { vista: VistaShell }) {
 
   const empezar = () => {
     const r = send('bienvenida/empezar', form);
-    if ('ok' in r && r.ok.recargar) location.reload();
+    if ('ok' in r && r.ok.recargar) void reiniciar();
   };
 
   return (

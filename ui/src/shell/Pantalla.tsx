@@ -1,6 +1,7 @@
 // The current screen, or the PIN card while a protected screen is locked.
 // FIXME: each screen's own work replaces its title here.
 
+import { CopiaDeSeguridad } from '../admin/CopiaDeSeguridad';
 import type { VistaShell } from '../core';
 
 export function Pantalla({ vista }: { vista: VistaShell }) {
@@ -15,6 +16,8 @@ export function Pantalla({ vista }: { vista: VistaShell }) {
   return (
     <section class="pantalla" data-screen={vista.screen}>
       <h1>{vista.titulo}</h1>
+      {/* FIXME: the rest of the administration joins this section when it lands. */}
+      {vista.screen === 'admin' && <CopiaDeSeguridad />}
     </section>
   );
 }

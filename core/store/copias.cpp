@@ -1,0 +1,148 @@
+#include "store/copias.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "json/json.h"
+#include "store/claves.h"
+#include "time/calendario.h"
+
+namespace vora::copias {
+
+namespace {
+
+bool empiezaCon(std::string_view t, std::string_view prefijo) { return t.substr(0, prefijo.size()) == prefijo; }
+
+std::string dos(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
+}
+
+void escribirData(const Claves& datos, std::string& o, const char* sangria, const char* cierre, const char* separador) {
+  if (datos.empty()) {
+    o += "{}";
+    return;
+  }
+  o += '{';
+  for (size_t i = 0; i < datos.size(); ++i) {
+    if (i) o += ',';
+    o += sangria;
+    o += json::texto(datos[i].first);
+    o += separador;
+    o += json::texto(datos[i].second);
+  }
+  o += cierre;
+  o += '}';
+}
+
+}  // namespace
+
+Claves snapshotData(Store& store, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
+  std::vector<std::string> keys = store.keys();
+  if (reemplazo && std::find(keys.begin(), keys.end(), reemplazo->first) == keys.end()) keys.push_back(reemplazo->first);
+  std::sort(keys.begin(), keys.end());
+  Claves datos;
+  for (const auto& k : keys) {
+    if (!empiezaCon(k, claves::kPrefijo)) continue;
+    if (reemplazo && reemplazo->first == k) {
+      datos.emplace_back(k, reemplazo->second);
+    } else if (auto t = store.raw(k)) {
+      datos.emplace_back(k, std::move(*t));
+    }
+  }
+  return datos;
+}
+
+std::string backupStamp(double ms) {
+  const auto f = tiempo::local(ms);
+  return std::to_string(f.anio) + dos(f.mes) + dos(f.dia) + "-" + dos(f.hora) + dos(f.minuto) + dos(f.segundo);
+}
+
+std::string nombreCopia(double ms) { return kPrefijo + backupStamp(ms) + ".json"; }
+
+std::string textoCopia(const Claves& datos, double ms) {
+  std::string o = "{\"app\":\"taller\",\"ver\":1,\"ts\":" + json::numero(ms) + ",\"data\":";
+  escribirData(datos, o, "", "", ":");
+  return o + "}";
+}
+
+std::vector<std::string> aPodar(std::vector<std::string> nombres) {
+  std::erase_if(nombres, [](const std::string& n) { return !empiezaCon(n, kPrefijo); });
+  std::sort(nombres.begin(), nombres.end());
+  if (nombres.size() <= BACKUP_KEEP) return {};
+  nombres.resize(nombres.size() - BACKUP_KEEP);
+  return nombres;
+}
+
+namespace {
+
+// "DD/MM/YYYY HH:MM" from the first run of eight digits, a hyphen and four more.
+std::string etiquetaDe(const std::string& n) {
+  auto esDigito = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t i = 0; i + 13 <= n.size(); ++i) {
+    bool ok = n[i + 8] == '-';
+    for (size_t k = 0; ok && k < 8; ++k) ok = esDigito(n[i + k]);
+    for (size_t k = 9; ok && k < 13; ++k) ok = esDigito(n[i + k]);
+    if (!ok) continue;
+    return n.substr(i + 6, 2) + "/" + n.substr(i + 4, 2) + "/" + n.substr(i, 4) + " " + n.substr(i + 9, 2) + ":" +
+           n.substr(i + 11, 2);
+  }
+  return n;
+}
+
+}  // namespace
+
+std::vector<CopiaListada> listadas(std::vector<std::string> nombres) {
+  std::erase_if(nombres, [](const std::string& n) { return !empiezaCon(n, kPrefijo); });
+  std::sort(nombres.begin(), nombres.end(), std::greater<>());
+  if (nombres.size() > kListadas) nombres.resize(kListadas);
+  std::vector<CopiaListada> out;
+  for (auto& n : nombres) out.push_back({n, etiquetaDe(n)});
+  return out;
+}
+
+std::optional<Claves> planDeRestauracion(std::string_view texto) {
+  const auto doc = json::parse(texto);
+  if (!doc || !doc->IsObject()) return std::nullopt;
+  const rapidjson::Value& raiz = *doc;
+  const auto data = raiz.FindMember("data");
+  if (data == raiz.MemberEnd() || !data->value.IsObject()) return std::nullopt;
+  Claves plan;
+  for (const auto& m : data->value.GetObject()) {
+    std::string k(m.name.GetString(), m.name.GetStringLength());
+    // Values that are not text are never written by an export or a backup: skipped.
+    if (!empiezaCon(k, claves::kPrefijo) || !m.value.IsString()) continue;
+    plan.emplace_back(std::move(k), std::string(m.value.GetString(), m.value.GetStringLength()));
+  }
+  return plan;
+}
+
+bool aplicar(Store& store, const Claves& plan) {
+  for (const auto& [k, t] : plan)
+    if (store.rawSet(k, t) != Escritura::Ok) return false;
+  return true;
+}
+
+std::string fechaIsoUtc(double ms) {
+  const double s = std::floor(ms / 1000);
+  const auto t = static_cast<time_t>(s);
+  std::tm u{};
+  gmtime_r(&t, &u);
+  char b[96];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday, u.tm_hour,
+                u.tm_min, u.tm_sec, static_cast<int>(ms - s * 1000));
+  return b;
+}
+
+std::string nombreExportacion(double ms) { return "VORA-taller-respaldo-" + fechaIsoUtc(ms).substr(0, 10) + ".json"; }
+
+std::string textoExportacion(const Claves& datos, double ms) {
+  std::string o = "{\n  \"app\": \"VORA Dozezu\",\n  \"fecha\": " + json::texto(fechaIsoUtc(ms)) + ",\n  \"data\": ";
+  escribirData(datos, o, "\n    ", "\n  ", ": ");
+  return o + "\n}";
+}
+
+}  // namespace vora::copias

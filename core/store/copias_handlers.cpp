@@ -1,0 +1,75 @@
+// The backups' calls: the page's platform does the file work with the host and
+// asks core what to write, what to delete and what a file would restore.
+
+#include "app/app.h"
+#include "app/args.h"
+#include "app/registro.h"
+#include "json/json.h"
+#include "store/copias.h"
+
+namespace vora {
+
+namespace {
+
+using json::texto;
+
+std::vector<std::string> nombres(const rapidjson::Value& a) {
+  std::vector<std::string> out;
+  if (!a.IsObject() || !a.HasMember("lista") || !a["lista"].IsArray()) return out;
+  for (const auto& v : a["lista"].GetArray())
+    if (v.IsString()) out.emplace_back(v.GetString(), v.GetStringLength());
+  return out;
+}
+
+std::string archivo(const std::string& nombre, const std::string& contenido) {
+  return "{\"nombre\":" + texto(nombre) + ",\"texto\":" + texto(contenido) + "}";
+}
+
+}  // namespace
+
+void registrarCopias(Registro& r) {
+  // The file of a backup made now; with key and text, that text in place of the stored one.
+  r.agregar("copias/crear", [](const rapidjson::Value& a, App& app) {
+    std::optional<std::pair<std::string, std::string>> reemplazo;
+    if (a.IsObject() && a.HasMember("key") && a["key"].IsString()) reemplazo.emplace(args::texto(a, "key"), args::texto(a, "text"));
+    const double ahora = app.store().platform().ahora();
+    return Resultado::valor(
+        archivo(copias::nombreCopia(ahora), copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora)));
+  });
+
+  r.agregar("copias/podar", [](const rapidjson::Value& a, App&) {
+    std::string o = "[";
+    for (const auto& n : copias::aPodar(nombres(a))) o += (o.size() > 1 ? "," : "") + texto(n);
+    return Resultado::valor(o + "]");
+  });
+
+  r.agregar("copias/listar", [](const rapidjson::Value& a, App&) {
+    std::string o = "[";
+    for (const auto& c : copias::listadas(nombres(a)))
+      o += (o.size() > 1 ? "," : "") + std::string("{\"nombre\":") + texto(c.nombre) + ",\"etiqueta\":" + texto(c.etiqueta) + "}";
+    return Resultado::valor(o + "]");
+  });
+
+  r.agregar("copias/restaurar", [](const rapidjson::Value& a, App& app) {
+    auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
+    if (!plan) return Resultado::error("No se pudo leer la copia");
+    // A key the store refuses is skipped; the rest still come back.
+    for (const auto& [k, t] : *plan) app.store().rawSet(k, t);
+    return Resultado::valor("null");
+  });
+
+  r.agregar("copias/exportar", [](const rapidjson::Value&, App& app) {
+    const double ahora = app.store().platform().ahora();
+    return Resultado::valor(archivo(copias::nombreExportacion(ahora),
+                                    copias::textoExportacion(copias::snapshotData(app.store()), ahora)));
+  });
+
+  r.agregar("copias/importar", [](const rapidjson::Value& a, App& app) {
+    auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
+    if (!plan || !copias::aplicar(app.store(), *plan))
+      return Resultado::error("Ese archivo no parece un respaldo de VORA Dozezu.");
+    return Resultado::valor("null");
+  });
+}
+
+}  // namespace vora

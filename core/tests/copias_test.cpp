@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/nucleo.h"
+#include "fakes.h"
+#include "json/json.h"
+#include "store/copias.h"
+#include "time/calendario.h"
+
+namespace vora {
+namespace {
+
+using test::MemoriaBackend;
+using test::PlataformaFalsa;
+
+class Copias : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "America/Caracas", 1);
+    tzset();
+  }
+};
+
+TEST_F(Copias, ArchivoYNombre) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  Store store(mem, pf);
+  mem.datos = {{"taller_theme", "\"dark\""}, {"taller_pin", "pbkdf2$x"}, {"otra_app", "no"}, {"taller_ordenes", "[{\"a\":\"b\"}]"}};
+  const double t = tiempo::desdeLocal(2027, 1, 31, 14, 25, 30);
+  EXPECT_EQ(copias::nombreCopia(t), "vora-taller-20270131-142530.json");
+  EXPECT_EQ(copias::textoCopia(copias::snapshotData(store), t),
+            R"({"app":"taller","ver":1,"ts":1801419930000,"data":{"taller_ordenes":"[{\"a\":\"b\"}]","taller_pin":"pbkdf2$x","taller_theme":"\"dark\""}})");
+  // A refused write travels in the backup instead of the stored text.
+  auto conNuevo = copias::snapshotData(store, std::pair<std::string, std::string>{"taller_gastos", "[1]"});
+  EXPECT_EQ(conNuevo[0], (std::pair<std::string, std::string>{"taller_gastos", "[1]"}));
+  EXPECT_EQ(copias::listadas({copias::nombreCopia(t)})[0].etiqueta, "31/01/2027 14:25");
+}
+
+TEST_F(Copias, PodaYListaSoloLasPropias) {
+  std::vector<std::string> quince;
+  for (int i = 1; i <= 15; ++i) quince.push_back("vora-taller-202701" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-120000.json");
+  EXPECT_TRUE(copias::aPodar(quince).empty());
+  auto dieciseis = quince;
+  dieciseis.insert(dieciseis.begin() + 3, "vora-taller-20261231-235959.json");
+  dieciseis.push_back("Foto.jpg");
+  dieciseis.push_back("a-vora-taller-1.json");
+  EXPECT_EQ(copias::aPodar(dieciseis), std::vector<std::string>{"vora-taller-20261231-235959.json"});
+
+  auto lista = copias::listadas(dieciseis);
+  ASSERT_EQ(lista.size(), 8u);
+  EXPECT_EQ(lista[0].nombre, "vora-taller-20270115-120000.json");
+  EXPECT_EQ(lista[7].nombre, "vora-taller-20270108-120000.json");
+  EXPECT_EQ(copias::listadas({"vora-taller-manual.json"})[0].etiqueta, "vora-taller-manual.json");
+}
+
+TEST_F(Copias, PlanesDeRestauracionEImportacion) {
+  struct Caso {
+    const char* texto;
+    bool valido;
+    size_t claves;
+  };
+  const Caso casos[] = {
+      {R"({"app":"taller","ver":1,"ts":1,"data":{"taller_ordenes":"[]","taller_theme":"\"light\""}})", true, 2},
+      {R"({"data":{"otra":"x","taller_x":5}})", true, 0},  // nothing to write: still a success
+      {R"({"data":{}})", true, 0},
+      {R"({"data":7})", false, 0},
+      {R"({"data":"taller_ordenes"})", false, 0},
+      {R"({"data":null})", false, 0},
+      {R"({"app":"taller"})", false, 0},
+      {"[1,2]", false, 0},
+      {"no es json", false, 0},
+      {R"({"data":{"taller_ordenes":"[]")", false, 0},  // cut short
+      {"{\"data\":{\"taller_x\":\"\xff\xfe\"}}", true, 1},  // bytes that are not UTF-8 go through as they are
+      {R"({"data":{"taller_x":"1"},"n":1e999})", false, 0},
+  };
+  for (const auto& c : casos) {
+    auto plan = copias::planDeRestauracion(c.texto);
+    EXPECT_EQ(plan.has_value(), c.valido) << c.texto;
+    if (plan) {
+      EXPECT_EQ(plan->size(), c.claves) << c.texto;
+    }
+  }
+  // Deep nesting is refused without recursing.
+  std::string hondo = "{\"data\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  EXPECT_FALSE(copias::planDeRestauracion(hondo));
+}
+
+TEST_F(Copias, RestaurarDejaLoQueLaCopiaNoTrae) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  mem.datos["taller_gastos"] = R"([{"id":1}])";
+  Nucleo n(mem, pf);
+  auto r = n.send("copias/restaurar", R"({"texto":"{\"data\":{\"taller_ordenes\":\"[{\\\"id\\\":9}]\",\"zzz\":\"x\"}}"})");
+  EXPECT_EQ(r, R"({"ok":null})");
+  EXPECT_EQ(mem.datos["taller_ordenes"], R"([{"id":9}])");
+  EXPECT_EQ(mem.datos["taller_gastos"], R"([{"id":1}])");
+  EXPECT_EQ(mem.datos.count("zzz"), 0u);
+  EXPECT_EQ(n.send("copias/restaurar", R"({"texto":"roto"})"), R"({"error":{"message":"No se pudo leer la copia"}})");
+}
+
+TEST_F(Copias, ExportarEImportarReproducenElAlmacen) {
+  MemoriaBackend origen;
+  PlataformaFalsa pf;
+  pf.reloj = 1765000000123;
+  origen.datos = {{"taller_theme", "\"light\""}, {"taller_pin", "1212"}, {"taller_ordenes", R"([{"id":1,"nro":"T-0001"}])"}};
+  Nucleo n(origen, pf);
+  auto exp = json::parse(n.send("copias/exportar", "{}"));
+  const std::string nombre = (*exp)["ok"]["nombre"].GetString();
+  const std::string texto = (*exp)["ok"]["texto"].GetString();
+  EXPECT_EQ(nombre, "VORA-taller-respaldo-2025-12-06.json");
+  const std::string cabecera = "{\n  \"app\": \"VORA Dozezu\",\n  \"fecha\": \"2025-12-06T05:46:40.123Z\",\n  \"data\": {\n";
+  EXPECT_EQ(texto.substr(0, cabecera.size()), cabecera);
+  EXPECT_EQ(texto.substr(texto.size() - 6), "\n  }\n}");
+
+  MemoriaBackend destino;
+  Nucleo otro(destino, pf);
+  rapidjson::Document args;
+  args.SetObject();
+  args.AddMember("texto", rapidjson::StringRef(texto.c_str()), args.GetAllocator());
+  EXPECT_EQ(otro.send("copias/importar", json::escribir(args)), R"({"ok":null})");
+  for (const auto& [k, v] : origen.datos) EXPECT_EQ(destino.datos[k], v) << k;
+
+  EXPECT_EQ(otro.send("copias/importar", R"({"texto":"{\"data\":3}"})"),
+            R"({"error":{"message":"Ese archivo no parece un respaldo de VORA Dozezu."}})");
+  // A full store stops the import at the refused key.
+  destino.capacidad = 1;
+  EXPECT_NE(otro.send("copias/importar", R"({"texto":"{\"data\":{\"taller_x\":\"grande\"}}"})").find("error"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace vora

@@ -1,0 +1,128 @@
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { abrirNavegador, archivosDe, CFG_MECANICA, nuevaPagina, servir } from './apoyo.mjs';
+
+let servidor, navegador;
+before(async () => {
+  servidor = await servir();
+  navegador = await abrirNavegador();
+});
+after(async () => {
+  await navegador?.close();
+  servidor?.cerrar();
+});
+
+const escrituras = (p) =>
+  p.evaluate(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').map(([, a]) => JSON.parse(a).name));
+const taller = (p) =>
+  p.evaluate(() => Object.fromEntries(Object.entries(localStorage).filter(([k]) => k.startsWith('taller_'))));
+
+test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quinto', async () => {
+  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA }, reloj: true });
+  await p.goto(servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  // From here the clock moves only when told to.
+  await p.clock.pauseAt(new Date('2026-12-15T10:00:02-04:00'));
+  await p.clock.runFor(4000); // the start writes the bindings: one backup for that
+  assert.equal((await escrituras(p)).length, 1);
+  for (let i = 0; i < 5; i++) {
+    await p.locator('.nav-item.tema').click();
+    await p.clock.runFor(700);
+  }
+  await p.clock.runFor(4000 - 700 - 1);
+  assert.equal((await escrituras(p)).length, 1, 'nada antes de 4000 ms');
+  await p.clock.runFor(2);
+  await p.waitForFunction(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').length === 2);
+  const [, segunda] = await escrituras(p);
+  // The fifth change came at 10:00:08.8 (2 s + 4 s + 4 × 0.7 s): the backup at 10:00:12.8.
+  assert.equal(segunda, 'vora-taller-20261215-100012.json');
+
+  const archivo = JSON.parse((await archivosDe(p))[segunda]);
+  assert.deepEqual(Object.keys(archivo), ['app', 'ver', 'ts', 'data']);
+  assert.equal(archivo.data.taller_theme, '"light"'); // five toggles end on light
+});
+
+test('con 15 copias, una nueva deja 15: se va la más vieja y los archivos ajenos quedan', async () => {
+  const copias = { 'Notas.txt': 'mío' };
+  for (let d = 1; d <= 15; d++) copias[`vora-taller-202612${String(d).padStart(2, '0')}-090000.json`] = '{}';
+  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA }, copias });
+  await p.goto(servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await p.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
+  // The 8 newest, newest first, dated from their names.
+  const filas = p.locator('.copias-lista li span');
+  await filas.first().waitFor();
+  assert.equal(await filas.count(), 8);
+  assert.equal(await filas.first().innerText(), '15/12/2026 09:00');
+  await p.getByRole('button', { name: 'Respaldar ahora' }).click();
+  await p.locator('.copias-estado', { hasText: 'Copia guardada ✓' }).waitFor();
+  await p.waitForFunction(() => !('vora-taller-20261201-090000.json' in JSON.parse(sessionStorage.getItem('vora-archivos'))));
+  const nombres = Object.keys(await archivosDe(p));
+  assert.equal(nombres.filter((n) => n.startsWith('vora-taller-')).length, 15);
+  assert.ok(nombres.includes('Notas.txt'));
+});
+
+test('restaurar una copia automática reemplaza lo que trae y deja lo demás', async () => {
+  const copia = JSON.stringify({ app: 'taller', ver: 1, ts: 1, data: { taller_ordenes: '[{"id":7,"nro":"T-0007"}]', taller_theme: '"light"' } });
+  const p = await nuevaPagina(navegador, {
+    almacen: { taller_cfg: CFG_MECANICA, taller_gastos: '[{"id":1}]' },
+    copias: { 'vora-taller-20261214-181500.json': copia, 'vora-taller-20261214-181600.json': 'no es json' },
+  });
+  await p.goto(servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await p.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
+  const botones = p.locator('.copias-lista button');
+  await botones.first().waitFor();
+  await botones.first().click(); // 18:16, not JSON
+  await p.locator('.copias-estado', { hasText: 'No se pudo leer la copia' }).waitFor();
+  assert.deepEqual(await p.evaluate(() => window.__preguntas), [
+    '¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.',
+  ]);
+  await Promise.all([p.waitForEvent('load'), botones.nth(1).click()]);
+  await p.locator('[data-screen="home"]').waitFor();
+  const datos = await taller(p);
+  assert.equal(datos.taller_ordenes, '[{"id":7,"nro":"T-0007"}]');
+  assert.equal(datos.taller_gastos, '[{"id":1}]');
+  assert.equal(await p.evaluate(() => document.documentElement.dataset.theme), 'light');
+});
+
+test('exportar e importar en otro equipo reproduce cada registro, el tema y el PIN', async () => {
+  const origen = await nuevaPagina(navegador, {
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_theme: '"light"',
+      taller_pin: 'pbkdf2-sha256$600000$c2Fs$ZGln',
+      taller_ordenes: '[{"id":1,"nro":"T-0001","cliente":{"nombre":"Ñoño Pérez 🔧","tel":""}}]',
+      taller_cierres: '[{"fecha":"x"}]',
+    },
+  });
+  await origen.goto(servidor.url);
+  await origen.locator('[data-screen="home"]').waitFor();
+  await origen.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
+  const [descarga] = await Promise.all([
+    origen.waitForEvent('download'),
+    origen.getByRole('button', { name: 'Descargar respaldo' }).click(),
+  ]);
+  assert.match(descarga.suggestedFilename(), /^VORA-taller-respaldo-\d{4}-\d{2}-\d{2}\.json$/);
+  await origen.locator('.mensaje.bien', { hasText: '✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.' }).waitFor();
+  const texto = await readFile(await descarga.path(), 'utf8');
+  const exportado = JSON.parse(texto);
+  assert.equal(texto, JSON.stringify(exportado, null, 2)); // two-space indentation, as the page writes it
+  assert.equal(exportado.app, 'VORA Dozezu');
+
+  const destino = await nuevaPagina(navegador);
+  await destino.goto(servidor.url);
+  await destino.locator('[data-screen="bienvenida"]').waitFor();
+  await destino.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
+  const selector = destino.locator('input[type="file"]');
+  await selector.setInputFiles({ name: 'malo.json', mimeType: 'application/json', buffer: Buffer.from('{"data":5}') });
+  await destino.locator('.mensaje.mal', { hasText: 'Ese archivo no parece un respaldo de VORA Dozezu.' }).waitFor();
+  assert.equal(await selector.inputValue(), '', 'el selector queda limpio');
+  await Promise.all([
+    destino.waitForEvent('load', { timeout: 5000 }),
+    selector.setInputFiles({ name: descarga.suggestedFilename(), mimeType: 'application/json', buffer: Buffer.from(texto) }),
+  ]);
+  await destino.locator('[data-screen="home"]').waitFor();
+  assert.deepEqual(await taller(destino), await taller(origen));
+});

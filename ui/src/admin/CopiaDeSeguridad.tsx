@@ -1,0 +1,128 @@
+// The administration's "Copia de seguridad" section: the manual export and
+// import, then the automatic copies on this computer.
+
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { send } from '../core';
+import { doBackup, listarCopias, reiniciar, restaurarCopia } from '../platform/backup';
+import { preguntar } from '../platform/dialogs';
+import { guardarArchivo } from '../platform/archivos';
+import { Icon } from '../shell/Icon';
+import { Sec } from '../shell/widgets';
+import './copias.css';
+
+type Mensaje = { ok: boolean; texto: string } | null;
+
+export function CopiaDeSeguridad() {
+  return (
+    <Sec icon="💾" title="Copia de seguridad">
+      <RespaldoCard />
+      <hr class="separador" />
+      <CopiasAutoTaller />
+    </Sec>
+  );
+}
+
+export function RespaldoCard() {
+  const [mensaje, setMensaje] = useState<Mensaje>(null);
+  const selector = useRef<HTMLInputElement>(null);
+
+  const exportar = () => {
+    const r = send('copias/exportar', {});
+    const ok = 'ok' in r && guardarArchivo(r.ok.nombre, r.ok.texto, 'application/json');
+    setMensaje(
+      ok
+        ? { ok: true, texto: '✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.' }
+        : { ok: false, texto: 'No se pudo generar el respaldo.' },
+    );
+  };
+
+  const importar = async (archivo: File | undefined) => {
+    if (selector.current) selector.current.value = ''; // the same file may be chosen again
+    if (!archivo) return;
+    let texto: string;
+    try {
+      texto = await archivo.text();
+    } catch {
+      texto = '';
+    }
+    const r = send('copias/importar', { texto });
+    if ('error' in r) {
+      setMensaje({ ok: false, texto: r.error.message });
+      return;
+    }
+    setMensaje({ ok: true, texto: '✓ Datos restaurados. La app se recargará…' });
+    setTimeout(() => void reiniciar(), 900);
+  };
+
+  return (
+    <div class="respaldo">
+      <p class="respaldo-texto">
+        Descarga <b>todos los datos del taller</b> (órdenes, clientes, repuestos, gastos, tarifas y perfil) en un solo
+        archivo. Sirve para pasarte a otra PC o restaurar después de un daño del equipo.
+      </p>
+      <div class="respaldo-botones">
+        <button class="boton-primario ph" onClick={exportar}>
+          <Icon name="download" /> Descargar respaldo
+        </button>
+        <button class="boton-secundario ph" onClick={() => selector.current?.click()}>
+          <Icon name="upload" /> Restaurar desde archivo
+        </button>
+        <input
+          ref={selector}
+          type="file"
+          accept=".json,application/json"
+          hidden
+          onChange={(e) => void importar(e.currentTarget.files?.[0])}
+        />
+      </div>
+      {mensaje && <div class={'mensaje ' + (mensaje.ok ? 'bien' : 'mal')}>{mensaje.texto}</div>}
+    </div>
+  );
+}
+
+export function CopiasAutoTaller() {
+  const [copias, setCopias] = useState<{ nombre: string; etiqueta: string }[]>([]);
+  const [estado, setEstado] = useState('');
+
+  const cargar = async () => {
+    const lista = await listarCopias();
+    if (lista) setCopias(lista); // a failed listing leaves the list as it was
+  };
+  useEffect(() => void cargar(), []);
+
+  const respaldar = async () => {
+    setEstado('Guardando…');
+    setEstado((await doBackup()) ? 'Copia guardada ✓' : 'No se pudo');
+    await cargar();
+  };
+
+  const restaurar = async (nombre: string) => {
+    if (!preguntar('¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.')) return;
+    if (await restaurarCopia(nombre)) await reiniciar();
+    else setEstado('No se pudo leer la copia');
+  };
+
+  return (
+    <div class="copias-auto">
+      <p class="respaldo-texto">Copias automáticas en este equipo (se guardan solas al usar la app).</p>
+      <div class="copias-accion">
+        <button class="boton-secundario ph" onClick={() => void respaldar()}>
+          Respaldar ahora
+        </button>
+        {estado && <span class="copias-estado">{estado}</span>}
+      </div>
+      {copias.length > 0 && (
+        <ul class="copias-lista">
+          {copias.map((c) => (
+            <li key={c.nombre}>
+              <span>{c.etiqueta}</span>
+              <button class="boton-secundario" onClick={() => void restaurar(c.nombre)}>
+                Restaurar
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
