@@ -2,6 +2,8 @@
 // is its own process over the same data folder, so "the next run" is a real restart.
 
 #include <QApplication>
+#include <QDir>
+#include <QJsonArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -9,6 +11,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 
+#include "copias.h"
 #include "esquema.h"
 #include "identidad.h"
 #include "puente.h"
@@ -34,6 +37,11 @@ QString esperarJs(QWebEngineView* vista, const QString& script) {
     QTest::qWait(100);
   }
   return "(sin respuesta)";
+}
+
+// Writes one large backup over and over until killed (the crash test below).
+int escribirSinFin(const QString& contenido) {
+  for (;;) backupWrite("vora-taller-grande.json", contenido);
 }
 
 // One run of the program's window: prints what the page showed and answered.
@@ -91,6 +99,94 @@ class HostTest : public QObject {
   }
 
  private slots:
+  void init() {
+    // The backup folder of each test starts empty.
+    QDir(carpetaCopias()).removeRecursively();
+  }
+
+  void reglaDelNombre_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("guardado");
+    QTest::newRow("normal") << "vora-taller-20261215-100000.json" << "vora-taller-20261215-100000.json";
+    QTest::newRow("sube de carpeta") << "../x" << "";
+    QTest::newRow("oculto") << ".bashrc" << "";
+    QTest::newRow("blancos") << "   " << "";
+    QTest::newRow("acentos") << "ñáé" << "";
+    QTest::newRow("barra en medio") << "a/b" << "ab";
+    QTest::newRow("acentos dentro") << "copia ñ 1.json" << "copia1.json";
+    QTest::newRow("barra invertida") << "..\\x" << "";
+  }
+
+  void reglaDelNombre() {
+    QFETCH(QString, nombre);
+    QFETCH(QString, guardado);
+    const Respuesta r = backupWrite(nombre, "hola");
+    if (guardado.isEmpty()) {
+      QVERIFY(!r.ok);
+      QCOMPARE(r.error, QString("nombre de copia invalido"));
+      QVERIFY(!backupRead(nombre).ok);
+      QCOMPARE(backupDelete(nombre).error, QString("nombre de copia invalido"));
+    } else {
+      QVERIFY2(r.ok, qPrintable(r.error));
+      QVERIFY(QFile::exists(carpetaCopias() + "/" + guardado));
+      QCOMPARE(backupRead(nombre).valor.toString(), QString("hola"));
+    }
+    QCOMPARE(QDir(carpetaCopias()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), guardado.isEmpty() ? 0 : 1);
+  }
+
+  void escribirLeerListarBorrar() {
+    // Listing creates the folder and finds it empty.
+    QVERIFY(!QDir(carpetaCopias()).exists());
+    QCOMPARE(backupList().valor.toArray(), QJsonArray());
+    QVERIFY(QDir(carpetaCopias()).exists());
+    // The same name twice keeps the second text; accents and emoji survive.
+    QVERIFY(backupWrite("b.json", "primero").ok);
+    QVERIFY(backupWrite("b.json", "segundo: Ñandú 🔧").ok);
+    QCOMPARE(backupRead("b.json").valor.toString(), QString("segundo: Ñandú 🔧"));
+    QVERIFY(backupWrite("a.json", "x").ok);
+    QVERIFY(backupWrite("B.json", "x").ok);
+    QCOMPARE(backupList().valor.toArray(), (QJsonArray{"B.json", "a.json", "b.json"}));
+    // Deleting what is not there is no error; a missing file cannot be read.
+    QVERIFY(backupDelete("no-esta.json").ok);
+    QVERIFY(backupDelete("a.json").ok);
+    QVERIFY(!backupRead("a.json").ok);
+    QVERIFY(!backupRead("a.json").error.isEmpty());
+    // Bytes that are not UTF-8 are refused on reading.
+    QFile malo(carpetaCopias() + "/malo.json");
+    QVERIFY(malo.open(QIODevice::WriteOnly));
+    malo.write("\xff\xfe{}");
+    malo.close();
+    QVERIFY(!backupRead("malo.json").ok);
+  }
+
+  void losComandosLleganPorElPuente() {
+    Puente p;
+    registrarCopias(p);
+    QCOMPARE(p.invoke("backup_write", R"({"name":"x.json","contents":"{}"})"), QString(R"({"ok":null})"));
+    QCOMPARE(p.invoke("backup_read", R"({"name":"x.json"})"), QString(R"({"ok":"{}"})"));
+    QCOMPARE(p.invoke("backup_list", "{}"), QString(R"({"ok":["x.json"]})"));
+    QCOMPARE(p.invoke("backup_delete", R"({"name":"../x"})"), QString(R"({"error":"nombre de copia invalido"})"));
+  }
+
+  void unaEscrituraMatadaNoDejaMediaCopia() {
+    const QString yo = QCoreApplication::applicationFilePath();
+    const QString objetivo = carpetaCopias() + "/vora-taller-grande.json";
+    const qint64 completo = 40 * 1024 * 1024;
+    int completas = 0;
+    for (int ronda = 0; ronda < 6; ++ronda) {
+      QProcess p;
+      p.start(yo, {"--fase", "escribir-sin-fin"});
+      QVERIFY(p.waitForStarted());
+      QTest::qWait(150 + ronda * 150);
+      p.kill();
+      p.waitForFinished();
+      if (!QFileInfo::exists(objetivo)) continue;
+      QCOMPARE(QFileInfo(objetivo).size(), completo);
+      ++completas;
+    }
+    QVERIFY2(completas > 0, "ninguna ronda llegó a escribir la copia: el ensayo no probó nada");
+  }
+
   void servirSoloLosArchivosDeLaApp() {
     QCOMPARE(ArchivosApp::recurso("/"), QString(":/app/index.html"));
     QCOMPARE(ArchivosApp::recurso("/index.html"), QString(":/app/index.html"));
@@ -134,8 +230,17 @@ class HostTest : public QObject {
 };
 
 int main(int argc, char* argv[]) {
+  if (argc == 3 && QString(argv[1]) == "--fase" && QString(argv[2]) == "escribir-sin-fin") {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(kIdentificador);
+    return escribirSinFin(QString(40 * 1024 * 1024, QChar('x')));
+  }
   if (argc == 3 && QString(argv[1]) == "--fase") return fase(argc, argv, argv[2]);
+  // Everything these tests write goes to a folder of their own.
+  QTemporaryDir datos;
+  qputenv("XDG_DATA_HOME", datos.path().toUtf8());
   QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(kIdentificador);
   HostTest t;
   return QTest::qExec(&t, argc, argv);
 }
