@@ -87,6 +87,37 @@ TEST_F(Copias, PlanesDeRestauracionEImportacion) {
   EXPECT_FALSE(copias::planDeRestauracion(hondo));
 }
 
+TEST_F(Copias, ArchivosMalformadosNoEscribenNada) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  mem.datos["taller_ordenes"] = R"([{"id":1}])";
+  Nucleo n(mem, pf);
+  const auto antes = mem.datos;
+  const std::string grande(50 * 1024 * 1024, 'a');
+  const std::string malos[] = {
+      "",
+      "no es json",
+      R"({"data":{"taller_ordenes":"[]")",                                 // cut short
+      "{\"data\":" + std::string(100000, '[') + std::string(100000, ']') + "}",  // nesting
+      "{\"data\":{\"taller_x\":\"" + grande,                             // 50 MB, never closed
+      R"({"data":{"taller_x":"1"},"n":1e99999})",                          // a number beyond doubles
+      R"({"data":[{"taller_x":"1"}]})",
+  };
+  for (const auto& t : malos) {
+    rapidjson::Document args;
+    args.SetObject();
+    args.AddMember("texto", rapidjson::StringRef(t.data(), t.size()), args.GetAllocator());
+    const std::string a = json::escribir(args);
+    EXPECT_NE(n.send("copias/importar", a).find("\"error\""), std::string::npos) << t.substr(0, 40);
+    EXPECT_NE(n.send("copias/restaurar", a).find("\"error\""), std::string::npos) << t.substr(0, 40);
+    EXPECT_EQ(mem.datos, antes) << t.substr(0, 40);
+  }
+  // A 50 MB file that is a backup is simply a large backup.
+  auto plan = copias::planDeRestauracion("{\"data\":{\"taller_x\":\"" + grande + "\"}}");
+  ASSERT_TRUE(plan);
+  EXPECT_EQ((*plan)[0].second.size(), grande.size());
+}
+
 TEST_F(Copias, RestaurarDejaLoQueLaCopiaNoTrae) {
   MemoriaBackend mem;
   PlataformaFalsa pf;

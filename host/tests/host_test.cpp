@@ -68,7 +68,12 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("leido=%s\n", qPrintable(esperarJs(v, "localStorage.getItem('taller_prueba') ?? ''")));
   }
   std::fflush(stdout);
+  // Closing waits for the page's last backup, then the window goes.
   ventana.close();
+  QElapsedTimer reloj;
+  reloj.start();
+  while (ventana.isVisible() && reloj.elapsed() < 10000) QTest::qWait(20);
+  std::printf("cerrada=%s\n", ventana.isVisible() ? "no" : "si");
   return 0;
 }
 
@@ -214,6 +219,16 @@ class HostTest : public QObject {
     const QString segunda = correr(yo, {"--fase", "leer"});
     QVERIFY2(segunda.contains("leido=guardado en la primera"), qPrintable(segunda));
     QVERIFY(QFileInfo::exists(datos_.path() + "/data/com.vora.taller/QtWebEngine/vora"));
+    // Each close left its last backup in the folder, holding the store of that moment.
+    QVERIFY2(segunda.contains("cerrada=si"), qPrintable(segunda));
+    QDir copias(datos_.path() + "/data/com.vora.taller/copias");
+    const QStringList hechas = copias.entryList({"vora-taller-*.json"}, QDir::Files);
+    QVERIFY2(!hechas.isEmpty(), qPrintable(copias.path()));
+    QFile ultima(copias.filePath(hechas.last()));
+    QVERIFY(ultima.open(QIODevice::ReadOnly));
+    const QByteArray texto = ultima.readAll();
+    QVERIFY2(texto.startsWith(R"({"app":"taller","ver":1,"ts":)"), texto.left(80).constData());
+    QVERIFY(texto.contains(R"("taller_prueba":"guardado en la primera")"));
   }
 
   void sinPantallaNoArrancaYNoEscribeNada() {
