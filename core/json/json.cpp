@@ -40,12 +40,80 @@ bool demasiadoProfundo(std::string_view t) {
 
 constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
 
+int hexa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The code unit of a \uXXXX escape at t[i] ('\\' there), or -1.
+int escapeU(std::string_view t, size_t i) {
+  if (i + 6 > t.size() || t[i] != '\\' || t[i + 1] != 'u') return -1;
+  int v = 0;
+  for (size_t k = 2; k < 6; ++k) {
+    const int h = hexa(t[i + k]);
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
+
+// JSON.stringify writes a lone surrogate as an escape ("\ud800"), which this
+// parser refuses. Such escapes become the bytes the page's strings carry them as
+// (the three-byte form), so a text the page wrote is never unreadable here.
+std::string sinSustitutosSueltos(std::string_view t) {
+  std::string out;
+  out.reserve(t.size());
+  bool enTexto = false;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    if (!enTexto) {
+      enTexto = c == '"';
+      out += c;
+      continue;
+    }
+    if (c == '"') {
+      enTexto = false;
+      out += c;
+      continue;
+    }
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    const int u = escapeU(t, i);
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      const int siguiente = escapeU(t, i + 6);
+      if (siguiente >= 0xDC00 && siguiente <= 0xDFFF) {  // a proper pair: left as it is
+        out.append(t.substr(i, 12));
+        i += 11;
+        continue;
+      }
+    }
+    if (u >= 0xD800 && u <= 0xDFFF) {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+      i += 5;
+      continue;
+    }
+    out += c;  // any other escape: copied with the character it escapes
+    if (i + 1 < t.size()) out += t[++i];
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<rapidjson::Document> parse(std::string_view text) {
   if (demasiadoProfundo(text)) return std::nullopt;
   rapidjson::Document doc;
   doc.Parse<kFlags>(text.data(), text.size());
+  if (doc.HasParseError() && doc.GetParseError() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
+    const std::string arreglado = sinSustitutosSueltos(text);
+    doc.Parse<kFlags>(arreglado.data(), arreglado.size());  // the document copies its strings
+  }
   if (doc.HasParseError()) return std::nullopt;
   return doc;
 }

@@ -302,6 +302,7 @@ template <class T>
 std::optional<T> deTexto(std::string_view t) {
   std::string buffer(t);
   auto doc = parseInsitu(buffer);
+  if (!doc) doc = parse(t);  // the slower way knows the texts the fast one refuses
   if (!doc) return std::nullopt;
   T valor{};
   if (!leer(*doc, valor)) return std::nullopt;

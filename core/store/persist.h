@@ -31,6 +31,7 @@ class Persist {
       if constexpr (requires { Codec::kCopiaLoLeido; }) {
         buffer = *guardado;
         doc = json::parseInsitu(buffer);
+        if (!doc) doc = json::parse(*guardado);  // the slower way knows the texts the fast one refuses
       } else {
         doc = json::parse(*guardado);
       }

@@ -59,3 +59,18 @@ TEST(JsonEscribir, DevuelveElMismoTextoQueLeyo) {
 TEST(JsonParse, RechazaTextoQueNoEsJson) {
   for (const char* t : {"", "{", "hola", "[1,]", "{'a':1}", "NaN"}) EXPECT_FALSE(parse(t)) << t;
 }
+
+TEST(JsonParse, SustitutosSueltosComoLosEscribeLaPagina) {
+  // JSON.stringify("a\ud800b") and a proper pair; both read, and write back the same.
+  const char* textos[] = {R"(["a\ud800b","\udc00",")" "\xF0\x9F\x94\xA7" R"("])", R"({"k":"x\\ud800"})"};
+  for (const char* t : textos) {
+    auto doc = parse(t);
+    ASSERT_TRUE(doc) << t;
+    const std::string escrito = escribir(*doc);
+    auto otra = parse(escrito);
+    ASSERT_TRUE(otra) << escrito;
+    EXPECT_EQ(escribir(*otra), escrito);
+  }
+  EXPECT_EQ(escribir(*parse(R"(["a\ud800b"])")), R"(["a\ud800b"])");
+  EXPECT_EQ(escribir(*parse(R"({"k":"x\\ud800"})")), R"({"k":"x\\ud800"})");  // an escaped backslash, not a surrogate
+}
