@@ -9,5 +9,6 @@ cmake -S . -B build/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_
 cmake --build build/fuzz --target lectores_fuzz
 mkdir -p build/fuzz/corpus
 cp -n core/fuzz/semillas/* build/fuzz/corpus/ 2>/dev/null || true
+export UBSAN_OPTIONS="suppressions=core/fuzz/ubsan.supp:halt_on_error=1:print_stacktrace=1"
 build/fuzz/core/fuzz/lectores_fuzz -max_total_time="$SEGUNDOS" -max_len=65536 -print_final_stats=1 \
   -timeout=10 -rss_limit_mb=4096 -artifact_prefix=build/fuzz/ build/fuzz/corpus 2>&1 | tail -n 12

@@ -13,13 +13,20 @@ namespace vora::json {
 
 namespace {
 
-// Deeper than any record: a text nested further is refused before parsing, so no
-// reader or writer (they recurse) can run out of stack on a hostile file.
+// Texts no program writes are refused before parsing: nested deeper than any
+// record (readers and writers recurse), or holding a number literal longer than
+// any JavaScript writes, with an exponent beyond four digits, or a zero with an
+// exponent ("0e76"; JavaScript writes 0): rapidjson's arithmetic misbehaves on those.
 constexpr int kProfundidadMax = 512;
+constexpr size_t kNumeroMax = 400;
 
-bool demasiadoProfundo(std::string_view t) {
+bool rechazable(std::string_view t) {
   int nivel = 0;
   bool enTexto = false;
+  size_t numero = 0;      // length of the number literal being read
+  size_t exponente = 0;   // digits of its exponent
+  bool enExponente = false;
+  bool cifraNoCero = false;  // the number so far has a digit other than 0
   for (size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
     if (enTexto) {
@@ -27,7 +34,26 @@ bool demasiadoProfundo(std::string_view t) {
         ++i;
       else if (c == '"')
         enTexto = false;
-    } else if (c == '"') {
+      continue;
+    }
+    // An "e" counts only inside a number: "true" and "false" have one too.
+    const bool parteDeNumero = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' ||
+                               ((c == 'e' || c == 'E') && numero > 0);
+    if (!parteDeNumero) {
+      numero = exponente = 0;
+      enExponente = cifraNoCero = false;
+    } else {
+      if (++numero > kNumeroMax) return true;
+      if (c == 'e' || c == 'E') {
+        if (!cifraNoCero) return true;
+        enExponente = true;
+      } else if (enExponente && c >= '0' && c <= '9' && ++exponente > 4) {
+        return true;
+      } else if (!enExponente && c >= '1' && c <= '9') {
+        cifraNoCero = true;
+      }
+    }
+    if (c == '"') {
       enTexto = true;
     } else if (c == '[' || c == '{') {
       if (++nivel > kProfundidadMax) return true;
@@ -107,7 +133,7 @@ std::string sinSustitutosSueltos(std::string_view t) {
 }  // namespace
 
 std::optional<rapidjson::Document> parse(std::string_view text) {
-  if (demasiadoProfundo(text)) return std::nullopt;
+  if (rechazable(text)) return std::nullopt;
   rapidjson::Document doc;
   doc.Parse<kFlags>(text.data(), text.size());
   if (doc.HasParseError() && doc.GetParseError() == rapidjson::kParseErrorStringUnicodeSurrogateInvalid) {
@@ -119,7 +145,7 @@ std::optional<rapidjson::Document> parse(std::string_view text) {
 }
 
 std::optional<rapidjson::Document> parseInsitu(std::string& buffer) {
-  if (demasiadoProfundo(buffer)) return std::nullopt;
+  if (rechazable(buffer)) return std::nullopt;
   rapidjson::Document doc;
   doc.ParseInsitu<kFlags>(buffer.data());
   if (doc.HasParseError()) return std::nullopt;

@@ -74,3 +74,21 @@ TEST(JsonParse, SustitutosSueltosComoLosEscribeLaPagina) {
   EXPECT_EQ(escribir(*parse(R"(["a\ud800b"])")), R"(["a\ud800b"])");
   EXPECT_EQ(escribir(*parse(R"({"k":"x\\ud800"})")), R"({"k":"x\\ud800"})");  // an escaped backslash, not a surrogate
 }
+
+TEST(JsonParse, RechazaLoQueNingunProgramaEscribe) {
+  struct Caso {
+    const char* texto;
+    bool valido;
+  };
+  const Caso casos[] = {
+      {R"([true,false,null,1e21,1.5e-7,-0.5,12E+3,"0e76"])", true},
+      {"[0e76]", false},       // a zero with an exponent: JavaScript writes 0
+      {"[0.0e-5]", false},
+      {"[1e99999]", false},    // exponent beyond four digits
+      {"[1e-9999]", true},
+  };
+  for (const auto& c : casos) EXPECT_EQ(parse(c.texto).has_value(), c.valido) << c.texto;
+  EXPECT_FALSE(parse("[" + std::string(500, '1') + "]"));
+  EXPECT_FALSE(parse(std::string(600, '[') + std::string(600, ']')));
+  EXPECT_TRUE(parse(std::string(500, '[') + std::string(500, ']')));
+}
