@@ -464,12 +464,28 @@ void texto(std::string_view value, Salida& out) {
           out += hex[c >> 4];
           out += hex[c & 15];
         } else if (c == 0xED && i + 2 < n && (static_cast<unsigned char>(value[i + 1]) & 0xE0) == 0xA0) {
-          // A lone surrogate kept by the parser (CESU-8 bytes): JSON.stringify writes it escaped.
-          unsigned cp = 0xD000u | ((static_cast<unsigned char>(value[i + 1]) & 0x3Fu) << 6) |
-                        (static_cast<unsigned char>(value[i + 2]) & 0x3Fu);
-          out += "\\u";
-          for (int s = 12; s >= 0; s -= 4) out += hex[(cp >> s) & 15];
-          i += 2;
+          // A surrogate in three-byte form (as the page's strings arrive): a high one
+          // followed by a low one is one character, written whole, as JSON.stringify
+          // does; a lone one is written escaped.
+          auto unidad = [&](size_t k) {
+            return 0xD000u | ((static_cast<unsigned char>(value[k + 1]) & 0x3Fu) << 6) |
+                   (static_cast<unsigned char>(value[k + 2]) & 0x3Fu);
+          };
+          const unsigned cp = unidad(i);
+          const bool par = cp < 0xDC00 && i + 5 < n && static_cast<unsigned char>(value[i + 3]) == 0xED &&
+                           (static_cast<unsigned char>(value[i + 4]) & 0xF0) == 0xB0;
+          if (par) {
+            const unsigned u = 0x10000 + ((cp - 0xD800) << 10) + (unidad(i + 3) - 0xDC00);
+            out += static_cast<char>(0xF0 | (u >> 18));
+            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+            i += 5;
+          } else {
+            out += "\\u";
+            for (int s = 12; s >= 0; s -= 4) out += hex[(cp >> s) & 15];
+            i += 2;
+          }
         } else {
           out += static_cast<char>(c);
         }

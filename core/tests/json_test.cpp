@@ -72,6 +72,8 @@ TEST(JsonParse, SustitutosSueltosComoLosEscribeLaPagina) {
     EXPECT_EQ(escribir(*otra), escrito);
   }
   EXPECT_EQ(escribir(*parse(R"(["a\ud800b"])")), R"(["a\ud800b"])");
+  // A pair in three-byte form, as the page hands it over, is one character.
+  EXPECT_EQ(texto("\xED\xA0\xBD\xED\xB4\xA7"), "\"\xF0\x9F\x94\xA7\"");
   EXPECT_EQ(escribir(*parse(R"({"k":"x\\ud800"})")), R"({"k":"x\\ud800"})");  // an escaped backslash, not a surrogate
 }
 
