@@ -1,0 +1,27 @@
+// What the end-to-end tests drive that no screen offers yet. Installed only when a
+// fake host is present (tests), never in the program.
+
+import { render } from 'preact';
+import { CopiaDeSeguridad } from './admin/CopiaDeSeguridad';
+import { imprimir } from './platform/print';
+import { Modal } from './shell/widgets';
+
+export function pruebas() {
+  const capa = document.body.appendChild(document.createElement('div'));
+  capa.style.cssText = 'position:fixed;top:0;right:0;width:600px;max-height:100vh;overflow:auto;z-index:50';
+  return {
+    imprimir: (t: string) => imprimir(<p>{t}</p>),
+    // The administration is closed until there is a PIN to open it with.
+    copiasDeSeguridad: () => render(<CopiaDeSeguridad />, capa),
+    dialogoLargo: () =>
+      render(
+        <Modal title="Un diálogo largo" sub="con mucho contenido" onClose={() => render(null, capa)} footer={<button>Listo</button>}>
+          {Array.from({ length: 80 }, (_, i) => (
+            <p key={i}>Línea {i + 1}</p>
+          ))}
+        </Modal>,
+        capa,
+      ),
+  };
+}
+
