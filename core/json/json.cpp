@@ -20,20 +20,34 @@ namespace {
 constexpr int kProfundidadMax = 512;
 constexpr size_t kNumeroMax = 400;
 
+// The end of the string opened at t[i] (the index of its closing quote), or npos.
+// memchr runs a word at a time: photos and notes are passed over quickly.
+size_t finDeTexto(std::string_view t, size_t i) {
+  size_t j = i + 1;
+  for (;;) {
+    const void* p = std::memchr(t.data() + j, '"', t.size() - j);
+    if (!p) return std::string_view::npos;
+    const size_t k = static_cast<size_t>(static_cast<const char*>(p) - t.data());
+    size_t barras = 0;
+    while (k - barras > i + 1 && t[k - barras - 1] == '\\') ++barras;
+    if (barras % 2 == 0) return k;
+    j = k + 1;
+  }
+}
+
 bool rechazable(std::string_view t) {
   int nivel = 0;
-  bool enTexto = false;
   size_t numero = 0;      // length of the number literal being read
   size_t exponente = 0;   // digits of its exponent
   bool enExponente = false;
   bool cifraNoCero = false;  // the number so far has a digit other than 0
   for (size_t i = 0; i < t.size(); ++i) {
     const char c = t[i];
-    if (enTexto) {
-      if (c == '\\')
-        ++i;
-      else if (c == '"')
-        enTexto = false;
+    if (c == '"') {
+      i = finDeTexto(t, i);
+      if (i == std::string_view::npos) return false;  // unterminated: the parser says so
+      numero = exponente = 0;
+      enExponente = cifraNoCero = false;
       continue;
     }
     // An "e" counts only inside a number: "true" and "false" have one too.
@@ -42,29 +56,28 @@ bool rechazable(std::string_view t) {
     if (!parteDeNumero) {
       numero = exponente = 0;
       enExponente = cifraNoCero = false;
-    } else {
-      if (++numero > kNumeroMax) return true;
-      if (c == 'e' || c == 'E') {
-        if (!cifraNoCero) return true;
-        enExponente = true;
-      } else if (enExponente && c >= '0' && c <= '9' && ++exponente > 4) {
-        return true;
-      } else if (!enExponente && c >= '1' && c <= '9') {
-        cifraNoCero = true;
+      if (c == '[' || c == '{') {
+        if (++nivel > kProfundidadMax) return true;
+      } else if (c == ']' || c == '}') {
+        --nivel;
       }
+      continue;
     }
-    if (c == '"') {
-      enTexto = true;
-    } else if (c == '[' || c == '{') {
-      if (++nivel > kProfundidadMax) return true;
-    } else if (c == ']' || c == '}') {
-      --nivel;
+    if (++numero > kNumeroMax) return true;
+    if (c == 'e' || c == 'E') {
+      if (!cifraNoCero) return true;
+      enExponente = true;
+    } else if (enExponente && c >= '0' && c <= '9') {
+      if (++exponente > 4) return true;
+    } else if (!enExponente && c >= '1' && c <= '9') {
+      cifraNoCero = true;
     }
   }
   return false;
 }
 
-constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+// Recursive parsing is safe: the nesting was checked first.
+constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag;
 
 int hexa(char c) {
   if (c >= '0' && c <= '9') return c - '0';
