@@ -15,8 +15,9 @@ namespace {
 
 // Texts no program writes are refused before parsing: nested deeper than any
 // record (readers and writers recurse), or holding a number literal longer than
-// any JavaScript writes, with an exponent beyond four digits, or a zero with an
-// exponent ("0e76"; JavaScript writes 0): rapidjson's arithmetic misbehaves on those.
+// any JavaScript writes, with an exponent beyond four digits, a zero with an
+// exponent ("0e76"; JavaScript writes 0) or a run of zeros ("0.000…"):
+// rapidjson's arithmetic misbehaves on those.
 constexpr int kProfundidadMax = 512;
 constexpr size_t kNumeroMax = 400;
 
@@ -64,6 +65,9 @@ bool rechazable(std::string_view t) {
       continue;
     }
     if (++numero > kNumeroMax) return true;
+    // Zeros beyond 17 characters before any other digit: JavaScript writes such a
+    // value as 0 or with an exponent, and rapidjson misreads it.
+    if (numero > 17 && !cifraNoCero && !enExponente) return true;
     if (c == 'e' || c == 'E') {
       if (!cifraNoCero) return true;
       enExponente = true;

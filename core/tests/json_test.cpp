@@ -88,6 +88,8 @@ TEST(JsonParse, RechazaLoQueNingunProgramaEscribe) {
       {"[0.0e-5]", false},
       {"[1e99999]", false},    // exponent beyond four digits
       {"[1e-9999]", true},
+      {"[0.0000000000000000000]", false},  // a run of zeros
+      {"[0.000001,-0.5e-3,100000000000000000000]", true},
   };
   for (const auto& c : casos) EXPECT_EQ(parse(c.texto).has_value(), c.valido) << c.texto;
   EXPECT_FALSE(parse("[" + std::string(500, '1') + "]"));
