@@ -170,42 +170,29 @@ void escribirValor(Salida& out, const std::vector<T>& v) {
 
 namespace detalle {
 
+// Writes field I of r, when it holds a value, after a comma unless it is the first.
+template <size_t I, class R>
+void escribirMiembro(Salida& out, const R& r, bool& primero) {
+  constexpr auto c = std::get<I>(R::campos());
+  const auto& valor = r.*(c.miembro);
+  if (!valor) return;
+  if (!primero) out += ',';
+  primero = false;
+  out += '"';
+  out += c.nombre;  // field names need no escaping
+  out += "\":";
+  escribirValor(out, *valor);
+}
+
 template <class R, size_t... I>
 void escribirCampo(Salida& out, const R& r, size_t i, bool& primero, std::index_sequence<I...>) {
-  constexpr auto cs = R::campos();
-  (
-      [&] {
-        if (I != i) return;
-        constexpr auto c = std::get<I>(cs);
-        const auto& valor = r.*(c.miembro);
-        if (!valor) return;
-        if (!primero) out += ',';
-        primero = false;
-        out += '"';
-        out += c.nombre;  // field names need no escaping
-        out += "\":";
-        escribirValor(out, *valor);
-      }(),
-      ...);
+  ((I == i ? escribirMiembro<I>(out, r, primero) : void()), ...);
 }
 
 // Writes the fields that hold a value, in the order of the list.
 template <class R, size_t... I>
 void escribirEnOrden(Salida& out, const R& r, bool& primero, std::index_sequence<I...>) {
-  constexpr auto cs = R::campos();
-  (
-      [&] {
-        constexpr auto c = std::get<I>(cs);
-        const auto& valor = r.*(c.miembro);
-        if (!valor) return;
-        if (!primero) out += ',';
-        primero = false;
-        out += '"';
-        out += c.nombre;
-        out += "\":";
-        escribirValor(out, *valor);
-      }(),
-      ...);
+  (escribirMiembro<I>(out, r, primero), ...);
 }
 
 template <class R, size_t... I>

@@ -5,6 +5,7 @@ import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 const DIST = fileURLToPath(new URL('../dist/', import.meta.url));
@@ -23,6 +24,20 @@ export async function servir() {
   });
   await new Promise((r) => server.listen(0, '127.0.0.1', r));
   return { url: `http://127.0.0.1:${server.address().port}/`, cerrar: () => server.close() };
+}
+
+// Serves the app and opens the browser for the tests of one file; both close after them.
+export function usarServidorYNavegador() {
+  const uso = {};
+  before(async () => {
+    uso.servidor = await servir();
+    uso.navegador = await abrirNavegador();
+  });
+  after(async () => {
+    await uso.navegador?.close();
+    uso.servidor?.cerrar();
+  });
+  return uso;
 }
 
 export function abrirNavegador() {

@@ -1,22 +1,14 @@
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirNavegador, nuevaPagina, servir } from './apoyo.mjs';
+import { nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
 
-let servidor, navegador;
-before(async () => {
-  servidor = await servir();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  servidor?.cerrar();
-});
+const uso = usarServidorYNavegador();
 
 const leer = (p, k) => p.evaluate((clave) => JSON.parse(localStorage.getItem(clave)), k);
 
 async function abrir() {
-  const p = await nuevaPagina(navegador);
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador);
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="bienvenida"]').waitFor();
   return p;
 }
@@ -105,8 +97,8 @@ test('el interruptor de tema del primer uso cambia los colores y se recuerda', a
 });
 
 test('un diálogo más alto que la ventana se desplaza por dentro con su cabecera a la vista', async () => {
-  const p = await nuevaPagina(navegador, { alto: 600 });
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador, { alto: 600 });
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="bienvenida"]').waitFor();
   await p.evaluate(() => window.__voraPruebas.dialogoLargo());
   const caja = p.locator('.modal-caja');

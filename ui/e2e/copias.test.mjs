@@ -1,17 +1,9 @@
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { abrirNavegador, archivosDe, CFG_MECANICA, nuevaPagina, servir } from './apoyo.mjs';
+import { archivosDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
 
-let servidor, navegador;
-before(async () => {
-  servidor = await servir();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  servidor?.cerrar();
-});
+const uso = usarServidorYNavegador();
 
 const escrituras = (p) =>
   p.evaluate(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').map(([, a]) => JSON.parse(a).name));
@@ -19,8 +11,8 @@ const taller = (p) =>
   p.evaluate(() => Object.fromEntries(Object.entries(localStorage).filter(([k]) => k.startsWith('taller_'))));
 
 test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quinto', async () => {
-  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA }, reloj: true });
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA }, reloj: true });
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
   // From here the clock moves only when told to.
   await p.clock.pauseAt(new Date('2026-12-15T10:00:02-04:00'));
@@ -46,8 +38,8 @@ test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quint
 test('con 15 copias, una nueva deja 15: se va la más vieja y los archivos ajenos quedan', async () => {
   const copias = { 'Notas.txt': 'mío' };
   for (let d = 1; d <= 15; d++) copias[`vora-taller-202612${String(d).padStart(2, '0')}-090000.json`] = '{}';
-  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA }, copias });
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA }, copias });
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
   await p.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
   // The 8 newest, newest first, dated from their names.
@@ -65,11 +57,11 @@ test('con 15 copias, una nueva deja 15: se va la más vieja y los archivos ajeno
 
 test('restaurar una copia automática reemplaza lo que trae y deja lo demás', async () => {
   const copia = JSON.stringify({ app: 'taller', ver: 1, ts: 1, data: { taller_ordenes: '[{"id":7,"nro":"T-0007"}]', taller_theme: '"light"' } });
-  const p = await nuevaPagina(navegador, {
+  const p = await nuevaPagina(uso.navegador, {
     almacen: { taller_cfg: CFG_MECANICA, taller_gastos: '[{"id":1}]' },
     copias: { 'vora-taller-20261214-181500.json': copia, 'vora-taller-20261214-181600.json': 'no es json' },
   });
-  await p.goto(servidor.url);
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
   await p.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
   const botones = p.locator('.copias-lista button');
@@ -88,7 +80,7 @@ test('restaurar una copia automática reemplaza lo que trae y deja lo demás', a
 });
 
 test('exportar e importar en otro equipo reproduce cada registro, el tema y el PIN', async () => {
-  const origen = await nuevaPagina(navegador, {
+  const origen = await nuevaPagina(uso.navegador, {
     almacen: {
       taller_cfg: CFG_MECANICA,
       taller_theme: '"light"',
@@ -97,7 +89,7 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
       taller_cierres: '[{"fecha":"x"}]',
     },
   });
-  await origen.goto(servidor.url);
+  await origen.goto(uso.servidor.url);
   await origen.locator('[data-screen="home"]').waitFor();
   await origen.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
   const [descarga] = await Promise.all([
@@ -111,8 +103,8 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   assert.equal(texto, JSON.stringify(exportado, null, 2)); // two-space indentation, as the page writes it
   assert.equal(exportado.app, 'VORA Dozezu');
 
-  const destino = await nuevaPagina(navegador);
-  await destino.goto(servidor.url);
+  const destino = await nuevaPagina(uso.navegador);
+  await destino.goto(uso.servidor.url);
   await destino.locator('[data-screen="bienvenida"]').waitFor();
   await destino.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
   const selector = destino.locator('input[type="file"]');

@@ -1,22 +1,14 @@
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { abrirNavegador, CFG_MECANICA, nuevaPagina, servir } from './apoyo.mjs';
+import { CFG_MECANICA, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
 
-let servidor, navegador;
-before(async () => {
-  servidor = await servir();
-  navegador = await abrirNavegador();
-});
-after(async () => {
-  await navegador?.close();
-  servidor?.cerrar();
-});
+const uso = usarServidorYNavegador();
 
 const almacen = async (p) => p.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
 
 test('un primer inicio con el almacén vacío muestra el primer uso y deja las claves del shell', async () => {
-  const p = await nuevaPagina(navegador);
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador);
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="bienvenida"]').waitFor();
   assert.equal(await p.locator('nav').count(), 0);
   assert.deepEqual(await almacen(p), {
@@ -32,8 +24,8 @@ test('un primer inicio con el almacén vacío muestra el primer uso y deja las c
 });
 
 test('cada entrada de la navegación cambia la pantalla; las protegidas piden entrar', async () => {
-  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA } });
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA } });
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"] h1', { hasText: 'Inicio' }).waitFor();
   await p.locator('.marca-nombre', { hasText: /taller & servicio/i }).waitFor();
   const entradas = [
@@ -60,8 +52,8 @@ test('cada entrada de la navegación cambia la pantalla; las protegidas piden en
 });
 
 test('por debajo de 860 px aparecen la barra superior y el menú; al ensanchar vuelve la lateral', async () => {
-  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA } });
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA } });
+  await p.goto(uso.servidor.url);
   await p.locator('.barra-lateral').waitFor();
   await p.setViewportSize({ width: 859, height: 740 });
   await p.locator('.barra-superior').waitFor();
@@ -81,8 +73,8 @@ test('por debajo de 860 px aparecen la barra superior y el menú; al ensanchar v
 });
 
 test('el tema sobrevive a una recarga, que además vuelve a Inicio', async () => {
-  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA } });
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA } });
+  await p.goto(uso.servidor.url);
   const boton = p.locator('.nav-item.tema');
   assert.equal(await boton.innerText(), 'Modo claro');
   await boton.click();
@@ -97,8 +89,8 @@ test('el tema sobrevive a una recarga, que además vuelve a Inicio', async () =>
 });
 
 test('dos impresiones en menos de 80 ms abren un solo diálogo, con la segunda', async () => {
-  const p = await nuevaPagina(navegador, { almacen: { taller_cfg: CFG_MECANICA } });
-  await p.goto(servidor.url);
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA } });
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
   await p.evaluate(() => {
     window.__voraPruebas.imprimir('primer recibo');
@@ -111,10 +103,10 @@ test('dos impresiones en menos de 80 ms abren un solo diálogo, con la segunda',
 });
 
 test('un valor ilegible se lee como su defecto y el almacén lleno avisa una sola vez', async () => {
-  const p = await nuevaPagina(navegador, {
+  const p = await nuevaPagina(uso.navegador, {
     almacen: { taller_cfg: CFG_MECANICA, taller_theme: 'no es json' },
   });
-  await p.goto(servidor.url);
+  await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
   assert.equal(await p.evaluate(() => localStorage.getItem('taller_theme')), '"dark"');
   // Make every write fail from now on, as a full store does.
