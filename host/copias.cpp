@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
+#include <optional>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -38,6 +39,17 @@ void sincronizarCarpeta(const QString& carpeta) {
   ::close(fd);
 }
 
+// Steps 1 to 3 of a command that takes a name: the folder, made, then the name
+// rule. Fills `ruta` with the file's path, or answers the failure.
+std::optional<Respuesta> rutaDeCopia(const QString& nombre, QString& carpeta, QString& ruta) {
+  QString error;
+  if (!prepararCarpeta(carpeta, error)) return Respuesta::falla(error);
+  const QString n = nombreSeguro(nombre);
+  if (n.isEmpty()) return Respuesta::falla(kInvalido);
+  ruta = carpeta + "/" + n;
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString carpetaCopias() {
@@ -56,13 +68,11 @@ QString nombreSeguro(const QString& nombre) {
 }
 
 Respuesta backupWrite(const QString& nombre, const QString& contenido) {
-  QString carpeta, error;
-  if (!prepararCarpeta(carpeta, error)) return Respuesta::falla(error);
-  const QString n = nombreSeguro(nombre);
-  if (n.isEmpty()) return Respuesta::falla(kInvalido);
+  QString carpeta, ruta;
+  if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
   // A temporary file in the same folder, flushed and synced, renamed over the
   // target: a crash leaves the old file or the new one, never half of one.
-  QSaveFile archivo(carpeta + "/" + n);
+  QSaveFile archivo(ruta);
   if (!archivo.open(QIODevice::WriteOnly)) return Respuesta::falla(archivo.errorString());
   const QByteArray bytes = contenido.toUtf8();
   if (archivo.write(bytes) != bytes.size()) {
@@ -76,11 +86,9 @@ Respuesta backupWrite(const QString& nombre, const QString& contenido) {
 }
 
 Respuesta backupRead(const QString& nombre) {
-  QString carpeta, error;
-  if (!prepararCarpeta(carpeta, error)) return Respuesta::falla(error);
-  const QString n = nombreSeguro(nombre);
-  if (n.isEmpty()) return Respuesta::falla(kInvalido);
-  QFile archivo(carpeta + "/" + n);
+  QString carpeta, ruta;
+  if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
+  QFile archivo(ruta);
   if (!archivo.open(QIODevice::ReadOnly)) return Respuesta::falla(archivo.errorString());
   const QByteArray bytes = archivo.readAll();
   QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
@@ -103,11 +111,9 @@ Respuesta backupList() {
 }
 
 Respuesta backupDelete(const QString& nombre) {
-  QString carpeta, error;
-  if (!prepararCarpeta(carpeta, error)) return Respuesta::falla(error);
-  const QString n = nombreSeguro(nombre);
-  if (n.isEmpty()) return Respuesta::falla(kInvalido);
-  QFile archivo(carpeta + "/" + n);
+  QString carpeta, ruta;
+  if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
+  QFile archivo(ruta);
   if (!archivo.exists()) return Respuesta::exito();
   if (!archivo.remove()) return Respuesta::falla(archivo.errorString());
   return Respuesta::exito();

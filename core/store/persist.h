@@ -64,7 +64,7 @@ class Persist {
   Valor valor_;
 };
 
-// A JSON value of one kind (array, object), kept as parsed; any other kind reads
+// A JSON value of one kind (a list not yet typed), kept as parsed; any other kind reads
 // as the initial value, so a screen never receives a list that is not a list.
 template <rapidjson::Type Tipo>
 struct CodecJson {
@@ -76,7 +76,6 @@ struct CodecJson {
   static std::string escribir(const Valor& v) { return json::escribir(v); }
 };
 using CodecLista = CodecJson<rapidjson::kArrayType>;
-using CodecObjeto = CodecJson<rapidjson::kObjectType>;
 
 // The colour theme: "dark" or "light".
 struct CodecTema {
