@@ -41,7 +41,8 @@ App::App(StorageBackend& backend, Platform& platform)
       cfg(store_, claves::kCfg, configDefecto()),
       inicio_(platform.ahora()),
       bcv_(leerBcv(store_)),
-      pin_(leerPin(store_)) {}
+      pin_(leerPin(store_)),
+      semilla_(static_cast<uint64_t>(inicio_) | 1) {}
 
 bool App::primerUso() const { return cfg.valor().rubro.value_or("").empty(); }
 
@@ -66,6 +67,23 @@ bool App::updateBcv(double valor) {
   bcv_ = valor;
   store_.set(claves::kBcv, json::numero(valor));
   return true;
+}
+
+void App::crear(Orden o) {
+  ordenes.modificar([&](Ordenes& lista) {
+    lista.insert(lista.begin(), std::move(o));
+    return true;
+  });
+}
+
+double App::ahora() { return store_.platform().ahora(); }
+
+double App::azar() {
+  // xorshift64*: enough to keep two lines added in the same millisecond apart.
+  semilla_ ^= semilla_ >> 12;
+  semilla_ ^= semilla_ << 25;
+  semilla_ ^= semilla_ >> 27;
+  return static_cast<double>((semilla_ * 2685821657736338717ull) >> 11) / 9007199254740992.0;
 }
 
 void App::toggleTheme() { theme.cambiar(theme.valor() == "dark" ? "light" : "dark"); }

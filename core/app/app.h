@@ -3,11 +3,13 @@
 // PIN, the lock and the current screen, with the shell's operations on them.
 // Made once per run of the page; a reload makes it anew from the store.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "domain/ajustes.h"
 #include "domain/registros.h"
+#include "ordenes/ingreso.h"
 #include "store/persist.h"
 #include "store/store.h"
 
@@ -52,12 +54,35 @@ class App {
   void bloquear() { unlocked_ = false; }
   void toggleTheme();
 
+  // upd: f changes, in place, every order with this id; the list is stored when
+  // f reports a change.
+  template <class F>
+  bool upd(double id, F&& f) {
+    return ordenes.modificar([&](Ordenes& lista) {
+      bool cambio = false;
+      for (auto& o : lista)
+        if (o.id && *o.id == id) cambio = f(o) || cambio;
+      return cambio;
+    });
+  }
+  // crear: a new order goes first in the list.
+  void crear(Orden o);
+
+  // Now, from the platform's clock.
+  double ahora();
+  // A fraction in [0, 1), added to the creation time to make a line's id.
+  double azar();
+
+  // The returning customers, built when the intake form opens and used while it is shown.
+  std::vector<ordenes::ClientePrev> clientesPrev;
+
  private:
   double inicio_;
   double bcv_;
   std::optional<std::string> pin_;
   bool unlocked_ = false;
   std::string screen_ = "home";
+  uint64_t semilla_;
 };
 
 }  // namespace vora

@@ -12,6 +12,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarDominio(registro_);
   registrarBienvenida(registro_);
   registrarCopias(registro_);
+  registrarOrdenes(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

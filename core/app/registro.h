@@ -39,5 +39,6 @@ void registrarStore(Registro& r);
 void registrarDominio(Registro& r);
 void registrarBienvenida(Registro& r);
 void registrarCopias(Registro& r);
+void registrarOrdenes(Registro& r);
 
 }  // namespace vora

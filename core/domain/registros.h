@@ -150,6 +150,14 @@ inline const std::vector<Abono>& abonosDe(const Orden& o) {
   static const std::vector<Abono> vacia;
   return o.abonos ? *o.abonos : vacia;
 }
+inline const Cliente& clienteDe(const Orden& o) {
+  static const Cliente vacio;
+  return o.cliente ? *o.cliente : vacio;
+}
+inline const Equipo& equipoDe(const Orden& o) {
+  static const Equipo vacio;
+  return o.equipo ? *o.equipo : vacio;
+}
 inline std::optional<double> promesaDe(const Orden& o) { return o.promesa ? *o.promesa : std::nullopt; }
 
 }  // namespace vora

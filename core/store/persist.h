@@ -56,6 +56,15 @@ class Persist {
     guardar();
   }
 
+  // Changes the value where it stands (no copy of a list of thousands) and stores
+  // it; f answers whether it changed anything, and nothing is written when not.
+  template <class F>
+  bool modificar(F&& f) {
+    if (!f(valor_)) return false;
+    guardar();
+    return true;
+  }
+
  private:
   void guardar() { store_.set(key_, Codec::escribir(valor_)); }
 

@@ -1,0 +1,21 @@
+#pragma once
+// What the order's detail changes itself: the state, the promised date, the notes.
+
+#include <string_view>
+
+#include "domain/registros.h"
+
+namespace vora::ordenes {
+
+// Position of the state in FLUJO, or -1 for a state the program does not know.
+int posicion(std::string_view estado);
+
+// Any state from any state; entering "entregado" stamps the delivery time every
+// time, leaving it keeps the old stamp.
+void setEstado(Orden& o, std::string_view estado, double ahora);
+
+// The promise from the date field: 18:00 local time of that day, or null when the
+// field was cleared (or holds something that is not a date).
+void setPromesa(Orden& o, std::string_view fecha);
+
+}  // namespace vora::ordenes

@@ -1,0 +1,238 @@
+// The work-order screens' calls: views, and the operations that change orders
+// (and, for parts lines, the inventory in the same action).
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/args.h"
+#include "app/registro.h"
+#include "domain/catalogos.h"
+#include "domain/dinero.h"
+#include "json/objeto.h"
+#include "ordenes/cobro.h"
+#include "ordenes/detalle.h"
+#include "ordenes/ingreso.h"
+#include "ordenes/lista.h"
+#include "ordenes/vistas.h"
+
+namespace vora {
+
+namespace {
+
+using json::Objeto;
+using ordenes::Efecto;
+
+bool bandera(const rapidjson::Value& a, const char* campo) {
+  if (!a.IsObject()) return false;
+  auto it = a.FindMember(campo);
+  return it != a.MemberEnd() && it->value.IsBool() && it->value.GetBool();
+}
+
+int indice(const rapidjson::Value& a, const char* campo) {
+  const double v = args::numero(a, campo, -1);
+  return v >= 0 && v < 1e9 ? static_cast<int>(v) : -1;
+}
+
+ordenes::FormIngreso formulario(const rapidjson::Value& a) {
+  ordenes::FormIngreso f;
+  f.nombre = args::texto(a, "nombre");
+  f.tel = args::texto(a, "tel");
+  f.tipo = args::texto(a, "tipo");
+  f.marca = args::texto(a, "marca");
+  f.modelo = args::texto(a, "modelo");
+  f.serial = args::texto(a, "serial");
+  f.km = args::texto(a, "km");
+  f.clave = args::texto(a, "clave");
+  f.falla = args::texto(a, "falla");
+  if (auto p = args::texto(a, "promesa"); !p.empty()) f.promesa = p;
+  if (auto foto = args::texto(a, "foto"); !foto.empty()) f.foto = foto;
+  return f;
+}
+
+// Applies an action on a parts line to a copy of the order and of the inventory;
+// what changed is stored, the alert shown.
+template <class F>
+Resultado accionRep(App& app, double id, F&& f) {
+  const auto i = ordenes::buscar(app.ordenes.valor(), id);
+  if (!i) return Resultado::error("orden desconocida");
+  Orden o = app.ordenes.valor()[*i];
+  Repuestos inv = app.repuestos.valor();
+  const Efecto e = f(o, inv);
+  if (e.orden) app.upd(id, [&](Orden& x) {
+      x = o;
+      return true;
+    });
+  if (e.inventario) app.repuestos.cambiar(std::move(inv));
+  if (!e.alerta.empty()) app.store().platform().alerta(e.alerta);
+  return Resultado::valor(e.orden ? "true" : "false");
+}
+
+}  // namespace
+
+void registrarOrdenes(Registro& r) {
+  r.agregar("ordenes/lista", [](const rapidjson::Value& a, App& app) {
+    const double desde = args::numero(a, "desde", 0), cuantos = args::numero(a, "cuantos", 1e9);
+    return Resultado::valor(ordenes::vistaLista(app, args::texto(a, "filtro", "activas"), args::texto(a, "query"),
+                                                desde > 0 ? static_cast<size_t>(desde) : 0,
+                                                cuantos > 0 ? static_cast<size_t>(std::min(cuantos, 1e9)) : 0));
+  });
+
+  r.agregar("ordenes/ingreso/abrir", [](const rapidjson::Value&, App& app) {
+    app.clientesPrev = ordenes::clientesPrev(app.ordenes.valor());
+    return Resultado::valor(Objeto().txt("tipo", tipoPorDefecto(app.cfg.valor().rubro.value_or(""))).fin());
+  });
+  r.agregar("ordenes/ingreso/vista", [](const rapidjson::Value& a, App& app) {
+    ordenes::ConsultaIngreso c;
+    c.nombre = args::texto(a, "nombre");
+    c.tipo = args::texto(a, "tipo");
+    c.marca = args::texto(a, "marca");
+    c.modelo = args::texto(a, "modelo");
+    c.falla = args::texto(a, "falla");
+    c.cliente = indice(a, "cliente");
+    c.equipo = indice(a, "equipo");
+    return Resultado::valor(ordenes::vistaIngreso(app, c));
+  });
+  // crear: answers the question to ask first, or the new order's id.
+  r.agregar("ordenes/crear", [](const rapidjson::Value& a, App& app) {
+    const auto f = formulario(a);
+    if (!ordenes::completo(f)) return Resultado::error("formulario incompleto");
+    if (!ordenes::telefonoValido(f.tel) && !bandera(a, "telConfirmado"))
+      return Resultado::valor(Objeto().txt("pregunta", ordenes::kPreguntaTelefono).fin());
+    Orden o = ordenes::nuevaOrden(f, app.ordenes.valor(), app.ahora());
+    const double id = *o.id;
+    app.crear(std::move(o));
+    app.clientesPrev.clear();
+    return Resultado::valor(Objeto().num("id", id).fin());
+  });
+
+  r.agregar("ordenes/detalle", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(ordenes::vistaDetalle(app, args::numero(a, "id"), args::texto(a, "buscarTrabajo"),
+                                                  args::texto(a, "monto"), bandera(a, "enBs")));
+  });
+  r.agregar("ordenes/estado", [](const rapidjson::Value& a, App& app) {
+    const std::string estado = args::texto(a, "estado");
+    if (ordenes::posicion(estado) < 0) return Resultado::error("estado desconocido");
+    const double ahora = app.ahora();
+    app.upd(args::numero(a, "id"), [&](Orden& o) {
+      ordenes::setEstado(o, estado, ahora);
+      return true;
+    });
+    return Resultado::valor("null");
+  });
+  r.agregar("ordenes/promesa", [](const rapidjson::Value& a, App& app) {
+    const std::string fecha = args::texto(a, "fecha");
+    app.upd(args::numero(a, "id"), [&](Orden& o) {
+      ordenes::setPromesa(o, fecha);
+      return true;
+    });
+    return Resultado::valor("null");
+  });
+  r.agregar("ordenes/notas", [](const rapidjson::Value& a, App& app) {
+    std::string notas = args::texto(a, "texto");
+    app.upd(args::numero(a, "id"), [&](Orden& o) {
+      o.notas = notas;
+      return true;
+    });
+    return Resultado::valor("null");
+  });
+
+  // Labour.
+  r.agregar("ordenes/mo/catalogo", [](const rapidjson::Value& a, App& app) {
+    const int i = indice(a, "i");
+    const Trabajos& ts = app.trabajos.valor();
+    if (i < 0 || static_cast<size_t>(i) >= ts.size()) return Resultado::error("trabajo desconocido");
+    LineaMO l = ordenes::lineaDeCatalogo(ts[static_cast<size_t>(i)]);
+    const double lineaId = app.ahora() + app.azar();
+    app.upd(args::numero(a, "id"), [&](Orden& o) {
+      ordenes::agregarMO(o, l, lineaId);
+      return true;
+    });
+    return Resultado::valor("true");
+  });
+  r.agregar("ordenes/mo/personalizado", [](const rapidjson::Value& a, App& app) {
+    auto l = ordenes::lineaPersonalizada(args::texto(a, "desc"), args::texto(a, "modo"), args::texto(a, "horas"),
+                                         args::texto(a, "precio"), app.cfg.valor().tarifa());
+    if (!l) return Resultado::valor("false");
+    const double lineaId = app.ahora() + app.azar();
+    app.upd(args::numero(a, "id"), [&](Orden& o) {
+      ordenes::agregarMO(o, *l, lineaId);
+      return true;
+    });
+    return Resultado::valor("true");
+  });
+  r.agregar("ordenes/mo/quitar", [](const rapidjson::Value& a, App& app) {
+    const double linea = args::numero(a, "linea");
+    app.upd(args::numero(a, "id"), [&](Orden& o) { return ordenes::quitarMO(o, linea); });
+    return Resultado::valor("null");
+  });
+  r.agregar("ordenes/mo/vistaHoras", [](const rapidjson::Value& a, App& app) {
+    const double h = leerMonto(args::texto(a, "horas"));
+    if (!(h > 0)) return Resultado::valor("null");
+    return Resultado::valor(json::texto("= $" + fmt(h * app.cfg.valor().tarifa()) + " de mano de obra"));
+  });
+
+  // Parts.
+  r.agregar("ordenes/rep/inventario", [](const rapidjson::Value& a, App& app) {
+    const std::string elegido = args::texto(a, "elegido");
+    const double def = app.cfg.valor().margen(), lineaId = app.ahora() + app.azar();
+    return accionRep(app, args::numero(a, "id"), [&](Orden& o, Repuestos& inv) {
+      return ordenes::agregarInv(o, inv, elegido, def, lineaId);
+    });
+  });
+  r.agregar("ordenes/rep/manual", [](const rapidjson::Value& a, App& app) {
+    const std::string nombre = args::texto(a, "nombre"), costo = args::texto(a, "costo"), margen = args::texto(a, "margen");
+    const double def = app.cfg.valor().margen(), lineaId = app.ahora() + app.azar();
+    return accionRep(app, args::numero(a, "id"), [&](Orden& o, Repuestos&) {
+      return ordenes::agregarManual(o, nombre, costo, margen, def, lineaId);
+    });
+  });
+  r.agregar("ordenes/rep/vistaManual", [](const rapidjson::Value& a, App& app) {
+    const std::string nombre = args::texto(a, "nombre"), costo = args::texto(a, "costo"), margen = args::texto(a, "margen");
+    const double def = app.cfg.valor().margen();
+    const auto precio = ordenes::precioManual(nombre, costo, margen, def);
+    if (!precio) return Resultado::valor("null");
+    return Resultado::valor(Objeto()
+                                .txt("precio", fmt(*precio))
+                                .txt("resto", " (costo $" + fmt(leerMonto(costo)) + " + " +
+                                                  (margen.empty() ? json::numero(def) : margen) + "% de ganancia)")
+                                .fin());
+  });
+  r.agregar("ordenes/rep/cantidad", [](const rapidjson::Value& a, App& app) {
+    const double linea = args::numero(a, "linea");
+    const int d = args::numero(a, "d") < 0 ? -1 : 1;
+    return accionRep(app, args::numero(a, "id"),
+                     [&](Orden& o, Repuestos& inv) { return ordenes::cambiarCantidad(o, inv, linea, d); });
+  });
+  r.agregar("ordenes/rep/quitar", [](const rapidjson::Value& a, App& app) {
+    const double linea = args::numero(a, "linea");
+    return accionRep(app, args::numero(a, "id"),
+                     [&](Orden& o, Repuestos& inv) { return ordenes::quitarRep(o, inv, linea); });
+  });
+
+  // Payments.
+  r.agregar("ordenes/abonar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const auto i = ordenes::buscar(app.ordenes.valor(), id);
+    if (!i) return Resultado::error("orden desconocida");
+    ordenes::PedidoAbono p;
+    p.monto = args::texto(a, "monto");
+    p.enBs = bandera(a, "enBs");
+    p.metodo = args::texto(a, "metodo", "efectivo");
+    p.confirmado = bandera(a, "confirmado");
+    Orden o = app.ordenes.valor()[*i];
+    const auto res = ordenes::abonar(o, p, app.bcv(), app.ahora());
+    if (res.registrado) app.upd(id, [&](Orden& x) {
+        x.abonos = o.abonos;
+        return true;
+      });
+    if (!res.alerta.empty()) app.store().platform().alerta(res.alerta);
+    return Resultado::valor(Objeto().si("registrado", res.registrado).txtONulo("pregunta", res.pregunta).fin());
+  });
+  r.agregar("ordenes/abono/quitar", [](const rapidjson::Value& a, App& app) {
+    const double ts = args::numero(a, "ts");
+    app.upd(args::numero(a, "id"), [&](Orden& o) { return ordenes::quitarAbono(o, ts); });
+    return Resultado::valor("null");
+  });
+}
+
+}  // namespace vora

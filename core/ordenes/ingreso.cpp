@@ -1,0 +1,154 @@
+#include "ordenes/ingreso.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "domain/dinero.h"
+#include "text/texto.h"
+#include "time/calendario.h"
+
+namespace vora::ordenes {
+
+namespace {
+
+using texto::minusculas;
+using texto::recortado;
+
+std::string claveEquipo(const Equipo& e) {
+  return minusculas(recortado(e.marca.value_or(""))) + "|" + minusculas(recortado(e.modelo.value_or(""))) + "|" +
+         minusculas(recortado(e.serial.value_or("")));
+}
+
+void contarEquipo(ClientePrev& c, std::map<std::string, size_t>& indice, const Orden& o) {
+  const Equipo& e = equipoDe(o);
+  const std::string clave = claveEquipo(e);
+  if (clave == "||") return;
+  const double ts = o.ts.value_or(0);
+  auto [it, nuevo] = indice.try_emplace(clave, c.equipos.size());
+  if (nuevo) {
+    std::string tipo = e.tipo.value_or("");
+    c.equipos.push_back({tipo.empty() ? "otro" : tipo, e.marca.value_or(""), e.modelo.value_or(""),
+                         e.serial.value_or(""), e.clave.value_or(""), e.km.value_or(""), ts, 1});
+    return;
+  }
+  EquipoPrev& d = c.equipos[it->second];
+  d.veces++;
+  if (ts > d.ts) {
+    d.ts = ts;
+    if (!e.km.value_or("").empty()) d.km = *e.km;
+    if (!e.clave.value_or("").empty()) d.clave = *e.clave;
+    if (!e.tipo.value_or("").empty()) d.tipo = *e.tipo;
+  }
+}
+
+}  // namespace
+
+std::vector<ClientePrev> clientesPrev(const Ordenes& lista) {
+  std::vector<ClientePrev> out;
+  std::map<std::string, size_t, std::less<>> porClave;
+  std::vector<std::map<std::string, size_t>> equiposDe;
+  for (const auto& o : lista) {
+    const Cliente& c = clienteDe(o);
+    const std::string& tel = c.tel.value_or("");
+    const std::string clave = recortado(!tel.empty() ? tel : c.nombre.value_or(""));
+    if (clave.empty()) continue;
+    const double ts = o.ts.value_or(0);
+    auto [it, nuevo] = porClave.try_emplace(clave, out.size());
+    if (nuevo) {
+      out.push_back({c.nombre.value_or(""), tel, ts, {}});
+      equiposDe.emplace_back();
+    } else if (ts > out[it->second].ts) {
+      out[it->second].nombre = c.nombre.value_or("");
+      out[it->second].tel = tel;
+      out[it->second].ts = ts;
+    }
+    contarEquipo(out[it->second], equiposDe[it->second], o);
+  }
+  for (auto& c : out)
+    std::stable_sort(c.equipos.begin(), c.equipos.end(), [](const auto& a, const auto& b) { return a.ts > b.ts; });
+  return out;
+}
+
+std::vector<size_t> sugerencias(const std::vector<ClientePrev>& prev, std::string_view escrito) {
+  const std::string q = minusculas(texto::recortar(escrito));
+  std::vector<size_t> out;
+  if (q.empty()) return out;
+  for (size_t i = 0; i < prev.size() && out.size() < 6; ++i)
+    if (texto::contiene(minusculas(prev[i].nombre), q) || texto::contiene(prev[i].tel, q)) out.push_back(i);
+  return out;
+}
+
+std::string lineaSugerencia(const ClientePrev& c) {
+  std::string resumen;
+  if (c.equipos.size() == 1) {
+    const auto& e = c.equipos[0];
+    resumen = e.marca.empty() ? e.modelo : e.modelo.empty() ? e.marca : e.marca + " " + e.modelo;
+  } else if (c.equipos.size() > 1) {
+    resumen = std::to_string(c.equipos.size()) + " equipos";
+  }
+  std::string linea = c.tel;
+  if (!resumen.empty()) linea += (linea.empty() ? "" : " · ") + resumen;
+  return linea.empty() ? "cliente anterior" : linea;
+}
+
+bool completo(const FormIngreso& f) {
+  using texto::recortar;
+  return !recortar(f.nombre).empty() && !recortar(f.falla).empty() &&
+         (!recortar(f.marca).empty() || !recortar(f.modelo).empty());
+}
+
+bool telefonoValido(std::string_view tel) {
+  if (texto::recortar(tel).empty()) return true;
+  const std::string d = texto::digitos(tel);
+  return (d.size() == 11 && d[0] == '0') || (d.size() == 12 && d.compare(0, 2, "58") == 0);
+}
+
+std::optional<double> promesaDeFecha(std::string_view fecha) {
+  int a = 0, m = 0, d = 0;
+  char resto = 0;
+  const std::string f(fecha);
+  if (f.size() != 10 || std::sscanf(f.c_str(), "%4d-%2d-%2d%c", &a, &m, &d, &resto) != 3) return std::nullopt;
+  if (a < 1 || m < 1 || m > 12 || d < 1 || d > 31) return std::nullopt;
+  const double ms = tiempo::desdeLocal(a, m, d, 18);
+  if (tiempo::local(ms).dia != d) return std::nullopt;  // 31 April and the like
+  return ms;
+}
+
+std::string fechaDePromesa(double promesa) {
+  const auto f = tiempo::local(promesa);
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", f.anio, f.mes, f.dia);
+  return buf;
+}
+
+Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
+  Orden o;
+  o.id = ahora;
+  o.nro = nextNro(lista);
+  o.ts = ahora;
+  o.estado = "recibido";
+  Cliente c;
+  c.nombre = recortado(f.nombre);
+  c.tel = recortado(f.tel);
+  o.cliente = std::move(c);
+  Equipo e;
+  e.tipo = recortado(f.tipo);
+  e.marca = recortado(f.marca);
+  e.modelo = recortado(f.modelo);
+  e.serial = recortado(f.serial);
+  e.km = recortado(f.km);
+  e.clave = recortado(f.clave);
+  e.falla = recortado(f.falla);
+  o.equipo = std::move(e);
+  o.promesa.emplace(f.promesa ? promesaDeFecha(*f.promesa) : std::nullopt);
+  o.mo.emplace();
+  o.rep.emplace();
+  o.abonos.emplace();
+  o.notas = "";
+  o.fotos.emplace();
+  if (f.foto && !f.foto->empty()) o.fotos->push_back(*f.foto);
+  return o;
+}
+
+}  // namespace vora::ordenes

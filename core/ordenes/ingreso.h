@@ -1,0 +1,57 @@
+#pragma once
+// The intake form's rules: returning customers found in past orders, the
+// suggestions under the name field, when the form is complete, the phone check,
+// and the new order built from what was typed.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "domain/registros.h"
+
+namespace vora::ordenes {
+
+struct EquipoPrev {
+  std::string tipo, marca, modelo, serial, clave, km;
+  double ts = 0;
+  int veces = 0;  // orders seen with this device
+};
+
+struct ClientePrev {
+  std::string nombre, tel;
+  double ts = 0;
+  std::vector<EquipoPrev> equipos;  // newest first
+};
+
+// Customers of past orders, in the order their keys first appear in the list.
+std::vector<ClientePrev> clientesPrev(const Ordenes& lista);
+
+// The customers offered for what is typed in the name field: at most 6, as indices into prev.
+std::vector<size_t> sugerencias(const std::vector<ClientePrev>& prev, std::string_view escrito);
+// The second line of a suggestion: phone and device summary, or "cliente anterior".
+std::string lineaSugerencia(const ClientePrev& c);
+
+// What the form holds, as typed.
+struct FormIngreso {
+  std::string nombre, tel;
+  std::string tipo, marca, modelo, serial, km, clave, falla;
+  std::optional<std::string> promesa;  // "YYYY-MM-DD"
+  std::optional<std::string> foto;     // reduced JPEG as a data URL
+};
+
+bool completo(const FormIngreso& f);
+// Empty, or 11 digits from "0", or 12 from "58".
+bool telefonoValido(std::string_view tel);
+inline constexpr const char* kPreguntaTelefono =
+    "El teléfono no parece válido (ej. 0414-1234567). Se usa para avisar por WhatsApp. ¿Guardar de todos modos?";
+
+// 18:00 local time of a date typed as "YYYY-MM-DD"; nothing when it is not one.
+std::optional<double> promesaDeFecha(std::string_view fecha);
+// The local calendar date of a promise as "YYYY-MM-DD".
+std::string fechaDePromesa(double promesa);
+
+// The new order, numbered after the highest in the list.
+Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora);
+
+}  // namespace vora::ordenes

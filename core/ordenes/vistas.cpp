@@ -1,0 +1,339 @@
+#include "ordenes/vistas.h"
+
+#include "app/app.h"
+#include "domain/catalogos.h"
+#include "domain/dinero.h"
+#include "json/objeto.h"
+#include "ordenes/cobro.h"
+#include "ordenes/detalle.h"
+#include "ordenes/lista.h"
+#include "text/texto.h"
+#include "time/calendario.h"
+
+namespace vora::ordenes {
+
+using json::Lista;
+using json::Objeto;
+
+namespace {
+
+constexpr std::string_view kGris = "#7A8699";
+
+std::string_view etiquetaEstado(std::string_view key) {
+  const Estado* e = estadoDe(key);
+  return e ? e->label : key;
+}
+std::string_view colorEstado(std::string_view key) {
+  const Estado* e = estadoDe(key);
+  return e ? e->color : kGris;
+}
+
+std::string marcaModelo(const Equipo& e) { return e.marca.value_or("") + " " + e.modelo.value_or(""); }
+
+// Brand, model and, when there is one, " · " and the serial.
+std::string lineaEquipo(const Equipo& e) {
+  std::string t = marcaModelo(e);
+  if (!e.serial.value_or("").empty()) t += " · " + *e.serial;
+  return t;
+}
+
+std::string fila(const Orden& o, double ahora) {
+  const Equipo& e = equipoDe(o);
+  const std::string estado = o.estado.value_or("");
+  Objeto f;
+  f.num("id", o.id.value_or(0))
+      .txt("emoji", tipoDe(e.tipo.value_or("")).emoji)
+      .txt("titulo", o.nro.value_or("") + " · " + clienteDe(o).nombre.value_or(""))
+      .txt("sub", lineaEquipo(e));
+  if (auto p = promesaDe(o); p && activa(o)) {
+    const bool tarde = vencida(o, ahora);
+    f.raw("promesa", Objeto()
+                         .txt("texto", std::string(tarde ? "⚠ " : "") + "entrega " + tiempo::diaMes(*p))
+                         .si("vencida", tarde)
+                         .fin());
+  } else {
+    f.nulo("promesa");
+  }
+  const double debe = saldo(o);
+  f.raw("estado", Objeto().txt("label", etiquetaEstado(estado)).txt("color", colorEstado(estado)).fin())
+      .txt("total", fmt(ordTotal(o)));
+  if (debe > 0)
+    f.txt("debe", fmt(debe));
+  else
+    f.nulo("debe");
+  return f.fin();
+}
+
+}  // namespace
+
+std::string vistaLista(App& app, std::string_view filtro, std::string_view query, size_t desde, size_t cuantos) {
+  const Ordenes& lista = app.ordenes.valor();
+  const double ahora = app.ahora();
+  const Conteos c = contar(lista);
+  Lista chips;
+  chips.raw(Objeto().txt("key", "activas").txt("label", "Activas").num("n", static_cast<double>(c.activas)).nulo("color").fin());
+  for (size_t k = 0; k < FLUJO.size(); ++k)
+    chips.raw(Objeto()
+                  .txt("key", FLUJO[k])
+                  .txt("label", ESTADOS[k].label)
+                  .num("n", static_cast<double>(c.porEstado[k]))
+                  .txt("color", ESTADOS[k].color)
+                  .fin());
+  chips.raw(Objeto().txt("key", "todas").txt("label", "Todas").num("n", static_cast<double>(c.todas)).nulo("color").fin());
+
+  const auto indices = filtrar(lista, filtro, query);
+  Lista filas;
+  for (size_t i = desde; i < indices.size() && i < desde + cuantos; ++i) filas.raw(fila(lista[indices[i]], ahora));
+  return Objeto().raw("chips", chips.fin()).num("total", static_cast<double>(indices.size())).raw("filas", filas.fin()).fin();
+}
+
+// ---- intake ---------------------------------------------------------------
+
+std::string vistaIngreso(App& app, const ConsultaIngreso& c) {
+  const auto& prev = app.clientesPrev;
+  Lista sug;
+  for (size_t i : sugerencias(prev, c.nombre)) {
+    const ClientePrev& p = prev[i];
+    sug.raw(Objeto()
+                .num("i", static_cast<double>(i))
+                .txt("titulo", p.nombre.empty() ? "(sin nombre)" : p.nombre)
+                .txt("linea", lineaSugerencia(p))
+                .txt("nombre", p.nombre)
+                .txt("tel", p.tel)
+                .num("equipos", static_cast<double>(p.equipos.size()))
+                .fin());
+  }
+  Lista equipos;
+  if (c.cliente >= 0 && static_cast<size_t>(c.cliente) < prev.size()) {
+    const auto& lista = prev[static_cast<size_t>(c.cliente)].equipos;
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const EquipoPrev& e = lista[i];
+      const Tipo& t = tipoDe(e.tipo);
+      std::string titulo = e.marca.empty() ? e.modelo : e.modelo.empty() ? e.marca : e.marca + " " + e.modelo;
+      if (e.marca.empty() && e.modelo.empty()) titulo = "Equipo";
+      equipos.raw(Objeto()
+                      .num("i", static_cast<double>(i))
+                      .txt("emoji", t.emoji)
+                      .txt("titulo", titulo)
+                      .txtONulo("serial", e.serial.empty() ? "" : std::string(t.idLabel) + ": " + e.serial)
+                      .si("elegido", static_cast<int>(i) == c.equipo)
+                      .raw("datos", Objeto()
+                                        .txt("tipo", e.tipo)
+                                        .txt("marca", e.marca)
+                                        .txt("modelo", e.modelo)
+                                        .txt("serial", e.serial)
+                                        .txt("clave", e.clave)
+                                        .fin())
+                      .fin());
+    }
+  }
+  Lista tipos;
+  for (std::string_view k : tiposDeRubro(app.cfg.valor().rubro.value_or(""))) {
+    const Tipo& t = tipoDe(k);
+    tipos.raw(Objeto().txt("key", t.key).txt("label", t.label).txt("emoji", t.emoji).si("activo", t.key == c.tipo).fin());
+  }
+  const Tipo& actual = tipoDe(c.tipo);
+  FormIngreso f;
+  f.nombre = c.nombre;
+  f.marca = c.marca;
+  f.modelo = c.modelo;
+  f.falla = c.falla;
+  return Objeto()
+      .raw("sugerencias", sug.fin())
+      .raw("equipos", equipos.fin())
+      .raw("tipos", tipos.fin())
+      .txt("idLabel", actual.idLabel)
+      .si("km", c.tipo == "vehiculo" || c.tipo == "moto")
+      .si("clave", c.tipo == "telefono" || c.tipo == "computo")
+      .si("completo", completo(f))
+      .fin();
+}
+
+// ---- detail ---------------------------------------------------------------
+
+namespace {
+
+std::string stepper(const Orden& o) {
+  const std::string estado = o.estado.value_or("");
+  const int c = posicion(estado);
+  Lista pasos;
+  for (size_t i = 0; i < FLUJO.size(); ++i) {
+    const int k = static_cast<int>(i);
+    const std::string color(ESTADOS[i].color);
+    pasos.raw(Objeto()
+                  .txt("key", FLUJO[i])
+                  .txt("label", ESTADOS[i].label)
+                  .txt("color", color)
+                  .txt("como", k == c ? "actual" : k < c ? "hecho" : "pendiente")
+                  .txtONulo("conector", i == 0 || k > c ? "" : color + "88")
+                  .fin());
+  }
+  Objeto s;
+  s.raw("pasos", pasos.fin())
+      .txt("label", etiquetaEstado(estado))
+      .txt("color", colorEstado(estado))
+      .txt("paso", "paso " + std::to_string(c + 1) + " de " + std::to_string(FLUJO.size()));
+  if (c + 1 < static_cast<int>(FLUJO.size())) {
+    const size_t n = static_cast<size_t>(c + 1);
+    s.raw("avanzar", Objeto().txt("key", FLUJO[n]).txt("texto", "Avanzar a \"" + std::string(ESTADOS[n].label) + "\" →").fin());
+  } else {
+    s.nulo("avanzar");
+  }
+  return s.fin();
+}
+
+std::string nombrePago(std::string_view key) {
+  const MetodoPago* p = pagoDe(key);
+  return std::string(p ? p->name : key);
+}
+
+std::string resumen(const Orden& o, double ahora) {
+  const Equipo& e = equipoDe(o);
+  Lista mo, rep, pagos, fotos;
+  for (const auto& l : moDe(o)) mo.raw(Objeto().txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
+  for (const auto& l : repDe(o)) {
+    const double q = l.qty && *l.qty != 0 ? *l.qty : 1;
+    std::string t = l.name.value_or("");
+    if (q > 1) t += " ×" + json::numero(q);
+    rep.raw(Objeto().txt("texto", t).txt("precio", fmt(l.precio.value_or(0) * q)).fin());
+  }
+  for (const auto& a : abonosDe(o))
+    pagos.txt("$" + fmt(a.monto.value_or(0)) + " · " + nombrePago(a.metodo.value_or("")) + " · " +
+              tiempo::fechaCorta(a.ts.value_or(0)));
+  if (o.fotos)
+    for (const auto& f : *o.fotos) fotos.txt(f);
+  const double ganancia = gananciaRep(o);
+  const auto p = promesaDe(o);
+  return Objeto()
+      .txt("falla", e.falla.value_or(""))
+      .txtONulo("km", e.km.value_or("").empty() ? "" : "🛣️ " + *e.km + " km al recibir")
+      .txtONulo("clave", e.clave.value_or("").empty() ? "" : "🔑 Clave: " + *e.clave)
+      .txt("promesa", p ? fechaDePromesa(*p) : "")
+      .si("vencida", vencida(o, ahora))
+      .raw("fotos", fotos.fin())
+      .si("vacio", moDe(o).empty() && repDe(o).empty())
+      .raw("mo", mo.fin())
+      .raw("rep", rep.fin())
+      .txt("moTotal", fmt(moTotal(o)))
+      .txtONulo("repTotal", repTotal(o) > 0 ? fmt(repTotal(o)) : "")
+      .txtONulo("ganancia", ganancia > 0 ? fmt(ganancia) : "")
+      .raw("pagos", pagos.fin())
+      .txt("notas", o.notas.value_or(""))
+      .fin();
+}
+
+std::string seccionMO(App& app, const Orden& o, std::string_view buscar) {
+  Lista lineas, catalogo;
+  for (const auto& l : moDe(o))
+    lineas.raw(Objeto().num("id", l.id.value_or(0)).txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
+  const Trabajos& ts = app.trabajos.valor();
+  const std::string q = texto::minusculas(texto::recortar(buscar));
+  size_t n = 0;
+  for (size_t i = 0; i < ts.size(); ++i) {
+    if (!texto::contiene(texto::minusculas(ts[i].name.value_or("")), q)) continue;
+    ++n;
+    catalogo.raw(Objeto().num("i", static_cast<double>(i)).txt("name", ts[i].name.value_or("")).txt("precio", fmt(ts[i].precio.value_or(0))).fin());
+  }
+  return Objeto()
+      .raw("lineas", lineas.fin())
+      .num("catalogo", static_cast<double>(ts.size()))
+      .si("buscador", ts.size() > 5)
+      .raw("trabajos", catalogo.fin())
+      .txtONulo("ninguno", ts.empty() || n ? "" : "Ningún trabajo coincide con \"" + std::string(buscar) + "\".")
+      .txt("tarifa", fmt(app.cfg.valor().tarifa()))
+      .txt("total", fmt(moTotal(o)))
+      .fin();
+}
+
+std::string seccionRep(App& app, const Orden& o) {
+  const double def = app.cfg.valor().margen();
+  Lista lineas, inventario;
+  for (const auto& l : repDe(o)) {
+    const double q = l.qty && *l.qty != 0 ? *l.qty : 1;
+    lineas.raw(Objeto()
+                   .num("id", l.id.value_or(0))
+                   .txt("name", l.name.value_or(""))
+                   .txt("detalle", "· costo $" + fmt(l.costo.value_or(0)) + " +" + json::numero(l.margen.value_or(0)) + "%")
+                   .txt("qty", json::numero(q))
+                   .txt("total", fmt(l.precio.value_or(0) * q))
+                   .fin());
+  }
+  for (const auto& r : app.repuestos.valor()) {
+    const auto margen = r.margen ? *r.margen : std::nullopt;
+    const double stock = r.stock.value_or(0);
+    inventario.raw(Objeto()
+                       .txt("valor", r.id ? idTexto(*r.id) : "")
+                       .txt("texto", r.name.value_or("") + " · stock " + json::numero(stock) + " · vende $" +
+                                         fmt(precioRep(r.costo.value_or(0), margen, def)))
+                       .si("disponible", stock > 0)
+                       .fin());
+  }
+  return Objeto()
+      .raw("lineas", lineas.fin())
+      .raw("inventario", inventario.fin())
+      .txt("margenDef", json::numero(def))
+      .txt("total", fmt(repTotal(o)))
+      .txtONulo("ganancia", repTotal(o) > 0 ? fmt(gananciaRep(o)) : "")
+      .fin();
+}
+
+std::string seccionPagos(App& app, const Orden& o, std::string_view monto, bool enBs) {
+  const double tasa = app.bcv();
+  Lista filas;
+  for (const auto& a : abonosDe(o)) {
+    const MetodoPago* p = pagoDe(a.metodo.value_or(""));
+    std::string linea = nombrePago(a.metodo.value_or("")) + " · " + tiempo::fechaCorta(a.ts.value_or(0));
+    if (a.curBs.value_or(false)) linea += " · pagó Bs " + fmt(bsDeAbono(a, tasa));
+    filas.raw(Objeto()
+                  .num("ts", a.ts.value_or(0))
+                  .txtONulo("icon", p ? p->icon : "")
+                  .txtONulo("color", p ? p->color : "")
+                  .txt("linea", linea)
+                  .txt("monto", fmt(a.monto.value_or(0)))
+                  .fin());
+  }
+  std::string pista;
+  if (enBs)
+    if (auto m = montoSimple(monto); m && *m > 0)
+      pista = "Bs " + fmt(*m) + " ≈ $" + fmt(*m / tasa) + " a tasa BCV";
+  const double debe = saldo(o);
+  return Objeto()
+      .raw("filas", filas.fin())
+      .txtONulo("pista", pista)
+      .txt("resumen", "Total $" + fmt(ordTotal(o)) + " · Abonado $" + fmt(abonado(o)))
+      .txtONulo("saldo", debe > 0 ? "Saldo $" + fmt(debe) : "")
+      .fin();
+}
+
+}  // namespace
+
+std::string vistaDetalle(App& app, double id, std::string_view buscarTrabajo, std::string_view montoAbono,
+                         bool abonoEnBs) {
+  const Ordenes& lista = app.ordenes.valor();
+  const auto i = buscar(lista, id);
+  if (!i) return "null";
+  const Orden& o = lista[*i];
+  const Equipo& e = equipoDe(o);
+  const double ahora = app.ahora();
+  std::string sub = std::string(tipoDe(e.tipo.value_or("")).emoji) + " " + lineaEquipo(e) + " · recibido " +
+                    tiempo::fechaCorta(o.ts.value_or(0));
+  const size_t nPagos = abonosDe(o).size();
+  const double total = ordTotal(o), debe = saldo(o);
+  return Objeto()
+      .num("id", id)
+      .txt("titulo", o.nro.value_or("") + " · " + clienteDe(o).nombre.value_or(""))
+      .txt("sub", sub)
+      .raw("stepper", stepper(o))
+      .txt("tabPagos", nPagos ? "Pagos · " + std::to_string(nPagos) : "Pagos")
+      .raw("resumen", resumen(o, ahora))
+      .raw("mo", seccionMO(app, o, buscarTrabajo))
+      .raw("rep", seccionRep(app, o))
+      .raw("pagos", seccionPagos(app, o, montoAbono, abonoEnBs))
+      .txt("total", fmt(total))
+      .txt("bs", fmt(aBs(total, app.bcv())))
+      .txtONulo("debe", debe > 0 ? fmt(debe) : "")
+      .txt("notas", o.notas.value_or(""))
+      .fin();
+}
+
+}  // namespace vora::ordenes

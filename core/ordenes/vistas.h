@@ -1,0 +1,30 @@
+#pragma once
+// What the work-order screens draw, as JSON with every text already written:
+// the list with its chips, the intake form, and one order's detail with its
+// labour, parts and payments sections.
+
+#include <string>
+#include <string_view>
+
+namespace vora {
+class App;
+}
+
+namespace vora::ordenes {
+
+// The rows from `desde` on, at most `cuantos` of them (the page draws the list as it scrolls).
+std::string vistaLista(App& app, std::string_view filtro, std::string_view query, size_t desde, size_t cuantos);
+
+struct ConsultaIngreso {
+  std::string nombre;  // the name field, for the suggestions
+  std::string tipo, marca, modelo, falla;
+  int cliente = -1;  // the suggestion picked, into app.clientesPrev
+  int equipo = -1;   // that customer's device in use
+};
+std::string vistaIngreso(App& app, const ConsultaIngreso& c);
+
+// The detail of the order with this id, or "null" when there is none.
+std::string vistaDetalle(App& app, double id, std::string_view buscarTrabajo, std::string_view montoAbono,
+                         bool abonoEnBs);
+
+}  // namespace vora::ordenes

@@ -1,0 +1,185 @@
+// The work-order calls as the page makes them: views with their texts, and
+// operations that change the store.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "app/nucleo.h"
+#include "fakes.h"
+#include "json/json.h"
+#include "time/calendario.h"
+
+namespace vora {
+namespace {
+
+using test::MemoriaBackend;
+using test::PlataformaFalsa;
+
+class Vistas : public ::testing::Test {
+ protected:
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  std::unique_ptr<Nucleo> n;
+
+  void SetUp() override {
+    setenv("TZ", "America/Caracas", 1);
+    tzset();
+    pf.reloj = tiempo::desdeLocal(2026, 12, 5, 18, 0, 1);
+    mem.datos["taller_cfg"] = R"({"rubro":"mecanica","tarifaHora":10,"margenRep":30,"garantiaDias":30})";
+    mem.datos["taller_repuestos"] = R"([{"id":7,"name":"Filtro","costo":6.5,"stock":1,"margen":null}])";
+    mem.datos["taller_ordenes"] = R"J([
+      {"id":1,"nro":"T-0001","ts":100,"estado":"listo","cliente":{"nombre":"Ana","tel":"0414-1234567"},
+       "equipo":{"tipo":"vehiculo","marca":"Toyota","modelo":"Corolla","serial":"AB1"},
+       "promesa":)J" + json::numero(tiempo::desdeLocal(2026, 12, 5, 18)) + R"J(,
+       "mo":[{"id":1,"desc":"Frenos","precio":20}],"rep":[{"id":2,"name":"Pastilla","costo":10,"margen":30,"precio":18.9,"qty":3}],
+       "abonos":[{"monto":15,"metodo":"zelle","ts":1764950400000},{"monto":5,"metodo":"cripto","ts":1764950400001}],"notas":""},
+      {"id":2,"nro":"T-0002","ts":200,"estado":"entregado","cliente":{"nombre":"Beto","tel":""},
+       "equipo":{"tipo":"nave","marca":"X","modelo":"Y"},"promesa":1,"mo":[{"precio":10}],"abonos":[{"monto":12,"ts":5}]}
+    ])J";
+    n = std::make_unique<Nucleo>(mem, pf);
+  }
+
+  rapidjson::Document ok(const std::string& nombre, const std::string& args) {
+    auto doc = json::parse(n->send(nombre, args));
+    EXPECT_TRUE(doc && doc->HasMember("ok")) << nombre << " " << n->send(nombre, args);
+    rapidjson::Document r;
+    r.CopyFrom((*doc)["ok"], r.GetAllocator());
+    return r;
+  }
+  static std::string s(const rapidjson::Value& v) { return v.IsString() ? v.GetString() : v.IsNull() ? "null" : "?"; }
+};
+
+TEST_F(Vistas, ListaConSusTextos) {
+  auto v = ok("ordenes/lista", R"({"filtro":"todas","query":""})");
+  ASSERT_EQ(v["chips"].Size(), 8u);
+  EXPECT_EQ(s(v["chips"][0]["label"]), "Activas");
+  EXPECT_EQ(v["chips"][0]["n"].GetDouble(), 1);
+  EXPECT_EQ(v["chips"][5]["n"].GetDouble(), 1);  // listo
+  EXPECT_EQ(s(v["chips"][5]["color"]), "#2ED8A3");
+  EXPECT_EQ(v["chips"][7]["n"].GetDouble(), 2);
+  const auto& a = v["filas"][1];  // older one second
+  EXPECT_EQ(s(a["titulo"]), "T-0001 · Ana");
+  EXPECT_EQ(s(a["sub"]), "Toyota Corolla · AB1");
+  EXPECT_EQ(s(a["emoji"]), "🚗");
+  EXPECT_EQ(s(a["promesa"]["texto"]), "⚠ entrega 5 dic");  // one second after 18:00
+  EXPECT_EQ(s(a["estado"]["label"]), "Listo para entregar");
+  EXPECT_EQ(s(a["total"]), "76.70");
+  EXPECT_EQ(s(a["debe"]), "56.70");
+  const auto& b = v["filas"][0];
+  EXPECT_EQ(s(b["emoji"]), "🧰");           // unknown type shows "otro"
+  EXPECT_EQ(s(b["promesa"]), "null");       // delivered: no badge
+  EXPECT_EQ(s(b["debe"]), "null");          // overpaid shows paid
+  EXPECT_EQ(v["total"].GetDouble(), 2);
+
+  pf.reloj = tiempo::desdeLocal(2026, 12, 5, 17, 59);
+  v = ok("ordenes/lista", R"({"filtro":"activas","query":"","desde":0,"cuantos":5})");
+  EXPECT_EQ(s(v["filas"][0]["promesa"]["texto"]), "entrega 5 dic");
+  EXPECT_FALSE(v["filas"][0]["promesa"]["vencida"].GetBool());
+  v = ok("ordenes/lista", R"({"filtro":"todas","query":"","desde":1,"cuantos":5})");
+  EXPECT_EQ(v["filas"].Size(), 1u);
+}
+
+TEST_F(Vistas, DetalleConStepperYPie) {
+  auto v = ok("ordenes/detalle", R"({"id":1})");
+  EXPECT_EQ(s(v["titulo"]), "T-0001 · Ana");
+  EXPECT_EQ(s(v["sub"]), "🚗 Toyota Corolla · AB1 · recibido 31/12/1969");
+  EXPECT_EQ(s(v["stepper"]["paso"]), "paso 5 de 6");
+  EXPECT_EQ(s(v["stepper"]["avanzar"]["texto"]), "Avanzar a \"Entregado\" →");
+  EXPECT_EQ(s(v["stepper"]["pasos"][4]["como"]), "actual");
+  EXPECT_EQ(s(v["stepper"]["pasos"][3]["conector"]), "#3B82F688");
+  EXPECT_EQ(s(v["stepper"]["pasos"][5]["conector"]), "null");
+  EXPECT_EQ(s(v["tabPagos"]), "Pagos · 2");
+  const auto& r = v["resumen"];
+  EXPECT_EQ(s(r["rep"][0]["texto"]), "Pastilla ×3");
+  EXPECT_EQ(s(r["rep"][0]["precio"]), "56.70");
+  EXPECT_EQ(s(r["ganancia"]), "26.70");
+  EXPECT_EQ(s(r["pagos"][0]), "$15.00 · Zelle · 5/12/2025");
+  EXPECT_EQ(s(r["pagos"][1]), "$5.00 · cripto · 5/12/2025");
+  EXPECT_EQ(s(r["promesa"]), "2026-12-05");
+  EXPECT_TRUE(r["vencida"].GetBool());
+  EXPECT_EQ(s(v["total"]), "76.70");
+  EXPECT_EQ(s(v["bs"]), "7.092.45");
+  EXPECT_EQ(s(v["debe"]), "56.70");
+  EXPECT_EQ(s(v["pagos"]["filas"][1]["icon"]), "null");
+  EXPECT_EQ(s(v["pagos"]["filas"][1]["linea"]), "cripto · 5/12/2025");
+
+  ok("ordenes/estado", R"({"id":1,"estado":"entregado"})");
+  v = ok("ordenes/detalle", R"({"id":1})");
+  EXPECT_EQ(s(v["stepper"]["paso"]), "paso 6 de 6");
+  EXPECT_EQ(s(v["stepper"]["avanzar"]), "null");
+  EXPECT_FALSE(v["resumen"]["vencida"].GetBool());
+  EXPECT_NE(mem.datos["taller_ordenes"].find(R"("entregadoTs":)" + json::numero(pf.reloj)), std::string::npos);
+  EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":99})")), "null");
+}
+
+TEST_F(Vistas, CrearPreguntaPorElTelefono) {
+  const std::string form =
+      R"("nombre":"Ana","tel":"414123456","tipo":"vehiculo","marca":"Ford","modelo":"","falla":"Ruido")";
+  auto v = ok("ordenes/crear", "{" + form + "}");
+  EXPECT_EQ(s(v["pregunta"]),
+            "El teléfono no parece válido (ej. 0414-1234567). Se usa para avisar por WhatsApp. ¿Guardar de todos modos?");
+  v = ok("ordenes/crear", "{" + form + R"(,"telConfirmado":true})");
+  EXPECT_EQ(v["id"].GetDouble(), pf.reloj);
+  auto l = ok("ordenes/lista", R"({"filtro":"activas","query":""})");
+  EXPECT_EQ(s(l["filas"][0]["titulo"]), "T-0003 · Ana");
+  EXPECT_EQ(mem.datos["taller_ordenes"].rfind(R"([{"id":)", 0), 0u);  // first in the stored list
+  auto incompleto = json::parse(n->send("ordenes/crear", R"({"nombre":"Ana","falla":"x"})"));
+  EXPECT_TRUE(incompleto->HasMember("error"));
+}
+
+TEST_F(Vistas, IngresoConClienteAnterior) {
+  auto a = ok("ordenes/ingreso/abrir", "{}");
+  EXPECT_EQ(s(a["tipo"]), "vehiculo");
+  auto v = ok("ordenes/ingreso/vista", R"({"nombre":"an","tipo":"vehiculo","cliente":-1})");
+  ASSERT_EQ(v["sugerencias"].Size(), 1u);
+  EXPECT_EQ(s(v["sugerencias"][0]["linea"]), "0414-1234567 · Toyota Corolla");
+  EXPECT_EQ(v["tipos"].Size(), 3u);  // mecánica: vehicle, motorcycle, other
+  EXPECT_EQ(s(v["idLabel"]), "Placa");
+  EXPECT_TRUE(v["km"].GetBool());
+  v = ok("ordenes/ingreso/vista", R"({"nombre":"Ana","tipo":"telefono","cliente":0,"equipo":0})");
+  EXPECT_EQ(s(v["equipos"][0]["serial"]), "Placa: AB1");
+  EXPECT_TRUE(v["equipos"][0]["elegido"].GetBool());
+  EXPECT_EQ(s(v["idLabel"]), "IMEI / Serial");
+  EXPECT_TRUE(v["clave"].GetBool());
+  EXPECT_FALSE(v["completo"].GetBool());
+}
+
+TEST_F(Vistas, RepuestoMueveOrdenEInventarioJuntos) {
+  EXPECT_TRUE(ok("ordenes/rep/inventario", R"({"id":1,"elegido":"7"})").GetBool());
+  EXPECT_NE(mem.datos["taller_repuestos"].find(R"("stock":0)"), std::string::npos);
+  auto v = ok("ordenes/detalle", R"({"id":1})");
+  EXPECT_EQ(s(v["rep"]["inventario"][0]["texto"]), "Filtro · stock 0 · vende $8.45");
+  EXPECT_FALSE(v["rep"]["inventario"][0]["disponible"].GetBool());
+  EXPECT_EQ(s(v["rep"]["lineas"][1]["detalle"]), "· costo $6.50 +30%");
+  EXPECT_FALSE(ok("ordenes/rep/inventario", R"({"id":1,"elegido":"7"})").GetBool());
+  ASSERT_EQ(pf.alertas.size(), 1u);
+  EXPECT_EQ(pf.alertas[0], "Ese repuesto no tiene stock. Ajústalo en la pantalla Repuestos.");
+  // The default margin changes: the line keeps its price.
+  n->app().cfg.modificar([](Config& c) {
+    c.margenRep = 40;
+    return true;
+  });
+  v = ok("ordenes/detalle", R"({"id":1})");
+  EXPECT_EQ(s(v["rep"]["lineas"][1]["total"]), "8.45");
+  EXPECT_EQ(s(ok("ordenes/rep/vistaManual", R"({"nombre":"Pin de carga","costo":"2,5","margen":""})")["resto"]),
+            " (costo $2.50 + 40% de ganancia)");
+}
+
+TEST_F(Vistas, AbonoPideConfirmacionYLuegoCancela) {
+  auto r = ok("ordenes/abonar", R"({"id":1,"monto":"100","enBs":false,"metodo":"pm"})");
+  EXPECT_EQ(s(r["pregunta"]), "El abono ($100.00) supera el saldo pendiente ($56.70). Se registrará solo el saldo.");
+  r = ok("ordenes/abonar", R"({"id":1,"monto":"100","enBs":false,"metodo":"pm","confirmado":true})");
+  EXPECT_TRUE(r["registrado"].GetBool());
+  auto v = ok("ordenes/detalle", R"({"id":1})");
+  EXPECT_EQ(s(v["pagos"]["saldo"]), "null");
+  EXPECT_EQ(s(v["pagos"]["resumen"]), "Total $76.70 · Abonado $76.70");
+  EXPECT_EQ(s(v["tabPagos"]), "Pagos · 3");
+  v = ok("ordenes/detalle", R"({"id":1,"monto":"1000","enBs":true})");
+  EXPECT_EQ(s(v["pagos"]["pista"]), "Bs 1.000.00 ≈ $10.81 a tasa BCV");
+  v = ok("ordenes/detalle", R"({"id":1,"monto":"1000,5","enBs":true})");
+  EXPECT_EQ(s(v["pagos"]["pista"]), "null");
+}
+
+}  // namespace
+}  // namespace vora

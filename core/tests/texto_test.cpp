@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include "text/texto.h"
+
+namespace vora::texto {
+namespace {
+
+TEST(Texto, MinusculasComoElNavegador) {
+  struct Caso {
+    const char* entrada;
+    const char* esperado;
+  } casos[] = {
+      {"COROLLA 2009", "corolla 2009"}, {"ÁNGEL NÚÑEZ", "ángel núñez"}, {"Ñandú Ü", "ñandú ü"},
+      {"ÇÀÉÎÕØÞ", "çàéîõøþ"},           {"× ÷", "× ÷"},                 {"ŁÓDŹ ĄĘ", "łódź ąę"},
+      {"ΑΘΗΝΑ", "αθηνα"},               {"МОСКВА", "москва"},           {"📱 ABC", "📱 abc"},
+  };
+  for (const auto& c : casos) EXPECT_EQ(minusculas(c.entrada), c.esperado) << c.entrada;
+}
+
+TEST(Texto, RecortarQuitaBlancosUnicode) {
+  EXPECT_EQ(recortar("  hola  "), "hola");
+  EXPECT_EQ(recortar("\t\n hola mundo \r"), "hola mundo");
+  EXPECT_EQ(recortar("\xC2\xA0hola\xE3\x80\x80"), "hola");  // no-break space, ideographic space
+  EXPECT_EQ(recortar("   "), "");
+  EXPECT_EQ(recortar(""), "");
+  EXPECT_EQ(recortar("é"), "é");  // the last byte of é is not a blank
+}
+
+TEST(Texto, Digitos) { EXPECT_EQ(digitos("+58 (414) 123.45-67"), "584141234567"); }
+
+}  // namespace
+}  // namespace vora::texto
