@@ -13,6 +13,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarBienvenida(registro_);
   registrarCopias(registro_);
   registrarOrdenes(registro_);
+  registrarDocumentos(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

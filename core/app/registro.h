@@ -40,5 +40,6 @@ void registrarDominio(Registro& r);
 void registrarBienvenida(Registro& r);
 void registrarCopias(Registro& r);
 void registrarOrdenes(Registro& r);
+void registrarDocumentos(Registro& r);
 
 }  // namespace vora

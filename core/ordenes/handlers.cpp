@@ -106,8 +106,13 @@ void registrarOrdenes(Registro& r) {
   });
 
   r.agregar("ordenes/detalle", [](const rapidjson::Value& a, App& app) {
-    return Resultado::valor(ordenes::vistaDetalle(app, args::numero(a, "id"), args::texto(a, "buscarTrabajo"),
-                                                  args::texto(a, "monto"), bandera(a, "enBs")));
+    return Resultado::valor(ordenes::vistaDetalle(app, args::numero(a, "id")));
+  });
+  r.agregar("ordenes/mo/trabajos", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(ordenes::vistaTrabajos(app, args::texto(a, "buscar")));
+  });
+  r.agregar("ordenes/abonos/pista", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(ordenes::pistaBs(app, args::texto(a, "monto")));
   });
   r.agregar("ordenes/estado", [](const rapidjson::Value& a, App& app) {
     const std::string estado = args::texto(a, "estado");

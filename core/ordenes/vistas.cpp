@@ -222,24 +222,15 @@ std::string resumen(const Orden& o, double ahora) {
       .fin();
 }
 
-std::string seccionMO(App& app, const Orden& o, std::string_view buscar) {
-  Lista lineas, catalogo;
+std::string seccionMO(App& app, const Orden& o) {
+  Lista lineas;
   for (const auto& l : moDe(o))
     lineas.raw(Objeto().num("id", l.id.value_or(0)).txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
-  const Trabajos& ts = app.trabajos.valor();
-  const std::string q = texto::minusculas(texto::recortar(buscar));
-  size_t n = 0;
-  for (size_t i = 0; i < ts.size(); ++i) {
-    if (!texto::contiene(texto::minusculas(ts[i].name.value_or("")), q)) continue;
-    ++n;
-    catalogo.raw(Objeto().num("i", static_cast<double>(i)).txt("name", ts[i].name.value_or("")).txt("precio", fmt(ts[i].precio.value_or(0))).fin());
-  }
+  const size_t n = app.trabajos.valor().size();
   return Objeto()
       .raw("lineas", lineas.fin())
-      .num("catalogo", static_cast<double>(ts.size()))
-      .si("buscador", ts.size() > 5)
-      .raw("trabajos", catalogo.fin())
-      .txtONulo("ninguno", ts.empty() || n ? "" : "Ningún trabajo coincide con \"" + std::string(buscar) + "\".")
+      .num("catalogo", static_cast<double>(n))
+      .si("buscador", n > 5)
       .txt("tarifa", fmt(app.cfg.valor().tarifa()))
       .txt("total", fmt(moTotal(o)))
       .fin();
@@ -277,7 +268,7 @@ std::string seccionRep(App& app, const Orden& o) {
       .fin();
 }
 
-std::string seccionPagos(App& app, const Orden& o, std::string_view monto, bool enBs) {
+std::string seccionPagos(App& app, const Orden& o) {
   const double tasa = app.bcv();
   Lista filas;
   for (const auto& a : abonosDe(o)) {
@@ -292,14 +283,9 @@ std::string seccionPagos(App& app, const Orden& o, std::string_view monto, bool 
                   .txt("monto", fmt(a.monto.value_or(0)))
                   .fin());
   }
-  std::string pista;
-  if (enBs)
-    if (auto m = montoSimple(monto); m && *m > 0)
-      pista = "Bs " + fmt(*m) + " ≈ $" + fmt(*m / tasa) + " a tasa BCV";
   const double debe = saldo(o);
   return Objeto()
       .raw("filas", filas.fin())
-      .txtONulo("pista", pista)
       .txt("resumen", "Total $" + fmt(ordTotal(o)) + " · Abonado $" + fmt(abonado(o)))
       .txtONulo("saldo", debe > 0 ? "Saldo $" + fmt(debe) : "")
       .fin();
@@ -307,8 +293,29 @@ std::string seccionPagos(App& app, const Orden& o, std::string_view monto, bool 
 
 }  // namespace
 
-std::string vistaDetalle(App& app, double id, std::string_view buscarTrabajo, std::string_view montoAbono,
-                         bool abonoEnBs) {
+std::string vistaTrabajos(App& app, std::string_view buscar) {
+  const Trabajos& ts = app.trabajos.valor();
+  const std::string q = texto::minusculas(texto::recortar(buscar));
+  Lista lista;
+  size_t n = 0;
+  for (size_t i = 0; i < ts.size(); ++i) {
+    if (!texto::contiene(texto::minusculas(ts[i].name.value_or("")), q)) continue;
+    ++n;
+    lista.raw(Objeto().num("i", static_cast<double>(i)).txt("name", ts[i].name.value_or("")).txt("precio", fmt(ts[i].precio.value_or(0))).fin());
+  }
+  return Objeto()
+      .raw("trabajos", lista.fin())
+      .txtONulo("ninguno", ts.empty() || n ? "" : "Ningún trabajo coincide con \"" + std::string(buscar) + "\".")
+      .fin();
+}
+
+std::string pistaBs(App& app, std::string_view monto) {
+  const auto m = montoSimple(monto);
+  if (!m || !(*m > 0)) return "null";
+  return json::texto("Bs " + fmt(*m) + " ≈ $" + fmt(*m / app.bcv()) + " a tasa BCV");
+}
+
+std::string vistaDetalle(App& app, double id) {
   const Ordenes& lista = app.ordenes.valor();
   const auto i = buscar(lista, id);
   if (!i) return "null";
@@ -326,9 +333,9 @@ std::string vistaDetalle(App& app, double id, std::string_view buscarTrabajo, st
       .raw("stepper", stepper(o))
       .txt("tabPagos", nPagos ? "Pagos · " + std::to_string(nPagos) : "Pagos")
       .raw("resumen", resumen(o, ahora))
-      .raw("mo", seccionMO(app, o, buscarTrabajo))
+      .raw("mo", seccionMO(app, o))
       .raw("rep", seccionRep(app, o))
-      .raw("pagos", seccionPagos(app, o, montoAbono, abonoEnBs))
+      .raw("pagos", seccionPagos(app, o))
       .txt("total", fmt(total))
       .txt("bs", fmt(aBs(total, app.bcv())))
       .txtONulo("debe", debe > 0 ? fmt(debe) : "")

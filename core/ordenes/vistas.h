@@ -24,7 +24,10 @@ struct ConsultaIngreso {
 std::string vistaIngreso(App& app, const ConsultaIngreso& c);
 
 // The detail of the order with this id, or "null" when there is none.
-std::string vistaDetalle(App& app, double id, std::string_view buscarTrabajo, std::string_view montoAbono,
-                         bool abonoEnBs);
+std::string vistaDetalle(App& app, double id);
+// The labour catalogue entries whose name holds the search, or the no-match text.
+std::string vistaTrabajos(App& app, std::string_view buscar);
+// The hint under a bolivar amount, or null.
+std::string pistaBs(App& app, std::string_view monto);
 
 }  // namespace vora::ordenes

@@ -166,6 +166,29 @@ TEST_F(Vistas, RepuestoMueveOrdenEInventarioJuntos) {
             " (costo $2.50 + 40% de ganancia)");
 }
 
+TEST_F(Vistas, CatalogoDeTrabajosConBusqueda) {
+  EXPECT_EQ(ok("ordenes/detalle", R"({"id":1})")["mo"]["buscador"].GetBool(), false);
+  EXPECT_EQ(s(ok("ordenes/mo/trabajos", R"({"buscar":"x"})")["ninguno"]), "null");  // empty catalogue: no text
+  std::string ts = "[";
+  for (const char* nombre : {"Cambio de pantalla", "Batería", "PANTALLA rota", "Puerto", "Limpieza"})
+    ts += std::string(ts.size() > 1 ? "," : "") + R"({"name":")" + nombre + R"(","precio":10})";
+  n->app().trabajos.cambiar(*json::deTexto<Trabajos>(ts + "]"));
+  EXPECT_EQ(ok("ordenes/detalle", R"({"id":1})")["mo"]["buscador"].GetBool(), false);  // five: no search field
+  n->app().trabajos.cambiar(*json::deTexto<Trabajos>(ts + R"(,{"name":"Software","precio":5}])"));
+  EXPECT_EQ(ok("ordenes/detalle", R"({"id":1})")["mo"]["buscador"].GetBool(), true);
+  auto v = ok("ordenes/mo/trabajos", R"({"buscar":" Pantalla "})");
+  ASSERT_EQ(v["trabajos"].Size(), 2u);
+  EXPECT_EQ(v["trabajos"][1]["i"].GetDouble(), 2);
+  EXPECT_EQ(s(ok("ordenes/mo/trabajos", R"({"buscar":"motor "})")["ninguno"]), "Ningún trabajo coincide con \"motor \".");
+  ok("ordenes/mo/catalogo", R"({"id":1,"i":2})");
+  ok("ordenes/mo/catalogo", R"({"id":1,"i":2})");
+  v = ok("ordenes/detalle", R"({"id":1})");
+  ASSERT_EQ(v["mo"]["lineas"].Size(), 3u);
+  EXPECT_EQ(s(v["mo"]["lineas"][2]["desc"]), "PANTALLA rota");
+  EXPECT_NE(v["mo"]["lineas"][1]["id"].GetDouble(), v["mo"]["lineas"][2]["id"].GetDouble());
+  EXPECT_EQ(s(v["mo"]["total"]), "40.00");
+}
+
 TEST_F(Vistas, AbonoPideConfirmacionYLuegoCancela) {
   auto r = ok("ordenes/abonar", R"({"id":1,"monto":"100","enBs":false,"metodo":"pm"})");
   EXPECT_EQ(s(r["pregunta"]), "El abono ($100.00) supera el saldo pendiente ($56.70). Se registrará solo el saldo.");
@@ -175,10 +198,8 @@ TEST_F(Vistas, AbonoPideConfirmacionYLuegoCancela) {
   EXPECT_EQ(s(v["pagos"]["saldo"]), "null");
   EXPECT_EQ(s(v["pagos"]["resumen"]), "Total $76.70 · Abonado $76.70");
   EXPECT_EQ(s(v["tabPagos"]), "Pagos · 3");
-  v = ok("ordenes/detalle", R"({"id":1,"monto":"1000","enBs":true})");
-  EXPECT_EQ(s(v["pagos"]["pista"]), "Bs 1.000.00 ≈ $10.81 a tasa BCV");
-  v = ok("ordenes/detalle", R"({"id":1,"monto":"1000,5","enBs":true})");
-  EXPECT_EQ(s(v["pagos"]["pista"]), "null");
+  EXPECT_EQ(s(ok("ordenes/abonos/pista", R"({"monto":" 1000 "})")), "Bs 1.000.00 ≈ $10.81 a tasa BCV");
+  EXPECT_EQ(s(ok("ordenes/abonos/pista", R"({"monto":"1000,5"})")), "null");
 }
 
 }  // namespace

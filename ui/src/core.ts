@@ -60,6 +60,125 @@ export interface VistaBienvenida {
   inicial: { nombre: string; tarifa: string; margen: string };
 }
 
+export interface Chip {
+  key: string;
+  label: string;
+  n: number;
+  color: string | null;
+}
+
+export interface FilaOrden {
+  id: number;
+  emoji: string;
+  titulo: string;
+  sub: string;
+  promesa: { texto: string; vencida: boolean } | null;
+  estado: { label: string; color: string };
+  total: string;
+  debe: string | null;
+}
+
+export interface VistaLista {
+  chips: Chip[];
+  total: number;
+  filas: FilaOrden[];
+}
+
+export interface FormIngreso {
+  nombre: string;
+  tel: string;
+  tipo: string;
+  marca: string;
+  modelo: string;
+  serial: string;
+  km: string;
+  clave: string;
+  falla: string;
+  promesa: string; // "YYYY-MM-DD" or empty
+  foto: string; // data URL or empty
+}
+
+export interface DatosEquipo {
+  tipo: string;
+  marca: string;
+  modelo: string;
+  serial: string;
+  clave: string;
+}
+
+export interface VistaIngreso {
+  sugerencias: { i: number; titulo: string; linea: string; nombre: string; tel: string; equipos: number }[];
+  equipos: { i: number; emoji: string; titulo: string; serial: string | null; elegido: boolean; datos: DatosEquipo }[];
+  tipos: { key: string; label: string; emoji: string; activo: boolean }[];
+  idLabel: string;
+  km: boolean;
+  clave: boolean;
+  completo: boolean;
+}
+
+export interface PasoEstado {
+  key: string;
+  label: string;
+  color: string;
+  como: 'hecho' | 'actual' | 'pendiente';
+  conector: string | null;
+}
+
+export interface VistaDetalle {
+  id: number;
+  titulo: string;
+  sub: string;
+  stepper: {
+    pasos: PasoEstado[];
+    label: string;
+    color: string;
+    paso: string;
+    avanzar: { key: string; texto: string } | null;
+  };
+  tabPagos: string;
+  resumen: {
+    falla: string;
+    km: string | null;
+    clave: string | null;
+    promesa: string;
+    vencida: boolean;
+    fotos: string[];
+    vacio: boolean;
+    mo: { desc: string; precio: string }[];
+    rep: { texto: string; precio: string }[];
+    moTotal: string;
+    repTotal: string | null;
+    ganancia: string | null;
+    pagos: string[];
+    notas: string;
+  };
+  mo: {
+    lineas: { id: number; desc: string; precio: string }[];
+    catalogo: number;
+    buscador: boolean;
+    tarifa: string;
+    total: string;
+  };
+  rep: {
+    lineas: { id: number; name: string; detalle: string; qty: string; total: string }[];
+    inventario: { valor: string; texto: string; disponible: boolean }[];
+    margenDef: string;
+    total: string;
+    ganancia: string | null;
+  };
+  pagos: {
+    filas: { ts: number; icon: string | null; color: string | null; linea: string; monto: string }[];
+    resumen: string;
+    saldo: string | null;
+  };
+  total: string;
+  bs: string;
+  debe: string | null;
+  notas: string;
+}
+
+type SinArgs = Record<string, never>;
+
 // Every handler of core: [arguments, result].
 export interface Llamadas {
   'shell/vista': [Record<string, never>, VistaShell];
@@ -80,6 +199,33 @@ export interface Llamadas {
   'copias/restaurar': [{ texto: string }, null];
   'copias/exportar': [Record<string, never>, Archivo];
   'copias/importar': [{ texto: string }, null];
+  'ordenes/lista': [{ filtro: string; query: string; desde?: number; cuantos?: number }, VistaLista];
+  'ordenes/ingreso/abrir': [SinArgs, { tipo: string }];
+  'ordenes/ingreso/vista': [
+    { nombre: string; tipo: string; marca: string; modelo: string; falla: string; cliente: number; equipo: number },
+    VistaIngreso,
+  ];
+  'ordenes/crear': [FormIngreso & { telConfirmado?: boolean }, { pregunta: string } | { id: number }];
+  'ordenes/detalle': [{ id: number }, VistaDetalle | null];
+  'ordenes/estado': [{ id: number; estado: string }, null];
+  'ordenes/promesa': [{ id: number; fecha: string }, null];
+  'ordenes/notas': [{ id: number; texto: string }, null];
+  'ordenes/mo/trabajos': [{ buscar: string }, { trabajos: { i: number; name: string; precio: string }[]; ninguno: string | null }];
+  'ordenes/mo/catalogo': [{ id: number; i: number }, boolean];
+  'ordenes/mo/personalizado': [{ id: number; desc: string; modo: string; horas: string; precio: string }, boolean];
+  'ordenes/mo/quitar': [{ id: number; linea: number }, null];
+  'ordenes/mo/vistaHoras': [{ horas: string }, string | null];
+  'ordenes/rep/inventario': [{ id: number; elegido: string }, boolean];
+  'ordenes/rep/manual': [{ id: number; nombre: string; costo: string; margen: string }, boolean];
+  'ordenes/rep/vistaManual': [{ nombre: string; costo: string; margen: string }, { precio: string; resto: string } | null];
+  'ordenes/rep/cantidad': [{ id: number; linea: number; d: number }, boolean];
+  'ordenes/rep/quitar': [{ id: number; linea: number }, boolean];
+  'ordenes/abonar': [
+    { id: number; monto: string; enBs: boolean; metodo: string; confirmado?: boolean },
+    { registrado: boolean; pregunta: string | null },
+  ];
+  'ordenes/abono/quitar': [{ id: number; ts: number }, null];
+  'ordenes/abonos/pista': [{ monto: string }, string | null];
 }
 
 export interface Archivo {
@@ -99,6 +245,19 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'shell/bloquear',
   'store/escrituraFallida',
   'bienvenida/empezar',
+  'ordenes/crear',
+  'ordenes/estado',
+  'ordenes/promesa',
+  'ordenes/notas',
+  'ordenes/mo/catalogo',
+  'ordenes/mo/personalizado',
+  'ordenes/mo/quitar',
+  'ordenes/rep/inventario',
+  'ordenes/rep/manual',
+  'ordenes/rep/cantidad',
+  'ordenes/rep/quitar',
+  'ordenes/abonar',
+  'ordenes/abono/quitar',
 ]);
 
 export type Resultado<T> = { ok: T } | { error: { message: string } };

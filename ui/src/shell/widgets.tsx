@@ -8,6 +8,16 @@ import './widgets.css';
 export const inp = 'inp';
 export const lab = 'lab';
 
+// A form field with its label above it.
+export function Campo({ etiqueta, children }: { etiqueta: ComponentChildren; children: ComponentChildren }) {
+  return (
+    <label class="campo">
+      <span class={lab}>{etiqueta}</span>
+      {children}
+    </label>
+  );
+}
+
 interface CardProps {
   children?: ComponentChildren;
   style?: JSX.CSSProperties;

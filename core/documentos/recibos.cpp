@@ -1,0 +1,160 @@
+#include "documentos/recibos.h"
+
+#include "domain/catalogos.h"
+#include "domain/dinero.h"
+#include "json/json.h"
+#include "json/objeto.h"
+#include "time/calendario.h"
+
+namespace vora::documentos {
+
+namespace {
+
+Recibo marco(const Perfil& p, std::string titulo, std::string pie) {
+  Recibo r;
+  const std::string nombre = p.nombre.value_or("");
+  r.nombre = nombre.empty() ? "VORA Dozezu" : nombre;
+  r.logo = p.logo.value_or("");
+  if (!p.rif.value_or("").empty()) r.rif = "RIF: " + *p.rif;
+  r.dir = p.dir.value_or("");
+  const std::string tel = p.tel.value_or(""), ig = p.ig.value_or("");
+  r.contacto = tel;
+  if (!ig.empty()) r.contacto += (tel.empty() ? "" : " · ") + ("IG: " + ig);
+  r.titulo = std::move(titulo);
+  r.pie = std::move(pie);
+  return r;
+}
+
+FilaRecibo fila(std::string label, std::string valor, bool negrita = false, bool grande = false) {
+  return {std::move(label), std::move(valor), negrita, grande};
+}
+
+std::string dinero(double v) { return "$" + fmt(v); }
+double cantidad(const LineaRep& l) { return l.qty && *l.qty != 0 ? *l.qty : 1; }
+
+}  // namespace
+
+Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
+  Recibo r = marco(perfil, "Comprobante de recepción", "Presente este comprobante al retirar su equipo.");
+  const Cliente& c = clienteDe(o);
+  const Equipo& e = equipoDe(o);
+  const Tipo& t = tipoDe(e.tipo.value_or(""));
+  const double ts = o.ts.value_or(0);
+
+  Bloque datos;
+  datos.filas = {fila("Orden", o.nro.value_or(""), true),
+                 fila("Fecha", tiempo::fechaCorta(ts) + " " + tiempo::hora(ts)),
+                 fila("Cliente", c.nombre.value_or("")),
+                 fila("Teléfono", c.tel.value_or(""))};
+  r.bloques.push_back(std::move(datos));
+
+  Bloque equipo{Regla::Guiones, 5, 5, 12, {}, {}};
+  equipo.filas.push_back(fila("Equipo", std::string(t.label) + ": " + e.marca.value_or("") + " " + e.modelo.value_or("")));
+  if (!e.serial.value_or("").empty()) equipo.filas.push_back(fila(std::string(t.idLabel), *e.serial));
+  if (!e.km.value_or("").empty()) equipo.filas.push_back(fila("Kilometraje", *e.km + " km"));
+  if (auto p = promesaDe(o)) equipo.filas.push_back(fila("Entrega estimada", tiempo::fechaCorta(*p)));
+  r.bloques.push_back(std::move(equipo));
+
+  Bloque falla{Regla::Guiones, 5, 5, 11, {}, {}};
+  falla.filas.push_back({"Falla reportada:", std::nullopt, true, false});
+  falla.filas.push_back({e.falla.value_or(""), std::nullopt, false, false});
+  r.bloques.push_back(std::move(falla));
+
+  Bloque cifras;
+  const double total = ordTotal(o), pagado = abonado(o);
+  if (total > 0) cifras.filas.push_back(fila("Presupuesto inicial", dinero(total) + " · Bs " + fmt(aBs(total, tasa))));
+  if (pagado > 0) cifras.filas.push_back(fila("Abono recibido", dinero(pagado)));
+  if (!cifras.filas.empty()) r.bloques.push_back(std::move(cifras));
+  return r;
+}
+
+Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double garantiaDias, double ahora) {
+  Recibo r = marco(perfil, "Recibo de servicio",
+                   "Garantía del trabajo: " + json::numero(garantiaDias) + " días. ¡Gracias por su confianza!");
+  const Equipo& e = equipoDe(o);
+  Bloque datos;
+  datos.filas = {fila("Orden", o.nro.value_or(""), true), fila("Cliente", clienteDe(o).nombre.value_or("")),
+                 fila("Equipo", e.marca.value_or("") + " " + e.modelo.value_or("")),
+                 fila("Entregado", tiempo::fechaCorta(ahora))};
+  r.bloques.push_back(std::move(datos));
+
+  if (!moDe(o).empty()) {
+    Bloque mo{Regla::Guiones, 5, 4, 12, "MANO DE OBRA", {}};
+    for (const auto& l : moDe(o)) mo.filas.push_back(fila(l.desc.value_or(""), dinero(l.precio.value_or(0))));
+    r.bloques.push_back(std::move(mo));
+  }
+  if (!repDe(o).empty()) {
+    Bloque rep{Regla::Guiones, 5, 4, 12, "REPUESTOS", {}};
+    for (const auto& l : repDe(o)) {
+      const double q = cantidad(l);
+      std::string nombre = l.name.value_or("");
+      if (q > 1) nombre += " x" + json::numero(q);
+      rep.filas.push_back(fila(nombre, dinero(l.precio.value_or(0) * q)));
+    }
+    r.bloques.push_back(std::move(rep));
+  }
+  const double total = ordTotal(o), pagado = abonado(o), debe = saldo(o);
+  Bloque cuenta{Regla::Solida, 6, 5, 12, {}, {}};
+  cuenta.filas.push_back(fila("TOTAL", dinero(total), true, true));
+  cuenta.filas.push_back(fila("Equivale a", "Bs " + fmt(aBs(total, tasa))));
+  if (pagado > 0) cuenta.filas.push_back(fila("Abonado", "− $" + fmt(pagado)));
+  cuenta.filas.push_back(debe > 0 ? fila("SALDO PENDIENTE", dinero(debe), true) : fila("Cuenta", "CANCELADA ✓", true));
+  r.bloques.push_back(std::move(cuenta));
+  return r;
+}
+
+Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
+  Recibo r = marco(perfil, "Cierre · " + c.periodo, "Documento interno del taller.");
+  Bloque datos;
+  datos.filas = {fila("Órdenes entregadas", json::numero(c.entregas)), fila("Mano de obra", dinero(c.totMO)),
+                 fila("Repuestos (venta)", dinero(c.totRep)), fila("Costo de repuestos", "− $" + fmt(c.costoRep)),
+                 fila("Gastos del período", "− $" + fmt(c.gastos))};
+  r.bloques.push_back(std::move(datos));
+  Bloque neta{Regla::Solida, 5, 4, 12, {}, {fila("GANANCIA NETA", dinero(c.neta), true, true)}};
+  r.bloques.push_back(std::move(neta));
+  Bloque cobro{Regla::Guiones, 5, 4, 12, "COBRADO POR MÉTODO", {}};
+  for (const auto& [metodo, monto] : c.porMetodo) cobro.filas.push_back(fila(metodo, dinero(monto)));
+  cobro.filas.push_back(fila("Total cobrado", dinero(c.cobrado), true));
+  r.bloques.push_back(std::move(cobro));
+  return r;
+}
+
+std::string aJson(const Recibo& r) {
+  using json::Lista;
+  using json::Objeto;
+  Lista bloques;
+  for (const auto& b : r.bloques) {
+    Lista filas;
+    for (const auto& f : b.filas) {
+      Objeto o;
+      o.txt("label", f.label);
+      if (f.valor)
+        o.txt("valor", *f.valor);
+      else
+        o.nulo("valor");
+      filas.raw(o.si("negrita", f.negrita).si("grande", f.grande).fin());
+    }
+    Objeto o;
+    o.txt("regla", b.regla == Regla::Guiones ? "guiones" : b.regla == Regla::Solida ? "solida" : "ninguna")
+        .num("arriba", b.arriba)
+        .num("abajo", b.abajo)
+        .num("tam", b.tam);
+    if (b.cabeza)
+      o.txt("cabeza", *b.cabeza);
+    else
+      o.nulo("cabeza");
+    bloques.raw(o.raw("filas", filas.fin()).fin());
+  }
+  return Objeto()
+      .txt("nombre", r.nombre)
+      .txtONulo("logo", r.logo)
+      .txtONulo("rif", r.rif)
+      .txtONulo("dir", r.dir)
+      .txtONulo("contacto", r.contacto)
+      .txt("titulo", r.titulo)
+      .txt("pie", r.pie)
+      .raw("bloques", bloques.fin())
+      .fin();
+}
+
+}  // namespace vora::documentos

@@ -1,0 +1,54 @@
+#pragma once
+// The three printed documents as row models: a header from the business profile,
+// a title, blocks of label-and-value rows separated by rules, and a footer line.
+// The page draws them in the 76 mm receipt column; nothing here is stored.
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "domain/ajustes.h"
+#include "domain/registros.h"
+
+namespace vora::documentos {
+
+struct FilaRecibo {
+  std::string label;
+  std::optional<std::string> valor;  // none: the label alone on its line
+  bool negrita = false;
+  bool grande = false;  // 14 px
+};
+
+enum class Regla { Ninguna, Guiones, Solida };
+
+struct Bloque {
+  Regla regla = Regla::Ninguna;
+  int arriba = 0, abajo = 0;  // px around the rule
+  double tam = 12;            // type size of the block's rows
+  std::optional<std::string> cabeza;  // a bold 11 px heading inside the block
+  std::vector<FilaRecibo> filas;
+};
+
+struct Recibo {
+  std::string nombre;  // business name, or "VORA Dozezu"
+  std::string logo, rif, dir, contacto;  // each empty when not set
+  std::string titulo, pie;
+  std::vector<Bloque> bloques;
+};
+
+// The closing summary printed by the daily closing.
+struct ResumenCierre {
+  std::string periodo;
+  double entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
+  std::vector<std::pair<std::string, double>> porMetodo;
+};
+
+Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa);
+Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double garantiaDias, double ahora);
+Recibo ReciboCierreTaller(const ResumenCierre& r, const Perfil& perfil);
+
+// The receipt as JSON for the page.
+std::string aJson(const Recibo& r);
+
+}  // namespace vora::documentos

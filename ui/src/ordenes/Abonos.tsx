@@ -1,0 +1,60 @@
+// Payments on account: the recorded ones, the entry row (amount, currency,
+// method) and the bar with the total, the amount paid and the balance.
+
+import { useState } from 'preact/hooks';
+import { send, ver, type VistaDetalle } from '../core';
+import { preguntar } from '../platform/dialogs';
+import { Icon } from '../shell/Icon';
+import { inp } from '../shell/widgets';
+import { PayPick } from './PayPick';
+
+export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
+  const [monto, setMonto] = useState('');
+  const [moneda, setMoneda] = useState<'USD' | 'BS'>('USD');
+  const [metodo, setMetodo] = useState('efectivo');
+  const pista = moneda === 'BS' ? ver('ordenes/abonos/pista', { monto }) : null;
+
+  const abonar = () => {
+    const pedido = { id, monto, enBs: moneda === 'BS', metodo };
+    let r = ver('ordenes/abonar', pedido);
+    if (r.pregunta !== null) {
+      if (!preguntar(r.pregunta)) return;
+      r = ver('ordenes/abonar', { ...pedido, confirmado: true });
+    }
+    if (r.registrado) setMonto('');
+  };
+
+  return (
+    <div class="abonos">
+      {v.filas.length === 0 && <div class="nota-suave">Sin abonos todavía. Registra cada pago parcial aquí.</div>}
+      {v.filas.map((a) => (
+        <div key={a.ts} class="linea abono">
+          {a.icon && <Icon name={a.icon} color={a.color ?? undefined} />}
+          <span class="linea-texto">{a.linea}</span>
+          <b class="linea-monto verde">${a.monto}</b>
+          <button class="boton-basura" title="Quitar" aria-label="Quitar abono" onClick={() => send('ordenes/abono/quitar', { id, ts: a.ts })}>
+            <Icon name="trash" />
+          </button>
+        </div>
+      ))}
+      <div class="entrada-abono">
+        <div class="fila-agregar">
+          <input class={inp + ' corto'} inputMode="decimal" placeholder="Monto" value={monto} onInput={(e) => setMonto(e.currentTarget.value)} />
+          <select class={inp + ' corto'} value={moneda} aria-label="Moneda" onChange={(e) => setMoneda(e.currentTarget.value as 'USD' | 'BS')}>
+            <option value="USD">$ dólares</option>
+            <option value="BS">Bs bolívares</option>
+          </select>
+        </div>
+        <PayPick value={metodo} onChange={setMetodo} />
+        <button class="boton-primario" onClick={abonar}>
+          Abonar
+        </button>
+        {pista && <div class="nota-suave">{pista}</div>}
+      </div>
+      <div class="barra-saldo">
+        <span>{v.resumen}</span>
+        {v.saldo !== null ? <b class="negativo">{v.saldo}</b> : <b class="verde">✓ Cancelado</b>}
+      </div>
+    </div>
+  );
+}

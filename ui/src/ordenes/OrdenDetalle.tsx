@@ -1,0 +1,196 @@
+// One order's working view: the state stepper, four tabs (summary, labour and
+// parts, payments, notes) and a footer with the total, the balance, WhatsApp and
+// the two receipts. Every change goes to core at once; there is no save step.
+
+import { useState } from 'preact/hooks';
+import { send, useVersion, ver, type VistaDetalle } from '../core';
+import { avisarPorWA, imprimirEntrega, imprimirOrden } from '../documentos';
+import { Icon } from '../shell/Icon';
+import { inp, Modal } from '../shell/widgets';
+import { Abonos } from './Abonos';
+import { EstadoStepper } from './EstadoStepper';
+import { LineasMO } from './LineasMO';
+import { LineasRep } from './LineasRep';
+
+type Tab = 'resumen' | 'trabajo' | 'pagos' | 'notas';
+
+export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void }) {
+  useVersion();
+  const [tab, setTab] = useState<Tab>('resumen');
+  // Each increment asks the labour section to open its add panel.
+  const [pedirMO, setPedirMO] = useState(0);
+  const v = ver('ordenes/detalle', { id });
+  if (!v) return null;
+
+  const agregar = () => {
+    setTab('trabajo');
+    setPedirMO((n) => n + 1);
+  };
+  const tabs: [Tab, string][] = [
+    ['resumen', 'Resumen'],
+    ['trabajo', 'Trabajo y repuestos'],
+    ['pagos', v.tabPagos],
+    ['notas', 'Notas'],
+  ];
+
+  return (
+    <Modal title={v.titulo} sub={v.sub} maxWidth={640} onClose={onClose} footer={<Pie v={v} pagar={() => setTab('pagos')} />}>
+      <EstadoStepper v={v.stepper} elegir={(estado) => send('ordenes/estado', { id, estado })} />
+      <div class="tabs" role="tablist">
+        {tabs.map(([k, texto]) => (
+          <button key={k} role="tab" aria-selected={tab === k} class={'tab' + (tab === k ? ' activa' : '')} onClick={() => setTab(k)}>
+            {texto}
+          </button>
+        ))}
+      </div>
+      {tab === 'resumen' && <Resumen v={v} agregar={agregar} />}
+      {tab === 'trabajo' && (
+        <div class="tab-trabajo">
+          <h3 class="subtitulo">Mano de obra — ${v.mo.total}</h3>
+          <LineasMO id={id} v={v.mo} pedido={pedirMO} />
+          <h3 class="subtitulo">
+            Repuestos — ${v.rep.total}
+            {v.rep.ganancia !== null && <span class="verde"> · ganancia ${v.rep.ganancia}</span>}
+          </h3>
+          <LineasRep id={id} v={v.rep} />
+          <button class="boton-primario ancho" onClick={() => setTab('resumen')}>
+            ✓ Guardar y volver al resumen
+          </button>
+          <div class="nota-suave centrada">Los cambios se guardan solos al agregarlos — este botón te regresa al resumen actualizado.</div>
+        </div>
+      )}
+      {tab === 'pagos' && <Abonos id={id} v={v.pagos} />}
+      {tab === 'notas' && (
+        <textarea
+          class={inp + ' notas'}
+          rows={5}
+          placeholder="Notas técnicas internas: diagnóstico, repuesto pedido, acuerdos con el cliente…"
+          value={v.notas}
+          onInput={(e) => send('ordenes/notas', { id, texto: e.currentTarget.value })}
+        />
+      )}
+    </Modal>
+  );
+}
+
+function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
+  const r = v.resumen;
+  return (
+    <div class="resumen">
+      <div class="caja-falla">
+        <div>
+          <b>Falla reportada:</b> {r.falla}
+        </div>
+        <div class="hechos">
+          {r.km && <span>{r.km}</span>}
+          {r.clave && <span title="No se imprime en los recibos">{r.clave}</span>}
+          <label class={'hecho-promesa' + (r.vencida ? ' vencida' : '')}>
+            📅 Entrega prometida:
+            <input
+              type="date"
+              class="fecha-promesa"
+              value={r.promesa}
+              onChange={(e) => send('ordenes/promesa', { id: v.id, fecha: e.currentTarget.value })}
+            />
+            {r.vencida && ' ⚠ vencida'}
+          </label>
+        </div>
+        {r.fotos.length > 0 && (
+          <div class="fotos">
+            {r.fotos.map((f, i) => (
+              <img key={i} src={f} width={48} height={48} alt={`Foto ${i + 1} del equipo`} />
+            ))}
+          </div>
+        )}
+      </div>
+      <div class="encabezado-linea">
+        <h3 class="subtitulo">Lo realizado en esta orden</h3>
+        <button class="boton-secundario con-icono chico" onClick={agregar}>
+          <Icon name="plus" /> Agregar
+        </button>
+      </div>
+      {r.vacio ? (
+        <div class="caja-vacia">
+          Aún no se han cargado trabajos ni repuestos.
+          <button class="boton-secundario chico" onClick={agregar}>
+            Cargar el primer trabajo
+          </button>
+        </div>
+      ) : (
+        <div class="tabla-lineas">
+          {r.mo.length > 0 && <div class="cabeza-tabla acento">MANO DE OBRA</div>}
+          {r.mo.map((l, i) => (
+            <div key={'m' + i} class="renglon">
+              <Icon name="wrench" /> <span class="renglon-texto">{l.desc}</span>
+              <span class="renglon-monto">${l.precio}</span>
+            </div>
+          ))}
+          {r.rep.length > 0 && <div class="cabeza-tabla calida">REPUESTOS</div>}
+          {r.rep.map((l, i) => (
+            <div key={'r' + i} class="renglon">
+              <Icon name="cog" /> <span class="renglon-texto">{l.texto}</span>
+              <span class="renglon-monto">${l.precio}</span>
+            </div>
+          ))}
+          <div class="renglon total-lineas">
+            <span class="renglon-texto">
+              Mano de obra ${r.moTotal}
+              {r.repTotal !== null && ` · Repuestos $${r.repTotal}`}
+              {r.ganancia !== null && <span class="verde"> (+${r.ganancia} de ganancia)</span>}
+            </span>
+            <button class="enlace" onClick={agregar}>
+              Editar →
+            </button>
+          </div>
+        </div>
+      )}
+      {r.pagos.length > 0 && (
+        <>
+          <h3 class="subtitulo">Pagos recibidos</h3>
+          <div class="chips-pagos">
+            {r.pagos.map((p, i) => (
+              <span key={i} class="chip-pago">
+                {p}
+              </span>
+            ))}
+          </div>
+        </>
+      )}
+      {r.notas !== '' && (
+        <>
+          <h3 class="subtitulo">Notas</h3>
+          <div class="notas-texto">{r.notas}</div>
+        </>
+      )}
+    </div>
+  );
+}
+
+function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
+  return (
+    <div class="pie-detalle">
+      <div class="pie-cifras">
+        <span class="pie-total">${v.total}</span>
+        <span class="pie-bs">Bs {v.bs}</span>
+        {v.debe !== null ? (
+          <button class="boton-debe" title="Registrar un abono" onClick={pagar}>
+            debe ${v.debe} · abonar →
+          </button>
+        ) : (
+          <span class="chip-pagado">pagado ✓</span>
+        )}
+      </div>
+      <div class="pie-botones">
+        <button class="boton-wa con-icono" onClick={() => avisarPorWA(v.id)}>
+          <Icon name="whatsapp" /> WhatsApp
+        </button>
+        <button class="boton-secundario con-icono" title="Comprobante de recepción" onClick={() => imprimirOrden(v.id)}>
+          <Icon name="printer" /> Comprobante
+        </button>
+        <button class="boton-secundario con-icono" title="Recibo de servicio" onClick={() => imprimirEntrega(v.id)}>
+          <Icon name="printer" /> Recibo
+        </button>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,202 @@
+// The intake form: who the customer is, what device comes in, what fault is
+// reported, and one photo. Returning customers and their devices, the type
+// chips, completeness and the phone check come from core.
+
+import { useRef, useState } from 'preact/hooks';
+import { ver, type DatosEquipo, type FormIngreso } from '../core';
+import { preguntar } from '../platform/dialogs';
+import { Icon } from '../shell/Icon';
+import { Campo, inp, lab, Modal } from '../shell/widgets';
+import { comprimirImg } from './foto';
+
+interface Props {
+  onClose: () => void;
+  onCrear: (id: number, imprimir: boolean) => void;
+}
+
+export function OrdenNueva({ onClose, onCrear }: Props) {
+  // Past customers are gathered once, when the form opens.
+  const [inicio] = useState(() => ver('ordenes/ingreso/abrir', {}));
+  const [f, setF] = useState<FormIngreso>({
+    nombre: '', tel: '', tipo: inicio.tipo, marca: '', modelo: '', serial: '', km: '', clave: '', falla: '', promesa: '', foto: '',
+  });
+  const [sugerir, setSugerir] = useState(false);
+  const [cliente, setCliente] = useState(-1);
+  const [equipo, setEquipo] = useState(-1);
+  const archivo = useRef<HTMLInputElement>(null);
+
+  const v = ver('ordenes/ingreso/vista', {
+    nombre: f.nombre, tipo: f.tipo, marca: f.marca, modelo: f.modelo, falla: f.falla, cliente, equipo,
+  });
+  const poner = (cambios: Partial<FormIngreso>) => setF((x) => ({ ...x, ...cambios }));
+  const campo = (k: keyof FormIngreso) => ({
+    value: f[k],
+    onInput: (e: { currentTarget: HTMLInputElement | HTMLTextAreaElement }) => poner({ [k]: e.currentTarget.value }),
+  });
+
+  const usarEquipo = (i: number, d: DatosEquipo) => {
+    setEquipo(i);
+    poner({ ...d, km: '' });
+  };
+  const elegirCliente = (s: (typeof v.sugerencias)[number]) => {
+    poner({ nombre: s.nombre, tel: s.tel });
+    setCliente(s.i);
+    setEquipo(-1);
+    setSugerir(false);
+    if (s.equipos === 1) {
+      // The customer's only device is used at once.
+      const unico = ver('ordenes/ingreso/vista', { nombre: s.nombre, tipo: f.tipo, marca: '', modelo: '', falla: '', cliente: s.i, equipo: -1 })
+        .equipos[0];
+      if (unico) usarEquipo(0, unico.datos);
+    }
+  };
+  const otroEquipo = () => {
+    setEquipo(-1);
+    poner({ marca: '', modelo: '', serial: '', clave: '', km: '' });
+  };
+  const elegirFoto = async (e: { currentTarget: HTMLInputElement }) => {
+    const input = e.currentTarget;
+    const elegido = input.files?.[0];
+    input.value = ''; // the same file may be chosen again
+    if (!elegido) return;
+    poner({ foto: (await comprimirImg(elegido)) ?? '' });
+  };
+
+  const crear = (imprimir: boolean) => {
+    if (!v.completo) return;
+    let r = ver('ordenes/crear', f);
+    if ('pregunta' in r) {
+      if (!preguntar(r.pregunta)) return;
+      r = ver('ordenes/crear', { ...f, telConfirmado: true });
+    }
+    if ('id' in r) onCrear(r.id, imprimir);
+  };
+
+  return (
+    <Modal
+      title="Nueva orden de servicio"
+      sub="El comprobante impreso es opcional — también puedes imprimirlo después desde la orden."
+      maxWidth={560}
+      onClose={onClose}
+      footer={
+        <>
+          <button class="boton-primario ingreso-crear" disabled={!v.completo} onClick={() => crear(false)}>
+            ✓ Crear orden
+          </button>
+          <button class="boton-secundario con-icono" disabled={!v.completo} onClick={() => crear(true)}>
+            <Icon name="printer" /> Crear e imprimir
+          </button>
+        </>
+      }
+    >
+      <Seccion n={1} titulo="¿De quién es?" />
+      <div class="fila-campos">
+        <div class="campo sugeridor">
+          <Campo etiqueta="Cliente *">
+            <input
+              class={inp}
+              placeholder="Nombre y apellido"
+              {...campo('nombre')}
+              onFocus={() => setSugerir(true)}
+              onInput={(e) => {
+                poner({ nombre: e.currentTarget.value });
+                setSugerir(true);
+              }}
+            />
+          </Campo>
+          {sugerir && v.sugerencias.length > 0 && (
+            <div class="sugerencias" role="listbox">
+              {v.sugerencias.map((s) => (
+                <button key={s.i} role="option" class="sugerencia" onMouseDown={(e) => e.preventDefault()} onClick={() => elegirCliente(s)}>
+                  <div class="sugerencia-nombre">{s.titulo}</div>
+                  <div class="sugerencia-linea">{s.linea}</div>
+                </button>
+              ))}
+            </div>
+          )}
+        </div>
+        <Campo etiqueta="Teléfono (para WhatsApp)">
+          <input class={inp} placeholder="04XX-XXXXXXX" type="tel" {...campo('tel')} />
+        </Campo>
+      </div>
+
+      <Seccion n={2} titulo="¿Qué te trae?" />
+      {v.equipos.length > 0 && (
+        <div class="equipos-cliente">
+          <div class="equipos-titulo">Equipos de este cliente — toca uno y se llena solo:</div>
+          <div class="equipos-botones">
+            {v.equipos.map((e) => (
+              <button key={e.i} class={'equipo-previo' + (e.elegido ? ' elegido' : '')} onClick={() => usarEquipo(e.i, e.datos)}>
+                <span aria-hidden="true">{e.emoji}</span> {e.titulo}
+                {e.elegido && ' ✓'}
+                {e.serial && <div class="equipo-serial">{e.serial}</div>}
+              </button>
+            ))}
+            <button class="equipo-otro" onClick={otroEquipo}>
+              ＋ Otro equipo
+            </button>
+          </div>
+          {equipo >= 0 && <div class="equipos-nota">Datos cargados — puedes editarlos abajo si algo cambió.</div>}
+        </div>
+      )}
+      <div class={lab}>Tipo de equipo</div>
+      <div class="chips tipos">
+        {v.tipos.map((t) => (
+          <button key={t.key} class={'chip' + (t.activo ? ' activo' : '')} aria-pressed={t.activo} onClick={() => poner({ tipo: t.key })}>
+            {t.emoji} {t.label}
+          </button>
+        ))}
+      </div>
+      <div class="fila-campos tres">
+        <Campo etiqueta="Marca">
+          <input class={inp} placeholder="Marca del equipo…" {...campo('marca')} />
+        </Campo>
+        <Campo etiqueta="Modelo">
+          <input class={inp} placeholder="Modelo…" {...campo('modelo')} />
+        </Campo>
+        <Campo etiqueta={v.idLabel}>
+          <input class={inp} {...campo('serial')} />
+        </Campo>
+      </div>
+      <div class="fila-campos">
+        {v.km && (
+          <Campo etiqueta="Kilometraje al recibir">
+            <input class={inp} inputMode="numeric" placeholder="Ej: 186.500" {...campo('km')} />
+          </Campo>
+        )}
+        {v.clave && (
+          <Campo etiqueta="Clave / patrón de desbloqueo 🔒">
+            <input class={inp} placeholder="Para poder probarlo (no se imprime)" {...campo('clave')} />
+          </Campo>
+        )}
+        <Campo etiqueta="Entrega prometida (opcional)">
+          <input class={inp} type="date" {...campo('promesa')} />
+        </Campo>
+      </div>
+
+      <Seccion n={3} titulo="¿Qué le pasa?" />
+      <Campo etiqueta="Falla reportada por el cliente *">
+        <textarea class={inp} rows={3} placeholder="Ej: no enciende, ruido al frenar, pantalla rota…" {...campo('falla')} />
+      </Campo>
+      <div class={lab + ' foto-etiqueta'}>
+        <Icon name="camera" /> Foto del equipo al recibirlo (opcional, te protege de reclamos)
+      </div>
+      <div class="foto-fila">
+        <button class="boton-foto" onClick={() => archivo.current!.click()}>
+          {f.foto ? 'Cambiar foto' : 'Tomar / elegir foto'}
+        </button>
+        <input ref={archivo} type="file" accept="image/*" capture="environment" hidden onChange={elegirFoto} />
+        {f.foto && <img class="foto-mini" src={f.foto} width={54} height={54} alt="Foto del equipo" />}
+      </div>
+    </Modal>
+  );
+}
+
+function Seccion({ n, titulo }: { n: number; titulo: string }) {
+  return (
+    <div class="seccion-ingreso">
+      <span class="seccion-numero">{n}</span>
+      <span class="seccion-titulo">{titulo}</span>
+    </div>
+  );
+}

@@ -1,0 +1,119 @@
+// The order list: heading, search, state chips and the rows, with the intake
+// form and an order's detail as dialogs over it. Which orders show, in which
+// order, and every text on a row come from core.
+
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { useVersion, ver, type FilaOrden } from '../core';
+import { imprimirOrden } from '../documentos';
+import { Icon } from '../shell/Icon';
+import { Badge, Card, H, inp } from '../shell/widgets';
+import { OrdenDetalle } from './OrdenDetalle';
+import { OrdenNueva } from './OrdenNueva';
+import './ordenes.css';
+
+// Rows are drawn a page at a time as the list scrolls: a shop with years of
+// orders under "Todas" still opens at once.
+const PAGINA = 60;
+
+export function Ordenes() {
+  useVersion();
+  const [query, setQuery] = useState('');
+  const [filtro, setFiltro] = useState('activas');
+  const [nueva, setNueva] = useState(false);
+  const [elegida, setElegida] = useState<number | null>(null);
+  const [cuantos, setCuantos] = useState(PAGINA);
+  const v = ver('ordenes/lista', { filtro, query, desde: 0, cuantos });
+
+  const buscar = (q: string) => {
+    setQuery(q);
+    setCuantos(PAGINA);
+  };
+  const elegirChip = (key: string) => {
+    setFiltro(key);
+    setCuantos(PAGINA);
+  };
+  const crear = (id: number, imprimir: boolean) => {
+    setNueva(false);
+    setElegida(id);
+    if (imprimir) imprimirOrden(id);
+  };
+
+  return (
+    <section class="pantalla ordenes" data-screen="ordenes">
+      <div class="ordenes-cabecera">
+        <H title="Órdenes de servicio" sub="Cada equipo que entra queda registrado. Se acabaron los papelitos perdidos." />
+        <button class="boton-primario con-icono" onClick={() => setNueva(true)}>
+          <Icon name="plus" /> Nueva orden
+        </button>
+      </div>
+      <input
+        class={inp + ' ordenes-buscar'}
+        type="search"
+        placeholder="Buscar por cliente, teléfono, placa/serial o número de orden…"
+        value={query}
+        onInput={(e) => buscar(e.currentTarget.value)}
+      />
+      <div class="chips" role="tablist">
+        {v.chips.map((c) => {
+          const activo = c.key === filtro;
+          const color = c.color ?? 'var(--accent)';
+          return (
+            <button
+              key={c.key}
+              role="tab"
+              aria-selected={activo}
+              class={'chip' + (activo ? ' activo' : '')}
+              style={activo ? { borderColor: color, color } : undefined}
+              onClick={() => elegirChip(c.key)}
+            >
+              {c.label} · {c.n}
+            </button>
+          );
+        })}
+      </div>
+      {v.filas.length === 0 ? (
+        <Card class="ordenes-vacio">No hay órdenes aquí. Crea la primera con el botón azul.</Card>
+      ) : (
+        <div class="ordenes-filas">
+          {v.filas.map((f) => (
+            <Fila key={f.id} f={f} abrir={() => setElegida(f.id)} />
+          ))}
+          {v.total > v.filas.length && <Mas onVisible={() => setCuantos((n) => n + PAGINA)} />}
+        </div>
+      )}
+      {nueva && <OrdenNueva onClose={() => setNueva(false)} onCrear={crear} />}
+      {elegida !== null && <OrdenDetalle id={elegida} onClose={() => setElegida(null)} />}
+    </section>
+  );
+}
+
+function Fila({ f, abrir }: { f: FilaOrden; abrir: () => void }) {
+  return (
+    <Card class="fila-orden" onClick={abrir}>
+      <div class="fila-emoji" aria-hidden="true">
+        {f.emoji}
+      </div>
+      <div class="fila-textos">
+        <div class="fila-titulo">{f.titulo}</div>
+        <div class="fila-sub">{f.sub}</div>
+      </div>
+      {f.promesa && <span class={'promesa' + (f.promesa.vencida ? ' vencida' : '')}>{f.promesa.texto}</span>}
+      <Badge color={f.estado.color}>{f.estado.label}</Badge>
+      <div class="fila-cifras">
+        <div class="fila-total">${f.total}</div>
+        {f.debe !== null ? <div class="fila-debe">debe ${f.debe}</div> : <div class="fila-pagado">pagado ✓</div>}
+      </div>
+    </Card>
+  );
+}
+
+// Asks for the next page when the end of the list comes into view.
+function Mas({ onVisible }: { onVisible: () => void }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const o = new IntersectionObserver((e) => e.some((x) => x.isIntersecting) && onVisible(), { rootMargin: '600px' });
+    o.observe(ref.current!);
+    return () => o.disconnect();
+  });
+  return <div ref={ref} class="ordenes-mas" aria-hidden="true" />;
+}
