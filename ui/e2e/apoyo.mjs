@@ -132,3 +132,15 @@ export const CFG_MECANICA = JSON.stringify({ rubro: 'mecanica', tarifaHora: 10, 
 
 // The backup folder of the fake host.
 export const archivosDe = (p) => p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-archivos')));
+
+// A screenshot for a person to look at, when CAPTURAS names a folder.
+export async function captura(p, nombre) {
+  if (process.env.CAPTURAS) await p.screenshot({ path: `${process.env.CAPTURAS}/${nombre}.png` });
+}
+
+// The stored list of orders.
+export const ordenesDe = (p) => p.evaluate(() => JSON.parse(localStorage.getItem('taller_ordenes')));
+
+// 10:00 in Caracas, the time of the installed clock.
+export const AHORA = Date.parse('2026-12-15T10:00:00-04:00');
+export const DIA = 86400000;

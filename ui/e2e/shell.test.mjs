@@ -45,7 +45,8 @@ test('cada entrada de la navegación cambia la pantalla; las protegidas piden en
     await boton.click();
     const pantalla = p.locator(`[data-screen="${id}"]`);
     await pantalla.waitFor();
-    assert.equal(await pantalla.innerText(), protegida ? `Entrar a ${label}` : label);
+    if (id === 'ordenes') assert.equal(await pantalla.locator('h1').innerText(), 'Órdenes de servicio');
+    else assert.equal(await pantalla.innerText(), protegida ? `Entrar a ${label}` : label);
     assert.equal(await boton.getAttribute('aria-current'), 'page');
   }
   assert.deepEqual(p.errores, []);

@@ -177,6 +177,24 @@ export interface VistaDetalle {
   notas: string;
 }
 
+export interface Recibo {
+  nombre: string;
+  logo: string | null;
+  rif: string | null;
+  dir: string | null;
+  contacto: string | null;
+  titulo: string;
+  pie: string;
+  bloques: {
+    regla: 'ninguna' | 'guiones' | 'solida';
+    arriba: number;
+    abajo: number;
+    tam: number;
+    cabeza: string | null;
+    filas: { label: string; valor: string | null; negrita: boolean; grande: boolean }[];
+  }[];
+}
+
 type SinArgs = Record<string, never>;
 
 // Every handler of core: [arguments, result].
@@ -226,6 +244,11 @@ export interface Llamadas {
   ];
   'ordenes/abono/quitar': [{ id: number; ts: number }, null];
   'ordenes/abonos/pista': [{ monto: string }, string | null];
+  'documentos/whatsapp': [{ id: number }, { texto: string; url: string }];
+  'documentos/whatsappTel': [{ tel: string; texto: string }, string];
+  'documentos/reciboOrden': [{ id: number }, Recibo];
+  'documentos/reciboEntrega': [{ id: number }, Recibo];
+  'documentos/reciboCierre': [import('./documentos').ResumenCierre, Recibo];
 }
 
 export interface Archivo {

@@ -3,6 +3,7 @@
 
 import { render } from 'preact';
 import { CopiaDeSeguridad } from './admin/CopiaDeSeguridad';
+import { comprimirImg } from './ordenes/foto';
 import { imprimir } from './platform/print';
 import { Modal } from './shell/widgets';
 
@@ -10,6 +11,7 @@ export function pruebas() {
   const capa = document.body.appendChild(document.createElement('div'));
   capa.style.cssText = 'position:fixed;top:0;right:0;width:600px;max-height:100vh;overflow:auto;z-index:50';
   return {
+    comprimirImg,
     imprimir: (t: string) => imprimir(<p>{t}</p>),
     // The administration is closed until there is a PIN to open it with.
     copiasDeSeguridad: () => render(<CopiaDeSeguridad />, capa),

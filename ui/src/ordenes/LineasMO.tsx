@@ -1,7 +1,7 @@
 // Labour lines: the lines with their trash buttons and the add panel (catalogue
 // with its search, or a typed job at a fixed price or by the hour).
 
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
 import { inp } from '../shell/widgets';
@@ -19,14 +19,9 @@ export function LineasMO({ id, v, pedido }: Props) {
   const [desc, setDesc] = useState('');
   const [horas, setHoras] = useState('');
   const [precio, setPrecio] = useState('');
-  const primero = useRef(true);
-  useEffect(() => {
-    if (primero.current) primero.current = false;
-    else setAbierto(true);
-  }, [pedido]);
   useEffect(() => {
     if (pedido > 0) setAbierto(true);
-  }, []);
+  }, [pedido]);
 
   const catalogo = abierto && v.catalogo > 0 ? ver('ordenes/mo/trabajos', { buscar }) : null;
   const vistaHoras = modo === 'horas' ? ver('ordenes/mo/vistaHoras', { horas }) : null;

@@ -22,6 +22,12 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
   const v = ver('ordenes/detalle', { id });
   if (!v) return null;
 
+  // A tab chosen by hand shows the labour section as it starts; the buttons that
+  // lead to it ask for its add panel.
+  const irA = (k: Tab) => {
+    setTab(k);
+    setPedirMO(0);
+  };
   const agregar = () => {
     setTab('trabajo');
     setPedirMO((n) => n + 1);
@@ -34,11 +40,11 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
   ];
 
   return (
-    <Modal title={v.titulo} sub={v.sub} maxWidth={640} onClose={onClose} footer={<Pie v={v} pagar={() => setTab('pagos')} />}>
+    <Modal title={v.titulo} sub={v.sub} maxWidth={640} onClose={onClose} footer={<Pie v={v} pagar={() => irA('pagos')} />}>
       <EstadoStepper v={v.stepper} elegir={(estado) => send('ordenes/estado', { id, estado })} />
       <div class="tabs" role="tablist">
         {tabs.map(([k, texto]) => (
-          <button key={k} role="tab" aria-selected={tab === k} class={'tab' + (tab === k ? ' activa' : '')} onClick={() => setTab(k)}>
+          <button key={k} role="tab" aria-selected={tab === k} class={'tab' + (tab === k ? ' activa' : '')} onClick={() => irA(k)}>
             {texto}
           </button>
         ))}
@@ -53,7 +59,7 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
             {v.rep.ganancia !== null && <span class="verde"> · ganancia ${v.rep.ganancia}</span>}
           </h3>
           <LineasRep id={id} v={v.rep} />
-          <button class="boton-primario ancho" onClick={() => setTab('resumen')}>
+          <button class="boton-primario ancho" onClick={() => irA('resumen')}>
             ✓ Guardar y volver al resumen
           </button>
           <div class="nota-suave centrada">Los cambios se guardan solos al agregarlos — este botón te regresa al resumen actualizado.</div>

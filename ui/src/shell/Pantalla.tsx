@@ -2,6 +2,7 @@
 // FIXME: each screen's own work replaces its title here.
 
 import { CopiaDeSeguridad } from '../admin/CopiaDeSeguridad';
+import { Ordenes } from '../ordenes/Ordenes';
 import type { VistaShell } from '../core';
 
 export function Pantalla({ vista }: { vista: VistaShell }) {
@@ -13,6 +14,7 @@ export function Pantalla({ vista }: { vista: VistaShell }) {
         </div>
       </section>
     );
+  if (vista.screen === 'ordenes') return <Ordenes />;
   return (
     <section class="pantalla" data-screen={vista.screen}>
       <h1>{vista.titulo}</h1>

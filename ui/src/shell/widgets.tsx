@@ -1,6 +1,7 @@
 // The widgets every screen is built from. Colours come from the theme tokens.
 
 import type { ComponentChildren, JSX } from 'preact';
+import { createPortal } from 'preact/compat';
 import { Icon } from './Icon';
 import './widgets.css';
 
@@ -75,8 +76,10 @@ interface ModalProps {
 
 // A dialog over a dark veil. A click on the veil or on "✕" closes it; clicks
 // inside the box do not. The body scrolls under a header that stays in view.
+// It is drawn at the end of the body: a screen's entry animation would otherwise
+// make the veil cover the screen instead of the window.
 export function Modal({ title, sub, children, footer, maxWidth = 520, onClose }: ModalProps) {
-  return (
+  return createPortal(
     <div class="modal-velo" onClick={(e) => e.target === e.currentTarget && onClose()}>
       <div class="modal-caja" role="dialog" style={{ maxWidth }}>
         <div class="modal-cabecera">
@@ -91,7 +94,8 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, onClose }:
         <div class="modal-cuerpo">{children}</div>
         {footer && <div class="modal-pie">{footer}</div>}
       </div>
-    </div>
+    </div>,
+    document.body,
   );
 }
 

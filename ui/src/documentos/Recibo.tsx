@@ -1,0 +1,53 @@
+// The receipt column: the business header, the title, blocks of rows separated by
+// rules, and the footer line. Every text comes from core's row model.
+
+import type { Recibo } from '../core';
+import './recibo.css';
+
+export function ReciboWrap({ r }: { r: Recibo }) {
+  return (
+    <div class="recibo">
+      <div class="recibo-cabecera">
+        {r.logo && <img class="recibo-logo" src={r.logo} alt="" />}
+        <div class="recibo-nombre">{r.nombre}</div>
+        {r.rif && <div class="recibo-dato">{r.rif}</div>}
+        {r.dir && <div class="recibo-dato">{r.dir}</div>}
+        {r.contacto && <div class="recibo-dato">{r.contacto}</div>}
+        <div class="recibo-titulo">{r.titulo}</div>
+      </div>
+      {r.bloques.map((b, i) => (
+        <div
+          key={i}
+          class={'recibo-bloque ' + b.regla}
+          style={{ marginTop: b.arriba || undefined, paddingTop: b.abajo || undefined, fontSize: b.tam }}
+        >
+          {b.cabeza && <div class="recibo-cabeza">{b.cabeza}</div>}
+          {b.filas.map((f, k) => (
+            <RRow key={k} label={f.label} valor={f.valor} negrita={f.negrita} grande={f.grande} />
+          ))}
+        </div>
+      ))}
+      <div class="recibo-pie">{r.pie}</div>
+    </div>
+  );
+}
+
+interface RRowProps {
+  label: string;
+  valor: string | null;
+  negrita?: boolean;
+  grande?: boolean;
+}
+
+// A label at the left and its value at the right; the value never wraps. A row
+// without a value is its label alone.
+export function RRow({ label, valor, negrita, grande }: RRowProps) {
+  const clase = 'rrow' + (negrita ? ' negrita' : '') + (grande ? ' grande' : '');
+  if (valor === null) return <div class={clase + ' sola'}>{label}</div>;
+  return (
+    <div class={clase}>
+      <span class="rrow-label">{label}</span>
+      <span class="rrow-valor">{valor}</span>
+    </div>
+  );
+}

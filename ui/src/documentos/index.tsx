@@ -1,0 +1,41 @@
+// What the customer receives: the three receipts, printed through the shell's
+// print area, and the WhatsApp chat opened with the order's message.
+
+import { ver } from '../core';
+import { abrirFuera } from '../platform/enlaces';
+import { imprimir } from '../platform/print';
+import { ReciboWrap } from './Recibo';
+
+export function imprimirOrden(id: number): void {
+  imprimir(<ReciboWrap r={ver('documentos/reciboOrden', { id })} />);
+}
+
+export function imprimirEntrega(id: number): void {
+  imprimir(<ReciboWrap r={ver('documentos/reciboEntrega', { id })} />);
+}
+
+export interface ResumenCierre {
+  periodo: string;
+  entregas: number;
+  totMO: number;
+  totRep: number;
+  costoRep: number;
+  gastos: number;
+  neta: number;
+  porMetodo: { name: string; monto: number }[];
+  cobrado: number;
+}
+
+export function imprimirCierre(resumen: ResumenCierre): void {
+  imprimir(<ReciboWrap r={ver('documentos/reciboCierre', resumen)} />);
+}
+
+// abrirWA: the chat with this phone, the text typed in (may be empty).
+export function abrirWA(tel: string, texto: string): void {
+  abrirFuera(ver('documentos/whatsappTel', { tel, texto }));
+}
+
+// The order's message, for its customer.
+export function avisarPorWA(id: number): void {
+  abrirFuera(ver('documentos/whatsapp', { id }).url);
+}
