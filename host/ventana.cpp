@@ -1,6 +1,10 @@
 #include "ventana.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QFileDialog>
 #include <QWebEngineDownloadRequest>
 #include <QPrintDialog>
@@ -102,16 +106,49 @@ void Ventana::changeEvent(QEvent* evento) {
     vista_->page()->runJavaScript("window.dispatchEvent(new Event('vora-oculta'))");
 }
 
+namespace {
+// The receipt column, and how tall the print area's content stands in CSS pixels
+// when laid out at that width (on screen the area is hidden, so it is measured aside).
+constexpr double kAnchoReciboMm = 76;
+constexpr double kAltoMinimoMm = 40;
+const char* const kMedirRecibo = R"JS((() => {
+  const a = document.getElementById('print-area');
+  if (!a) return 0;
+  const antes = a.style.cssText;
+  a.style.cssText = 'display:block;position:absolute;left:-10000px;top:0;width:76mm';
+  const alto = a.getBoundingClientRect().height;
+  a.style.cssText = antes;
+  return alto;
+})())JS";
+}  // namespace
+
 void Ventana::imprimir() {
   if (imprimiendo_) {
     ++pendientes_;  // waits its turn instead of being lost
     return;
   }
   imprimiendo_ = true;
-  QPrintDialog dialogo(&impresora_, this);
-  if (dialogo.exec() != QDialog::Accepted) {
-    impresionTerminada();
-    return;
+  vista_->page()->runJavaScript(kMedirRecibo, [this](const QVariant& alto) { imprimirRecibo(alto.toDouble()); });
+}
+
+void Ventana::imprimirRecibo(double altoPx) {
+  // Qt ignores the page's CSS margins: the page is the receipt itself, 76 mm wide
+  // and as long as its content, without margins of its own.
+  const double altoMm = std::max(kAltoMinimoMm, altoPx * 25.4 / 96 + 2);
+  const QPageSize hoja(QSizeF(kAnchoReciboMm, altoMm), QPageSize::Millimeter, "Recibo", QPageSize::ExactMatch);
+  impresora_.setFullPage(true);
+  impresora_.setPageLayout(QPageLayout(hoja, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  // Tests print to a PDF file instead of asking for a printer.
+  const QString pdf = qEnvironmentVariable("VORA_IMPRIMIR_PDF");
+  if (!pdf.isEmpty()) {
+    impresora_.setOutputFormat(QPrinter::PdfFormat);
+    impresora_.setOutputFileName(pdf);
+  } else {
+    QPrintDialog dialogo(&impresora_, this);
+    if (dialogo.exec() != QDialog::Accepted) {
+      impresionTerminada();
+      return;
+    }
   }
   vista_->print(&impresora_);
 }

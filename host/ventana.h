@@ -35,6 +35,7 @@ class Ventana : public QMainWindow {
 
  private:
   void imprimir();
+  void imprimirRecibo(double altoPx);
   void impresionTerminada();
   void terminarCierre();
 

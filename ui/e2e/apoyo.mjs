@@ -113,8 +113,18 @@ export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto 
       },
     };
     window.__impresiones = [];
+    window.__recibos = [];
     window.print = () => {
-      window.__impresiones.push(document.getElementById('print-area').textContent);
+      const area = document.getElementById('print-area');
+      window.__impresiones.push(area.textContent);
+      // The receipt line by line: "label | value" for rows, the text for the rest.
+      window.__recibos.push(
+        [...area.querySelectorAll('.recibo-cabecera > *, .recibo-cabeza, .rrow, .recibo-pie')].map((e) =>
+          e.classList.contains('rrow') && !e.classList.contains('sola')
+            ? `${e.children[0].textContent} | ${e.children[1].textContent}`
+            : e.tagName === 'IMG' ? '[logo]' : e.textContent,
+        ),
+      );
       window.dispatchEvent(new Event('afterprint'));
     };
     window.__alertas = [];

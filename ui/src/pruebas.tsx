@@ -3,6 +3,7 @@
 
 import { render } from 'preact';
 import { CopiaDeSeguridad } from './admin/CopiaDeSeguridad';
+import { imprimirCierre } from './documentos';
 import { comprimirImg } from './ordenes/foto';
 import { imprimir } from './platform/print';
 import { Modal } from './shell/widgets';
@@ -12,6 +13,8 @@ export function pruebas() {
   capa.style.cssText = 'position:fixed;top:0;right:0;width:600px;max-height:100vh;overflow:auto;z-index:50';
   return {
     comprimirImg,
+    // The daily closing prints its receipt; until it lands the tests ask for it here.
+    imprimirCierre,
     imprimir: (t: string) => imprimir(<p>{t}</p>),
     // The administration is closed until there is a PIN to open it with.
     copiasDeSeguridad: () => render(<CopiaDeSeguridad />, capa),

@@ -1,0 +1,150 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { AHORA, CFG_MECANICA, DIA, captura, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+
+const uso = usarServidorYNavegador();
+
+const PERFIL = { nombre: 'Dozezu El Rayo', rif: 'J-12345678-9', tel: '0414-5550000', dir: 'Av. Bolívar, Maracay', ig: '' };
+const ORDEN = {
+  id: AHORA - DIA, nro: 'T-0002', ts: Date.parse('2026-12-14T09:07:00-04:00'), estado: 'listo',
+  cliente: { nombre: 'Carla Muestra', tel: '0414-123.45.67' },
+  equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A54', serial: '3569', km: '', clave: '2580', falla: 'Pantalla rota' },
+  promesa: Date.parse('2026-12-16T18:00:00-04:00'),
+  mo: [{ id: 1, desc: 'Cambio de pantalla', modo: 'fijo', horas: 0, precio: 20 }],
+  rep: [{ id: 2, name: 'Pantalla', costo: 10, margen: 89, precio: 18.9, qty: 1 }],
+  abonos: [{ monto: 15, metodo: 'pm', ts: AHORA - DIA }], notas: '', fotos: [],
+};
+
+async function abrirDetalle(navegador = uso.navegador) {
+  const p = await nuevaPagina(navegador, {
+    reloj: true,
+    almacen: { taller_cfg: CFG_MECANICA, taller_perfil: JSON.stringify(PERFIL), taller_ordenes: JSON.stringify([ORDEN]) },
+  });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-nav="ordenes"]').click();
+  await p.locator('.fila-orden').first().click();
+  await p.locator('.pie-botones').waitFor();
+  return p;
+}
+
+const CABECERA = ['Dozezu El Rayo', 'RIF: J-12345678-9', 'Av. Bolívar, Maracay', '0414-5550000'];
+
+test('cada documento llena el área de impresión con su recibo; el código de desbloqueo nunca sale', async () => {
+  const p = await abrirDetalle();
+  await p.locator('button', { hasText: 'Comprobante' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 1);
+  await p.locator('button', { hasText: 'Recibo' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 2);
+  await p.evaluate(() =>
+    window.__voraPruebas.imprimirCierre({
+      periodo: 'Hoy', entregas: 0, totMO: 0, totRep: 0, costoRep: 0, gastos: 0, neta: 0, porMetodo: [], cobrado: 0,
+    }),
+  );
+  await p.waitForFunction(() => window.__recibos.length === 3);
+  const [orden, entrega, cierre] = await p.evaluate(() => window.__recibos);
+  assert.deepEqual(orden, [
+    ...CABECERA, 'Comprobante de recepción',
+    'Orden | T-0002', 'Fecha | 14/12/2026 09:07', 'Cliente | Carla Muestra', 'Teléfono | 0414-123.45.67',
+    'Equipo | Teléfono: Samsung A54', 'IMEI / Serial | 3569', 'Entrega estimada | 16/12/2026',
+    'Falla reportada:', 'Pantalla rota',
+    'Presupuesto inicial | $38.90 · Bs 3.597.08', 'Abono recibido | $15.00',
+    'Presente este comprobante al retirar su equipo.',
+  ]);
+  assert.deepEqual(entrega, [
+    ...CABECERA, 'Recibo de servicio',
+    'Orden | T-0002', 'Cliente | Carla Muestra', 'Equipo | Samsung A54', 'Entregado | 15/12/2026',
+    'MANO DE OBRA', 'Cambio de pantalla | $20.00', 'REPUESTOS', 'Pantalla | $18.90',
+    'TOTAL | $38.90', 'Equivale a | Bs 3.597.08', 'Abonado | − $15.00', 'SALDO PENDIENTE | $23.90',
+    'Garantía del trabajo: 30 días. ¡Gracias por su confianza!',
+  ]);
+  assert.deepEqual(cierre, [
+    ...CABECERA, 'Cierre · Hoy',
+    'Órdenes entregadas | 0', 'Mano de obra | $0.00', 'Repuestos (venta) | $0.00', 'Costo de repuestos | − $0.00',
+    'Gastos del período | − $0.00', 'GANANCIA NETA | $0.00', 'COBRADO POR MÉTODO', 'Total cobrado | $0.00',
+    'Documento interno del taller.',
+  ]);
+  for (const texto of await p.evaluate(() => window.__impresiones)) assert.ok(!texto.includes('2580'));
+  assert.equal(await p.evaluate(() => document.getElementById('print-area').textContent), '');
+
+  // Two requests within 80 ms: one dialog, with the second document.
+  await p.evaluate(() => {
+    const [comprobante, recibo] = ['Comprobante', 'Recibo'].map((t) =>
+      [...document.querySelectorAll('.pie-botones button')].find((b) => b.textContent.includes(t)),
+    );
+    comprobante.click();
+    setTimeout(() => recibo.click(), 30);
+  });
+  await p.waitForTimeout(300);
+  const recibos = await p.evaluate(() => window.__recibos);
+  assert.equal(recibos.length, 4);
+  assert.equal(recibos[3][4], 'Recibo de servicio');
+  assert.deepEqual(p.errores, []);
+});
+
+test('el botón de WhatsApp abre el chat con el mensaje y la pantalla queda igual', async () => {
+  const p = await abrirDetalle();
+  await p.context().route('https://wa.me/**', (r) => r.fulfill({ body: 'chat' }));
+  const ventana = p.waitForEvent('popup');
+  await p.locator('.boton-wa').click();
+  const chat = await ventana;
+  const url = new URL(chat.url());
+  assert.equal(url.origin + url.pathname, 'https://wa.me/584141234567');
+  const texto = url.searchParams.get('text');
+  assert.equal(
+    texto,
+    'Hola Carla 👋, le escribimos de *Dozezu El Rayo* por su orden *T-0002* (📱 Samsung A54).\n\n' +
+      '🎉 *¡Buenas noticias! Su equipo ya está listo para retirar.*\n\n' +
+      '*Trabajos realizados:*\n• Cambio de pantalla — $20.00\n*Repuestos:*\n• Pantalla — $18.90\n\n' +
+      '*Total: $38.90* (Bs 3.597.08)\nSaldo pendiente: *$23.90* (Bs 2.210.03)\n\n📞 0414-5550000',
+  );
+  assert.match(chat.url(), /\?text=Hola%20Carla%20%F0%9F%91%8B%2C%20le%20escribimos%20de%20\*Dozezu/);
+  assert.match(chat.url(), /%0A%0A/);
+  assert.equal(await p.locator('.modal-titulo').innerText(), 'T-0002 · Carla Muestra', 'la pantalla sigue igual');
+  assert.equal(p.url(), uso.servidor.url);
+  assert.deepEqual(p.errores, []);
+});
+
+// The real output: Chromium prints to PDF with the print rules; the page is turned
+// into a grey image and its inked area measured.
+function zonaEntintada(pdf) {
+  const base = join(mkdtempSync(join(tmpdir(), 'vora-pdf-')), 'pagina');
+  execFileSync('pdftoppm', ['-r', '96', '-gray', '-singlefile', pdf, base]);
+  const pgm = readFileSync(base + '.pgm');
+  const cabecera = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.toString('latin1', 0, 40));
+  const [ancho, alto, inicio] = [Number(cabecera[1]), Number(cabecera[2]), cabecera[0].length];
+  let x0 = ancho, x1 = -1, y0 = alto, y1 = -1;
+  for (let y = 0; y < alto; y++)
+    for (let x = 0; x < ancho; x++)
+      if (pgm[inicio + y * ancho + x] < 200) {
+        x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+      }
+  return { ancho, alto, x0, x1, y0, y1, fondo: pgm[inicio] };
+}
+
+test('impreso a PDF: una sola columna de 76 mm, en blanco y negro, sin nada de la pantalla', async () => {
+  const p = await abrirDetalle();
+  await p.evaluate(() => (window.print = () => (window.__listo = true))); // keep the area filled
+  const carpeta = mkdtempSync(join(tmpdir(), 'vora-recibos-'));
+  for (const boton of ['Comprobante', 'Recibo']) {
+    await p.evaluate(() => (window.__listo = false));
+    await p.locator('.pie-botones button', { hasText: boton }).click();
+    await p.waitForFunction(() => window.__listo);
+    const pdf = join(carpeta, `${boton}.pdf`);
+    await p.pdf({ path: pdf, format: 'A4' });
+    if (process.env.CAPTURAS) execFileSync('pdftoppm', ['-r', '96', '-png', '-singlefile', pdf, join(process.env.CAPTURAS, `pdf-${boton}`)]);
+    const z = zonaEntintada(pdf);
+    const mm = (px) => (px * 25.4) / 96;
+    assert.equal(z.fondo, 255, 'fondo blanco');
+    // The rules span the column's inside: 76 mm less the 2 mm margin on each side.
+    assert.ok(Math.abs(mm(z.x1 - z.x0 + 1) - 72) < 1.5, `ancho entintado ${mm(z.x1 - z.x0 + 1)} mm`);
+    // Centred on the page between 6 mm margins, and nothing else on it.
+    assert.ok(Math.abs((z.x0 + z.x1) / 2 - z.ancho / 2) < 4);
+    assert.ok(mm(z.y0) >= 5.5, 'empieza dentro del margen');
+    assert.ok(mm(z.y1 - z.y0) < 150, 'una columna corta, no la pantalla');
+  }
+  assert.deepEqual(p.errores, []);
+});
