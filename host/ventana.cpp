@@ -110,7 +110,9 @@ namespace {
 // The receipt column, and how tall the print area's content stands in CSS pixels
 // when laid out at that width (on screen the area is hidden, so it is measured aside).
 constexpr double kAnchoReciboMm = 76;
-constexpr double kAltoMinimoMm = 40;
+// Qt takes the longer side of a page as its height: a receipt shorter than it is
+// wide would be turned sideways, so the page is never shorter than this.
+constexpr double kAltoMinimoMm = 80;
 const char* const kMedirRecibo = R"JS((() => {
   const a = document.getElementById('print-area');
   if (!a) return 0;

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
@@ -56,7 +57,27 @@ int fase(int argc, char* argv[], const QString& nombre) {
   const QString pantalla = esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
   std::printf("pantalla=%s\n", qPrintable(pantalla));
   std::printf("titulo=%s\n", qPrintable(ventana.windowTitle()));
-  if (nombre == "escribir") {
+  if (nombre == "imprimir") {
+    // An order on file, its detail open, "Comprobante" pressed: the real printer path.
+    v->page()->runJavaScript(
+        "localStorage.setItem('taller_cfg', JSON.stringify({rubro:'tecnico',tarifaHora:10,margenRep:30,garantiaDias:30}));"
+        "localStorage.setItem('taller_ordenes', JSON.stringify([{id:1,nro:'T-0002',ts:Date.now(),estado:'listo',"
+        "cliente:{nombre:'Carla Muestra',tel:'0414-1234567'},equipo:{tipo:'telefono',marca:'Samsung',modelo:'A54',"
+        "serial:'',km:'',clave:'2580',falla:'Pantalla rota'},promesa:null,mo:[{id:1,desc:'Pantalla',precio:20}],"
+        "rep:[],abonos:[],notas:'',fotos:[]}])); location.reload();");
+    QTest::qWait(500);
+    esperarJs(v, "document.querySelector('[data-screen=\"home\"]') ? 'si' : ''");
+    const QString impreso = esperarJs(v,
+        "if (!window.__pedido) { window.__pedido = true;"
+        "  window.addEventListener('vora-impreso', () => { window.__impreso = 'si'; });"
+        "  document.querySelector('[data-nav=\"ordenes\"]').click();"
+        "  setTimeout(() => { document.querySelector('.fila-orden').click();"
+        "    setTimeout(() => [...document.querySelectorAll('.pie-botones button')]"
+        "      .find((b) => b.textContent.includes('Comprobante')).click(), 200); }, 200); }"
+        "window.__impreso ?? ''");
+    std::printf("impreso=%s\n", qPrintable(impreso));
+    std::printf("area=%s\n", qPrintable(esperarJs(v, "document.getElementById('print-area').textContent || 'vacia'")));
+  } else if (nombre == "escribir") {
     v->page()->runJavaScript("localStorage.setItem('taller_prueba', 'guardado en la primera')");
     const QString r = esperarJs(v,
         "if (window.QWebChannel && !window.__canal) { window.__canal = true;"
@@ -229,6 +250,28 @@ class HostTest : public QObject {
     const QByteArray texto = ultima.readAll();
     QVERIFY2(texto.startsWith(R"({"app":"taller","ver":1,"ts":)"), texto.left(80).constData());
     QVERIFY(texto.contains(R"("taller_prueba":"guardado en la primera")"));
+  }
+
+  void imprimeElReciboEnUnaHojaDe76mm() {
+    QTemporaryDir carpeta;
+    const QString pdf = carpeta.path() + "/recibo.pdf";
+    auto e = entorno();
+    e.insert("VORA_IMPRIMIR_PDF", pdf);
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "imprimir"}, nullptr, &e);
+    QVERIFY2(salida.contains("impreso=si"), qPrintable(salida));
+    QVERIFY2(salida.contains("area=vacia"), qPrintable(salida));  // emptied once printed
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // One page, as wide as the receipt: 76 mm = 215.43 pt.
+    const QRegularExpression caja(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
+    auto m = caja.match(QString::fromLatin1(bytes));
+    QVERIFY2(m.hasMatch(), bytes.left(400).constData());
+    QVERIFY2(qAbs(m.captured(1).toDouble() - 215.43) < 1, qPrintable(m.captured(1)));
+    QVERIFY(m.captured(2).toDouble() < 1000);  // as long as the receipt, not a sheet of A4
+    QCOMPARE(QString::fromLatin1(bytes).count("/Type /Page\n") + QString::fromLatin1(bytes).count("/Type /Page\r"), 1);
+    if (qEnvironmentVariableIsSet("CAPTURAS"))
+      QProcess::execute("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-recibo"});
   }
 
   void sinPantallaNoArrancaYNoEscribeNada() {

@@ -8,11 +8,15 @@ import { enHost } from './host';
 
 const RETRASO_MS = 80;
 let pendiente: ReturnType<typeof setTimeout> | undefined;
+// Dialogs asked for and not yet finished: the desktop host queues a request made
+// while it prints, and the area must still hold that receipt when its turn comes.
+let enCurso = 0;
 
 const area = (): HTMLElement => document.getElementById('print-area')!;
 
 function vaciar(): void {
-  render(null, area());
+  enCurso = Math.max(0, enCurso - 1);
+  if (enCurso === 0 && pendiente === undefined) render(null, area());
 }
 
 export function imprimir(recibo: VNode): void {
@@ -20,6 +24,7 @@ export function imprimir(recibo: VNode): void {
   if (pendiente !== undefined) clearTimeout(pendiente);
   pendiente = setTimeout(() => {
     pendiente = undefined;
+    enCurso++;
     window.print();
   }, RETRASO_MS);
 }
