@@ -70,10 +70,12 @@ bool App::updateBcv(double valor) {
 }
 
 void App::crear(Orden o) {
+  const uint64_t antes = ordenes.version();
   ordenes.modificar([&](Ordenes& lista) {
     lista.insert(lista.begin(), std::move(o));
     return true;
   });
+  indiceBusqueda.insertadaAlFrente(ordenes.valor().front(), antes, ordenes.version());
 }
 
 double App::ahora() { return store_.platform().ahora(); }

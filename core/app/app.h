@@ -10,6 +10,7 @@
 #include "domain/ajustes.h"
 #include "domain/registros.h"
 #include "ordenes/ingreso.h"
+#include "ordenes/lista.h"
 #include "store/persist.h"
 #include "store/store.h"
 
@@ -58,12 +59,15 @@ class App {
   // f reports a change.
   template <class F>
   bool upd(double id, F&& f) {
-    return ordenes.modificar([&](Ordenes& lista) {
-      bool cambio = false;
-      for (auto& o : lista)
-        if (o.id && *o.id == id) cambio = f(o) || cambio;
-      return cambio;
+    std::vector<size_t> cambiadas;
+    const uint64_t antes = ordenes.version();
+    const bool cambio = ordenes.modificar([&](Ordenes& lista) {
+      for (size_t i = 0; i < lista.size(); ++i)
+        if (lista[i].id && *lista[i].id == id && f(lista[i])) cambiadas.push_back(i);
+      return !cambiadas.empty();
     });
+    if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
+    return cambio;
   }
   // crear: a new order goes first in the list.
   void crear(Orden o);
@@ -72,6 +76,9 @@ class App {
   double ahora();
   // A fraction in [0, 1), added to the creation time to make a line's id.
   double azar();
+
+  // What the order search looks into, kept up to date by upd and crear.
+  ordenes::IndiceBusqueda indiceBusqueda;
 
   // The returning customers, built when the intake form opens and used while it is shown.
   std::vector<ordenes::ClientePrev> clientesPrev;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <unordered_map>
 
 #include "domain/dinero.h"
 #include "text/texto.h"
@@ -15,17 +15,34 @@ namespace {
 using texto::minusculas;
 using texto::recortado;
 
-std::string claveEquipo(const Equipo& e) {
-  return minusculas(recortado(e.marca.value_or(""))) + "|" + minusculas(recortado(e.modelo.value_or(""))) + "|" +
-         minusculas(recortado(e.serial.value_or("")));
+std::string_view de(const std::optional<std::string>& t) { return t ? std::string_view(*t) : std::string_view(); }
+
+// The customer's position, a separator, and the device's brand|model|serial trimmed
+// and lower-cased: one key for one device of one customer.
+void claveEquipo(size_t cliente, const Equipo& e, std::string& clave, std::string& buf) {
+  clave.assign(std::to_string(cliente));
+  clave += '\x01';
+  texto::minusculasEn(texto::recortar(de(e.marca)), buf);
+  clave += buf;
+  clave += '|';
+  texto::minusculasEn(texto::recortar(de(e.modelo)), buf);
+  clave += buf;
+  clave += '|';
+  texto::minusculasEn(texto::recortar(de(e.serial)), buf);
+  clave += buf;
 }
 
-void contarEquipo(ClientePrev& c, std::map<std::string, size_t>& indice, const Orden& o) {
+struct Indices {
+  std::unordered_map<std::string, size_t> clientes, equipos;
+  std::string clave, buf;
+};
+
+void contarEquipo(ClientePrev& c, size_t cliente, Indices& ix, const Orden& o) {
   const Equipo& e = equipoDe(o);
-  const std::string clave = claveEquipo(e);
-  if (clave == "||") return;
+  claveEquipo(cliente, e, ix.clave, ix.buf);
+  if (ix.clave.ends_with("\x01||")) return;  // brand, model and serial all empty
   const double ts = o.ts.value_or(0);
-  auto [it, nuevo] = indice.try_emplace(clave, c.equipos.size());
+  auto [it, nuevo] = ix.equipos.try_emplace(ix.clave, c.equipos.size());
   if (nuevo) {
     std::string tipo = e.tipo.value_or("");
     c.equipos.push_back({tipo.empty() ? "otro" : tipo, e.marca.value_or(""), e.modelo.value_or(""),
@@ -46,24 +63,25 @@ void contarEquipo(ClientePrev& c, std::map<std::string, size_t>& indice, const O
 
 std::vector<ClientePrev> clientesPrev(const Ordenes& lista) {
   std::vector<ClientePrev> out;
-  std::map<std::string, size_t, std::less<>> porClave;
-  std::vector<std::map<std::string, size_t>> equiposDe;
+  Indices ix;
+  ix.clientes.reserve(lista.size());
+  ix.equipos.reserve(lista.size());
   for (const auto& o : lista) {
     const Cliente& c = clienteDe(o);
-    const std::string& tel = c.tel.value_or("");
-    const std::string clave = recortado(!tel.empty() ? tel : c.nombre.value_or(""));
+    const std::string_view tel = de(c.tel);
+    const std::string_view clave = texto::recortar(!tel.empty() ? tel : de(c.nombre));
     if (clave.empty()) continue;
     const double ts = o.ts.value_or(0);
-    auto [it, nuevo] = porClave.try_emplace(clave, out.size());
+    auto [it, nuevo] = ix.clientes.try_emplace(std::string(clave), out.size());
+    const size_t k = it->second;
     if (nuevo) {
-      out.push_back({c.nombre.value_or(""), tel, ts, {}});
-      equiposDe.emplace_back();
-    } else if (ts > out[it->second].ts) {
-      out[it->second].nombre = c.nombre.value_or("");
-      out[it->second].tel = tel;
-      out[it->second].ts = ts;
+      out.push_back({c.nombre.value_or(""), std::string(tel), ts, {}});
+    } else if (ts > out[k].ts) {
+      out[k].nombre = c.nombre.value_or("");
+      out[k].tel = tel;
+      out[k].ts = ts;
     }
-    contarEquipo(out[it->second], equiposDe[it->second], o);
+    contarEquipo(out[k], k, ix, o);
   }
   for (auto& c : out)
     std::stable_sort(c.equipos.begin(), c.equipos.end(), [](const auto& a, const auto& b) { return a.ts > b.ts; });

@@ -16,14 +16,32 @@ bool vencida(const Orden& o, double ahora) {
 
 namespace {
 
-bool coincide(const Orden& o, std::string_view s) {
-  using texto::contiene;
-  using texto::minusculas;
+std::string_view de(const std::optional<std::string>& t) { return t ? std::string_view(*t) : std::string_view(); }
+
+// One buffer for every field of every order: a search over thousands of orders
+// allocates nothing.
+constexpr char kSeparador = '\x01';
+
+std::string textoBusqueda(const Orden& o) {
   const Cliente& c = clienteDe(o);
   const Equipo& e = equipoDe(o);
-  return contiene(minusculas(o.nro.value_or("")), s) || contiene(minusculas(c.nombre.value_or("")), s) ||
-         contiene(c.tel.value_or(""), s) || contiene(minusculas(e.serial.value_or("")), s) ||
-         contiene(minusculas(e.marca.value_or("") + " " + e.modelo.value_or("")), s);
+  std::string t(de(c.tel));
+  for (const auto* campo : {&o.nro, &c.nombre, &e.serial}) {
+    t += kSeparador;
+    t += texto::minusculas(de(*campo));
+  }
+  t += kSeparador;
+  t += texto::minusculas(std::string(de(e.marca)) + " " + std::string(de(e.modelo)));
+  return t;
+}
+
+bool coincidePorCampo(const Orden& o, std::string_view s) {
+  const Cliente& c = clienteDe(o);
+  const Equipo& e = equipoDe(o);
+  if (texto::contiene(de(c.tel), s)) return true;
+  for (const auto* campo : {&o.nro, &c.nombre, &e.serial})
+    if (texto::contiene(texto::minusculas(de(*campo)), s)) return true;
+  return texto::contiene(texto::minusculas(std::string(de(e.marca)) + " " + std::string(de(e.modelo))), s);
 }
 
 bool pasaChip(const Orden& o, std::string_view filtro) {
@@ -34,13 +52,49 @@ bool pasaChip(const Orden& o, std::string_view filtro) {
 
 }  // namespace
 
+const std::vector<std::string>& IndiceBusqueda::textos(const Ordenes& lista, uint64_t version) {
+  if (version_ != version || textos_.size() != lista.size()) {
+    textos_.clear();
+    textos_.reserve(lista.size());
+    for (const auto& o : lista) textos_.push_back(textoBusqueda(o));
+    version_ = version;
+  }
+  return textos_;
+}
+
+void IndiceBusqueda::cambiaron(const Ordenes& lista, const std::vector<size_t>& posiciones, uint64_t antes,
+                               uint64_t version) {
+  if (version_ != antes || textos_.size() != lista.size()) return;  // stale already: rebuilt when next needed
+  for (size_t i : posiciones) textos_[i] = textoBusqueda(lista[i]);
+  version_ = version;
+}
+
+void IndiceBusqueda::insertadaAlFrente(const Orden& o, uint64_t antes, uint64_t version) {
+  if (version_ != antes) return;
+  textos_.insert(textos_.begin(), textoBusqueda(o));
+  version_ = version;
+}
+
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query) {
+  std::vector<std::string> indice;
+  if (!texto::recortar(query).empty())
+    for (const auto& o : lista) indice.push_back(textoBusqueda(o));
+  return filtrar(lista, filtro, query, indice);
+}
+
+std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
+                            const std::vector<std::string>& indice) {
   const bool buscando = !texto::recortar(query).empty();
   const std::string s = texto::minusculas(query);
+  // A query holding the separator could match across two fields: it is checked field by field.
+  const bool porCampo = s.find(kSeparador) != std::string::npos;
   std::vector<size_t> out;
   out.reserve(lista.size());
-  for (size_t i = 0; i < lista.size(); ++i)
-    if (pasaChip(lista[i], filtro) && (!buscando || coincide(lista[i], s))) out.push_back(i);
+  for (size_t i = 0; i < lista.size(); ++i) {
+    if (!pasaChip(lista[i], filtro)) continue;
+    if (buscando && !(porCampo ? coincidePorCampo(lista[i], s) : texto::contiene(indice[i], s))) continue;
+    out.push_back(i);
+  }
   std::stable_sort(out.begin(), out.end(),
                    [&](size_t a, size_t b) { return lista[a].ts.value_or(0) > lista[b].ts.value_or(0); });
   return out;

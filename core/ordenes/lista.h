@@ -3,6 +3,8 @@
 // counts on the chips. Orders are found by id; upd replaces one in place.
 
 #include <array>
+#include <cstdint>
+#include <string>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,9 +18,27 @@ bool activa(const Orden& o);
 // Promised, not delivered, and the promise has passed (so from 18:00 of its day).
 bool vencida(const Orden& o, double ahora);
 
+// What the search looks into, one text per order: the phone as stored and the other
+// fields lower-cased, apart so that a query never matches across two of them.
+// Kept beside the list and brought up to date order by order as orders change.
+class IndiceBusqueda {
+ public:
+  // The texts for the list at this version; rebuilt whole when it fell behind.
+  const std::vector<std::string>& textos(const Ordenes& lista, uint64_t version);
+  // The list went from version `antes` to `version` by a change of these orders only.
+  void cambiaron(const Ordenes& lista, const std::vector<size_t>& posiciones, uint64_t antes, uint64_t version);
+  void insertadaAlFrente(const Orden& o, uint64_t antes, uint64_t version);
+
+ private:
+  std::vector<std::string> textos_;
+  uint64_t version_ = UINT64_MAX;
+};
+
 // The positions in the list of the orders the chip ("activas", "todas" or a state)
 // and the search keep, newest first; equal times keep their list order.
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query);
+std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
+                            const std::vector<std::string>& indice);
 
 // Orders under each chip: "Activas", one per state of FLUJO, "Todas".
 struct Conteos {

@@ -81,7 +81,10 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
                   .fin());
   chips.raw(Objeto().txt("key", "todas").txt("label", "Todas").num("n", static_cast<double>(c.todas)).nulo("color").fin());
 
-  const auto indices = filtrar(lista, filtro, query);
+  static const std::vector<std::string> sinIndice;
+  const bool buscando = !texto::recortar(query).empty();
+  const auto indices = filtrar(lista, filtro, query,
+                               buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice);
   Lista filas;
   for (size_t i = desde; i < indices.size() && i < desde + cuantos; ++i) filas.raw(fila(lista[indices[i]], ahora));
   return Objeto().raw("chips", chips.fin()).num("total", static_cast<double>(indices.size())).raw("filas", filas.fin()).fin();

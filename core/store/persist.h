@@ -3,6 +3,7 @@
 // once when it is made (the initial value stands in for an absent or unreadable
 // key), writes the whole value back right away, and again after every change.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -49,6 +50,8 @@ class Persist {
   }
 
   const Valor& valor() const { return valor_; }
+  // Grows with every change of the value, so what is computed from it can tell it is stale.
+  uint64_t version() const { return version_; }
   const std::string& key() const { return key_; }
 
   void cambiar(Valor nuevo) {
@@ -66,11 +69,15 @@ class Persist {
   }
 
  private:
-  void guardar() { store_.set(key_, Codec::escribir(valor_)); }
+  void guardar() {
+    ++version_;
+    store_.set(key_, Codec::escribir(valor_));
+  }
 
   Store& store_;
   std::string key_;
   Valor valor_;
+  uint64_t version_ = 0;
 };
 
 // A JSON value of one kind (a list not yet typed), kept as parsed; any other kind reads

@@ -128,6 +128,27 @@ TEST_F(Vistas, CrearPreguntaPorElTelefono) {
   EXPECT_TRUE(incompleto->HasMember("error"));
 }
 
+TEST_F(Vistas, LaBusquedaSigueLosCambiosDeLasOrdenes) {
+  auto filas = [&](const char* q) {
+    auto v = ok("ordenes/lista", std::string(R"({"filtro":"todas","query":")") + q + R"("})");
+    std::vector<std::string> t;
+    for (const auto& f : v["filas"].GetArray()) t.push_back(f["titulo"].GetString());
+    return t;
+  };
+  EXPECT_EQ(filas("ana"), std::vector<std::string>{"T-0001 · Ana"});
+  ok("ordenes/crear", R"({"nombre":"Anabel","tel":"","tipo":"moto","marca":"Bera","modelo":"","falla":"x"})");
+  EXPECT_EQ(filas("ana"), (std::vector<std::string>{"T-0003 · Anabel", "T-0001 · Ana"}));
+  ok("ordenes/notas", R"({"id":1,"texto":"nada que buscar"})");
+  EXPECT_EQ(filas("bera"), std::vector<std::string>{"T-0003 · Anabel"});
+  // A change from elsewhere (a customer renamed on the clients screen) is seen too.
+  n->app().ordenes.modificar([](Ordenes& l) {
+    l[1].cliente->nombre = "Ana María";
+    return true;
+  });
+  EXPECT_EQ(filas("maría"), std::vector<std::string>{"T-0001 · Ana María"});
+  EXPECT_TRUE(filas("ana\\u0001").empty());  // never across two fields
+}
+
 TEST_F(Vistas, IngresoConClienteAnterior) {
   auto a = ok("ordenes/ingreso/abrir", "{}");
   EXPECT_EQ(s(a["tipo"]), "vehiculo");

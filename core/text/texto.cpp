@@ -49,19 +49,6 @@ uint32_t aMinuscula(uint32_t c) {
   return c;
 }
 
-void ponerUtf8(uint32_t c, std::string& out) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string_view recortar(std::string_view t) {
@@ -80,26 +67,31 @@ std::string_view recortar(std::string_view t) {
   return t.substr(a, z - a);
 }
 
-std::string minusculas(std::string_view t) {
-  std::string out;
-  out.reserve(t.size());
+void minusculasEn(std::string_view t, std::string& out) {
+  out.resize(t.size());
+  char* p = out.data();
   for (size_t i = 0; i < t.size();) {
     const auto c = static_cast<unsigned char>(t[i]);
     if (c < 0x80) {
-      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      ++i;
+      p[i++] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
       continue;
     }
-    // Two-byte sequences hold every letter the table changes.
+    // Two-byte sequences hold every letter the table changes, and their lower
+    // case is two bytes as well.
     if ((c & 0xE0) == 0xC0 && i + 1 < t.size() && (static_cast<unsigned char>(t[i + 1]) & 0xC0) == 0x80) {
-      uint32_t cp = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu);
-      ponerUtf8(aMinuscula(cp), out);
+      const uint32_t cp = aMinuscula(((c & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu));
+      p[i] = static_cast<char>(0xC0 | (cp >> 6));
+      p[i + 1] = static_cast<char>(0x80 | (cp & 0x3F));
       i += 2;
       continue;
     }
-    out += static_cast<char>(c);
-    ++i;
+    p[i++] = static_cast<char>(c);
   }
+}
+
+std::string minusculas(std::string_view t) {
+  std::string out;
+  minusculasEn(t, out);
   return out;
 }
 

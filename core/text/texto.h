@@ -14,6 +14,9 @@ inline std::string recortado(std::string_view t) { return std::string(recortar(t
 // Lower case for the scripts a workshop types (Latin with its accents, Greek,
 // Cyrillic); accents stay: "ÁNGEL" -> "ángel". Other characters are left alone.
 std::string minusculas(std::string_view t);
+// The same into a buffer the caller keeps, for loops over thousands of texts.
+// Lower case never changes a text's length in UTF-8 here, so out ends as long as t.
+void minusculasEn(std::string_view t, std::string& out);
 
 bool contiene(std::string_view en, std::string_view que);
 

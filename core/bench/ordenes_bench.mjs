@@ -1,0 +1,50 @@
+// The work-order screens' calls in the page's engine, over 10,000 generated orders
+// (400 of them with a photo): the list view (chip, search, sort, one page of rows),
+// opening the intake (returning customers), and one keystroke in an order's notes
+// until core has handed the store the new text. Run after the wasm build:
+//   node core/bench/ordenes_bench.mjs
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+import { cargarNucleo } from '../tests/js/nucleo.mjs';
+
+globalThis.__dirname ??= '/';
+globalThis.require ??= createRequire(import.meta.url);
+const ruta = fileURLToPath(new URL('../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url));
+const gen = await (await import(ruta)).default();
+
+const sinFoto = JSON.parse(gen.generar(9600, false));
+const conFoto = JSON.parse(gen.generar(400, true)).map((o, i) => ({ ...o, id: o.id + 1e9, nro: `T-${30000 + i}` }));
+const ordenes = JSON.stringify([...conFoto, ...sinFoto]);
+const { send, almacen } = await cargarNucleo({
+  taller_cfg: JSON.stringify({ rubro: 'tecnico', tarifaHora: 10, margenRep: 30, garantiaDias: 30 }),
+  taller_ordenes: ordenes,
+});
+
+const VECES = 15;
+function mediana(f) {
+  const t = [];
+  for (let i = 0; i < VECES; i++) {
+    const a = performance.now();
+    f(i);
+    t.push(performance.now() - a);
+  }
+  return t.sort((x, y) => x - y)[Math.floor(VECES / 2)];
+}
+const ms = (x) => `${x.toFixed(2)} ms`;
+
+console.log(`10.000 órdenes (${(ordenes.length / 1e6).toFixed(1)} MB, 400 con foto)`);
+for (const [filtro, query] of [['activas', ''], ['todas', ''], ['todas', 'galaxy a4'], ['todas', '0414-555 1'], ['listo', 'número 99']]) {
+  const t = mediana(() => send('ordenes/lista', { filtro, query, desde: 0, cuantos: 60 }));
+  console.log(`  lista ${filtro} «${query}»: ${ms(t)}`);
+}
+console.log(`  abrir el ingreso (clientes anteriores): ${ms(mediana(() => send('ordenes/ingreso/abrir')))}`);
+console.log(`  sugerencias al escribir «cli»: ${ms(mediana(() => send('ordenes/ingreso/vista', { nombre: 'cli', tipo: 'telefono', marca: '', modelo: '', falla: '', cliente: -1, equipo: -1 })))}`);
+const id = conFoto[200].id;
+let notas = '';
+const tecla = mediana((i) => {
+  notas += 'abcdefghijklmno'[i];
+  send('ordenes/notas', { id, texto: notas });
+});
+console.log(`  una tecla en las notas, hasta que el almacén tiene el texto nuevo: ${ms(tecla)}`);
+console.log(`  la vista del detalle: ${ms(mediana(() => send('ordenes/detalle', { id })))}`);
+if (!almacen.get('taller_ordenes').includes(JSON.stringify(notas))) throw new Error('las notas no llegaron al almacén');
