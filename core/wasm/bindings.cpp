@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/nucleo.h"
+#include "json/json.h"
+#include "store/almacen_memoria.h"
 
 namespace {
 
@@ -32,6 +34,10 @@ class BackendJs : public vora::StorageBackend {
   }
 };
 
+// With the desktop host the values live in core's memory and travel to the host
+// in batches the page sends; without it, localStorage answers every call.
+std::unique_ptr<vora::AlmacenEnMemoria> memoria;
+
 class PlataformaJs : public vora::Platform {
  public:
   void scheduleBackup() override { plataforma().call<void>("scheduleBackup"); }
@@ -42,15 +48,43 @@ class PlataformaJs : public vora::Platform {
   double ahora() override { return plataforma().call<double>("ahora"); }
 };
 
-BackendJs backend;
+BackendJs local;
 PlataformaJs platform;
 std::unique_ptr<vora::Nucleo> nucleo;
 
 std::string send(const std::string& nombre, const std::string& argsJson) {
-  if (!nucleo) nucleo = std::make_unique<vora::Nucleo>(backend, platform);
+  if (!nucleo) {
+    vora::StorageBackend& backend = memoria ? static_cast<vora::StorageBackend&>(*memoria) : local;
+    nucleo = std::make_unique<vora::Nucleo>(backend, platform);
+  }
   return nucleo->send(nombre, argsJson);
+}
+
+// Before the first send: the host's values, one by one.
+void usarAlmacenDelHost() {
+  memoria = std::make_unique<vora::AlmacenEnMemoria>([] { plataforma().call<void>("almacenCambio"); });
+}
+void cargarValor(const std::string& key, const std::string& text) { memoria->cargar(key, text); }
+
+std::string almacenLote() { return memoria ? memoria->lote() : "[]"; }
+std::string almacenLoteFinal() { return memoria ? memoria->loteFinal() : "[]"; }
+// The host's answer: a JSON list of booleans, one per operation of the last batch.
+void almacenConfirmar(const std::string& guardadasJson) {
+  if (!memoria) return;
+  std::vector<bool> guardadas;
+  if (auto doc = vora::json::parse(guardadasJson); doc && doc->IsArray())
+    for (const auto& g : doc->GetArray()) guardadas.push_back(g.IsTrue());
+  for (const auto& [key, text] : memoria->confirmar(guardadas))
+    if (nucleo) nucleo->app().store().escrituraFallida(key, text);
 }
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(vora) { emscripten::function("send", &send); }
+EMSCRIPTEN_BINDINGS(vora) {
+  emscripten::function("send", &send);
+  emscripten::function("usarAlmacenDelHost", &usarAlmacenDelHost);
+  emscripten::function("cargarValor", &cargarValor);
+  emscripten::function("almacenLote", &almacenLote);
+  emscripten::function("almacenLoteFinal", &almacenLoteFinal);
+  emscripten::function("almacenConfirmar", &almacenConfirmar);
+}

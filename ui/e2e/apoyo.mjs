@@ -55,9 +55,15 @@ export function abrirNavegador() {
   });
 }
 
-// A fresh page (its own storage) with the fake host, a print stub that records what
-// the print area held, and the given store keys written before the app starts.
-export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto = 740, copias = {}, reloj = false } = {}) {
+// A fresh page with the fake host: its store (`almacen`, kept in sessionStorage so
+// that it outlasts a reload, as the host's file does) and its backup folder
+// (`copias`). `locales` seeds the engine's localStorage instead, for the first start
+// with the host's store; `sinHost` leaves the host out (the page keeps its data in
+// localStorage, seeded from `almacen`). Print, alert and confirm are recorded.
+export async function nuevaPagina(
+  navegador,
+  { almacen = {}, locales = {}, sinHost = false, ancho = 1150, alto = 740, copias = {}, reloj = false } = {},
+) {
   const contexto = await navegador.newContext({
     viewport: { width: ancho, height: alto },
     acceptDownloads: true,
@@ -66,52 +72,18 @@ export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto 
   });
   const pagina = await contexto.newPage();
   if (reloj) await pagina.clock.install({ time: new Date('2026-12-15T10:00:00-04:00') });
-  await contexto.addInitScript(({ inicial, archivosIniciales }) => {
+  await contexto.addInitScript(({ almacen, locales, sinHost, archivosIniciales }) => {
     if (!sessionStorage.getItem('vora-sembrado')) {
-      for (const [k, v] of Object.entries(inicial)) localStorage.setItem(k, v);
+      for (const [k, v] of Object.entries(sinHost ? almacen : locales)) localStorage.setItem(k, v);
       sessionStorage.setItem('vora-archivos', JSON.stringify(archivosIniciales));
+      sessionStorage.setItem('vora-almacen', JSON.stringify(sinHost ? {} : almacen));
+      sessionStorage.setItem('vora-migrado', Object.keys(locales).length ? '' : '1');
       sessionStorage.setItem('vora-sembrado', '1');
     }
-    // The backup folder lives in sessionStorage so that it outlasts a reload, as a folder does.
-    const archivos = () => JSON.parse(sessionStorage.getItem('vora-archivos'));
-    const guardar = (a) => sessionStorage.setItem('vora-archivos', JSON.stringify(a));
-    const nombre = (n) => {
-      const limpio = String(n).replace(/[^A-Za-z0-9._-]/g, '');
-      if (!limpio || limpio.startsWith('.')) throw 'nombre de copia invalido';
-      return limpio;
-    };
-    const comandos = {
-      backup_write: ({ name, contents }) => {
-        const a = archivos();
-        a[nombre(name)] = contents;
-        guardar(a);
-        return null;
-      },
-      backup_read: ({ name }) => {
-        const a = archivos();
-        if (!(nombre(name) in a)) throw 'No such file or directory';
-        return a[nombre(name)];
-      },
-      backup_list: () => Object.keys(archivos()).sort(),
-      backup_delete: ({ name }) => {
-        const a = archivos();
-        delete a[nombre(name)];
-        guardar(a);
-        return null;
-      },
-    };
-    window.__voraHost = {
-      llamadas: [],
-      async invoke(command, argsJson) {
-        this.llamadas.push([command, argsJson]);
-        if (!(command in comandos)) return JSON.stringify({ error: 'orden desconocida: ' + command });
-        try {
-          return JSON.stringify({ ok: comandos[command](JSON.parse(argsJson)) });
-        } catch (e) {
-          return JSON.stringify({ error: String(e) });
-        }
-      },
-    };
+    window.__alertas = [];
+    window.alert = (m) => window.__alertas.push(m);
+    window.__preguntas = [];
+    window.confirm = (m) => (window.__preguntas.push(m), window.__respuesta ?? true);
     window.__impresiones = [];
     window.__recibos = [];
     window.print = () => {
@@ -127,16 +99,95 @@ export async function nuevaPagina(navegador, { almacen = {}, ancho = 1150, alto 
       );
       window.dispatchEvent(new Event('afterprint'));
     };
-    window.__alertas = [];
-    window.alert = (m) => window.__alertas.push(m);
-    window.__preguntas = [];
-    window.confirm = (m) => (window.__preguntas.push(m), window.__respuesta ?? true);
-  }, { inicial: almacen, archivosIniciales: copias });
+    if (sinHost) return;
+
+    const leer = (k) => JSON.parse(sessionStorage.getItem(k));
+    const guardar = (k, v) => sessionStorage.setItem(k, JSON.stringify(v));
+    const archivos = () => leer('vora-archivos');
+    const nombre = (n) => {
+      const limpio = String(n).replace(/[^A-Za-z0-9._-]/g, '');
+      if (!limpio || limpio.startsWith('.')) throw 'nombre de copia invalido';
+      return limpio;
+    };
+    const carga = () => ({ migrado: sessionStorage.getItem('vora-migrado') === '1', valores: leer('vora-almacen') });
+    // The store's cap, in characters of keys and values; a test may lower it.
+    window.__voraLimite = Infinity;
+    const comandos = {
+      backup_write: ({ name, contents }) => {
+        const a = archivos();
+        a[nombre(name)] = contents;
+        guardar('vora-archivos', a);
+        return null;
+      },
+      backup_read: ({ name }) => {
+        const a = archivos();
+        if (!(nombre(name) in a)) throw 'No such file or directory';
+        return a[nombre(name)];
+      },
+      backup_list: () => Object.keys(archivos()).sort(),
+      backup_delete: ({ name }) => {
+        const a = archivos();
+        delete a[nombre(name)];
+        guardar('vora-archivos', a);
+        return null;
+      },
+      store_load: carga,
+      store_migrate: ({ valores }) => {
+        if (sessionStorage.getItem('vora-migrado') !== '1') {
+          guardar('vora-almacen', { ...valores, ...leer('vora-almacen') });
+          sessionStorage.setItem('vora-migrado', '1');
+        }
+        return carga();
+      },
+      store_apply: ({ ops }) => {
+        const t = leer('vora-almacen');
+        const tam = () => Object.entries(t).reduce((n, [k, v]) => n + k.length + v.length, 0);
+        const r = ops.map((op) => {
+          const antes = t[op.key];
+          if (op.op === 'del') delete t[op.key];
+          else if (op.op === 'set') t[op.key] = op.text;
+          else {
+            // Offsets count UTF-8 bytes, as the host's do.
+            const b = new TextEncoder().encode(antes ?? '');
+            if (b.length !== op.largo) return false;
+            const dec = new TextDecoder();
+            t[op.key] = dec.decode(b.slice(0, op.desde)) + op.text + dec.decode(b.slice(op.hasta));
+          }
+          if (tam() <= window.__voraLimite) return true;
+          if (antes === undefined) delete t[op.key];
+          else t[op.key] = antes;
+          return false;
+        });
+        guardar('vora-almacen', t);
+        window.__lotes = (window.__lotes ?? 0) + 1;
+        return r;
+      },
+    };
+    window.__voraHost = {
+      llamadas: [],
+      async invoke(command, argsJson) {
+        this.llamadas.push([command, argsJson]);
+        if (!(command in comandos)) return JSON.stringify({ error: 'orden desconocida: ' + command });
+        try {
+          return JSON.stringify({ ok: comandos[command](JSON.parse(argsJson)) });
+        } catch (e) {
+          return JSON.stringify({ error: String(e) });
+        }
+      },
+    };
+  }, { almacen, locales, sinHost, archivosIniciales: copias });
   const errores = [];
   pagina.on('pageerror', (e) => errores.push(e));
   pagina.errores = errores;
   return pagina;
 }
+
+// The fake host's store once the page has sent it everything.
+export async function almacenDe(p) {
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  return p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-almacen')));
+}
+export const valorDe = async (p, k) => (await almacenDe(p))[k];
 
 export const CFG_MECANICA = JSON.stringify({ rubro: 'mecanica', tarifaHora: 10, margenRep: 30, garantiaDias: 30 });
 
@@ -149,7 +200,7 @@ export async function captura(p, nombre) {
 }
 
 // The stored list of orders.
-export const ordenesDe = (p) => p.evaluate(() => JSON.parse(localStorage.getItem('taller_ordenes')));
+export const ordenesDe = async (p) => JSON.parse(await valorDe(p, 'taller_ordenes'));
 
 // 10:00 in Caracas, the time of the installed clock.
 export const AHORA = Date.parse('2026-12-15T10:00:00-04:00');

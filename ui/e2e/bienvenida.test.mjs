@@ -1,10 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+import { nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
-const leer = (p, k) => p.evaluate((clave) => JSON.parse(localStorage.getItem(clave)), k);
+const leer = async (p, k) => JSON.parse(await valorDe(p, k));
 
 async function abrir() {
   const p = await nuevaPagina(uso.navegador);

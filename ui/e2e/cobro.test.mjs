@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AHORA, CFG_MECANICA, DIA, captura, nuevaPagina, ordenesDe, usarServidorYNavegador } from './apoyo.mjs';
+import { AHORA, CFG_MECANICA, DIA, captura, nuevaPagina, ordenesDe, usarServidorYNavegador, valorDe } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
@@ -32,7 +32,7 @@ async function abrirDetalle() {
   return p;
 }
 
-const inventario = (p) => p.evaluate(() => JSON.parse(localStorage.getItem('taller_repuestos')));
+const inventario = async (p) => JSON.parse(await valorDe(p, 'taller_repuestos'));
 
 test('una orden cobra trabajos del catálogo y por horas, repuestos del inventario y libres, y abonos en Bs y $', async () => {
   const p = await abrirDetalle();

@@ -1,14 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { archivosDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+import { almacenDe, archivosDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
 const escrituras = (p) =>
   p.evaluate(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').map(([, a]) => JSON.parse(a).name));
-const taller = (p) =>
-  p.evaluate(() => Object.fromEntries(Object.entries(localStorage).filter(([k]) => k.startsWith('taller_'))));
+const taller = async (p) => Object.fromEntries(Object.entries(await almacenDe(p)).filter(([k]) => k.startsWith('taller_')));
 
 test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quinto', async () => {
   const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA }, reloj: true });

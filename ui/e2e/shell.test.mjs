@@ -1,10 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { CFG_MECANICA, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+import { almacenDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
-const almacen = async (p) => p.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+const almacen = almacenDe;
 
 test('un primer inicio con el almacén vacío muestra el primer uso y deja las claves del shell', async () => {
   const p = await nuevaPagina(uso.navegador);
@@ -86,7 +86,7 @@ test('el tema sobrevive a una recarga, que además vuelve a Inicio', async () =>
   await p.locator('[data-screen="home"]').waitFor();
   assert.equal(await p.evaluate(() => document.documentElement.dataset.theme), 'light');
   assert.equal(await p.locator('.nav-item.tema').innerText(), 'Modo oscuro');
-  assert.equal(await p.evaluate(() => localStorage.getItem('taller_theme')), '"light"');
+  assert.equal(await valorDe(p, 'taller_theme'), '"light"');
 });
 
 test('dos impresiones en menos de 80 ms abren un solo diálogo, con la segunda', async () => {
@@ -103,8 +103,9 @@ test('dos impresiones en menos de 80 ms abren un solo diálogo, con la segunda',
   assert.equal(await p.evaluate(() => document.getElementById('print-area').textContent), '');
 });
 
-test('un valor ilegible se lee como su defecto y el almacén lleno avisa una sola vez', async () => {
+test('sin host: los datos quedan en localStorage; un valor ilegible se lee como su defecto y el almacén lleno avisa una vez', async () => {
   const p = await nuevaPagina(uso.navegador, {
+    sinHost: true,
     almacen: { taller_cfg: CFG_MECANICA, taller_theme: 'no es json' },
   });
   await p.goto(uso.servidor.url);

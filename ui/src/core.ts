@@ -289,10 +289,34 @@ let modulo: ModuloNucleo | undefined;
 let version = 0;
 const oyentes = new Set<(v: number) => void>();
 
-export async function iniciarNucleo(plataforma: Plataforma): Promise<void> {
-  modulo = await crearNucleo();
+// `valores`: the desktop host's store, loaded whole (while the module compiles);
+// null keeps the data in localStorage.
+export async function iniciarNucleo(
+  plataforma: Plataforma,
+  cargando: Promise<Record<string, string> | null>,
+): Promise<void> {
+  const [m, valores] = await Promise.all([crearNucleo(), cargando]);
+  modulo = m;
   modulo.platform = plataforma;
+  if (valores) {
+    modulo.usarAlmacenDelHost();
+    for (const [k, v] of Object.entries(valores)) modulo.cargarValor(k, v);
+  }
 }
+
+// The store's batches for the host (JSON texts, see core/store/almacen_memoria.h).
+export const almacen = {
+  lote: (): string => modulo!.almacenLote(),
+  loteFinal: (): string => modulo!.almacenLoteFinal(),
+  // A refused write runs the full-store path, which may alert: the shell re-renders.
+  confirmar(guardadas: boolean[]): void {
+    modulo!.almacenConfirmar(JSON.stringify(guardadas));
+    if (guardadas.some((g) => !g)) {
+      version++;
+      oyentes.forEach((o) => o(version));
+    }
+  },
+};
 
 export function send<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Resultado<Llamadas[K][1]> {
   const r = JSON.parse(modulo!.send(nombre, JSON.stringify(args))) as Resultado<Llamadas[K][1]>;

@@ -2,6 +2,12 @@
 export interface ModuloNucleo {
   send(nombre: string, argsJson: string): string;
   platform: unknown;
+  // The desktop host's store: values loaded before the first send, batches out, answers in.
+  usarAlmacenDelHost(): void;
+  cargarValor(key: string, text: string): void;
+  almacenLote(): string;
+  almacenLoteFinal(): string;
+  almacenConfirmar(guardadasJson: string): void;
 }
 declare function crearNucleo(opciones?: object): Promise<ModuloNucleo>;
 export default crearNucleo;

@@ -5,6 +5,7 @@ import { render } from 'preact';
 import { CopiaDeSeguridad } from './admin/CopiaDeSeguridad';
 import { imprimirCierre } from './documentos';
 import { comprimirImg } from './ordenes/foto';
+import { vaciarAlmacen } from './platform/almacen';
 import { imprimir } from './platform/print';
 import { Modal } from './shell/widgets';
 
@@ -13,6 +14,7 @@ export function pruebas() {
   capa.style.cssText = 'position:fixed;top:0;right:0;width:600px;max-height:100vh;overflow:auto;z-index:50';
   return {
     comprimirImg,
+    vaciarAlmacen,
     // The daily closing prints its receipt; until it lands the tests ask for it here.
     imprimirCierre,
     imprimir: (t: string) => imprimir(<p>{t}</p>),

@@ -2,7 +2,8 @@
 // go; this runs the host's file commands in order. Without a host there is
 // nothing to back up to, and doBackup answers false.
 
-import { send } from '../core';
+import { almacen, send } from '../core';
+import { vaciarAlmacen } from './almacen';
 import { conectarHost } from './host';
 
 export const RETRASO_COPIA_MS = 4000;
@@ -66,6 +67,7 @@ export async function restaurarCopia(nombre: string): Promise<boolean> {
 // Starts the program over; the backup written first holds what the reload reads.
 export async function reiniciar(): Promise<void> {
   await doBackup();
+  await vaciarAlmacen();
   location.reload();
 }
 
@@ -76,9 +78,11 @@ export function vigilarCopias(): void {
   });
   window.addEventListener('vora-oculta', scheduleBackup);
   Object.assign(window, {
-    voraCopiaFinal: () => {
+    // Closing: the backup file of this moment and every change the host does not
+    // hold yet, for the host to write itself before the program ends.
+    voraCierre: () => {
       const r = send('copias/crear', {});
-      return 'ok' in r ? r.ok : null;
+      return { copia: 'ok' in r ? r.ok : null, ops: almacen.loteFinal() };
     },
   });
 }

@@ -5,6 +5,8 @@
 export interface Host {
   // Resolves with the command's JSON result, rejects with its error text.
   invoke(command: string, args: object): Promise<unknown>;
+  // The same with the arguments already written as JSON (large texts go unparsed).
+  invokeTexto(command: string, argsJson: string): Promise<unknown>;
 }
 
 interface CanalQt {
@@ -42,24 +44,24 @@ export function conectarHost(): Promise<Host | null> {
   conexion ??= (async () => {
     if (window.__voraHost) {
       const falso = window.__voraHost;
-      return { invoke: async (c, a) => respuesta(await falso.invoke(c, JSON.stringify(a))) };
+      const invokeTexto = async (c: string, a: string) => respuesta(await falso.invoke(c, a));
+      return { invoke: (c, a) => invokeTexto(c, JSON.stringify(a)), invokeTexto };
     }
     if (!enHost()) return null;
     await cargarScript('./qwebchannel.js');
     const canal = await new Promise<CanalQt>((resolve) => new window.QWebChannel!(window.qt!.webChannelTransport, resolve));
     const bridge = canal.objects.bridge;
-    return {
-      invoke: (c, a) =>
-        new Promise((resolve, reject) => {
-          bridge.invoke(c, JSON.stringify(a), (texto) => {
-            try {
-              resolve(respuesta(texto));
-            } catch (e) {
-              reject(e);
-            }
-          });
-        }),
-    };
+    const invokeTexto = (c: string, a: string) =>
+      new Promise<unknown>((resolve, reject) => {
+        bridge.invoke(c, a, (texto) => {
+          try {
+            resolve(respuesta(texto));
+          } catch (e) {
+            reject(e);
+          }
+        });
+      });
+    return { invoke: (c, a) => invokeTexto(c, JSON.stringify(a)), invokeTexto };
   })();
   return conexion;
 }

@@ -1,6 +1,7 @@
 // The platform object core calls (core/wasm/bindings.cpp): the store backend and
 // the effects core cannot do itself.
 
+import { almacenCambio } from './almacen';
 import { doBackup, scheduleBackup } from './backup';
 import { alerta } from './dialogs';
 import { localStorageBackend, type StorageBackend } from './storage';
@@ -10,6 +11,7 @@ export interface Plataforma extends StorageBackend {
   doBackup(key: string, text: string): void;
   alerta(mensaje: string): void;
   ahora(): number;
+  almacenCambio(): void;
 }
 
 export function crearPlataforma(): Plataforma {
@@ -24,5 +26,6 @@ export function crearPlataforma(): Plataforma {
     // Shown once the call into core that raised it has returned.
     alerta: (mensaje) => void setTimeout(() => alerta(mensaje), 0),
     ahora: () => Date.now(),
+    almacenCambio,
   };
 }

@@ -1,0 +1,140 @@
+#include "store/almacen_memoria.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "json/objeto.h"
+
+namespace vora {
+
+void AlmacenEnMemoria::cargar(const std::string& key, std::string text) {
+  auto t = std::make_shared<const std::string>(std::move(text));
+  datos_[key] = {t, t};
+}
+
+std::optional<std::string> AlmacenEnMemoria::read(const std::string& key) {
+  auto it = datos_.find(key);
+  if (it == datos_.end() || !it->second.actual) return std::nullopt;
+  return *it->second.actual;
+}
+
+void AlmacenEnMemoria::marcar(const std::string& key) {
+  if (std::find(sucios_.begin(), sucios_.end(), key) != sucios_.end()) return;
+  const bool primero = sucios_.empty();
+  sucios_.push_back(key);
+  // While a batch travels, its answer schedules the next one.
+  if (primero && !enviando() && aviso_) aviso_();
+}
+
+Escritura AlmacenEnMemoria::write(const std::string& key, const std::string& text) {
+  datos_[key].actual = std::make_shared<const std::string>(text);
+  marcar(key);
+  return Escritura::Ok;
+}
+
+void AlmacenEnMemoria::remove(const std::string& key) {
+  auto it = datos_.find(key);
+  if (it == datos_.end() || !it->second.actual) return;
+  it->second.actual.reset();
+  marcar(key);
+}
+
+std::vector<std::string> AlmacenEnMemoria::keys() {
+  std::vector<std::string> out;
+  for (const auto& [k, e] : datos_)
+    if (e.actual) out.push_back(k);
+  return out;
+}
+
+namespace {
+
+bool continuacion(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// How many bytes a and b share from the start; blocks first (memcmp is far faster
+// than a byte loop in WebAssembly), then byte by byte inside the first block that differs.
+size_t comunAlInicio(std::string_view a, std::string_view b) {
+  constexpr size_t kBloque = 256;
+  const size_t n = std::min(a.size(), b.size());
+  size_t p = 0;
+  while (p + kBloque <= n && std::memcmp(a.data() + p, b.data() + p, kBloque) == 0) p += kBloque;
+  while (p < n && a[p] == b[p]) ++p;
+  return p;
+}
+
+// The same from the end, over at most `max` bytes.
+size_t comunAlFinal(std::string_view a, std::string_view b, size_t max) {
+  constexpr size_t kBloque = 256;
+  size_t s = 0;
+  while (s + kBloque <= max && std::memcmp(a.data() + a.size() - s - kBloque, b.data() + b.size() - s - kBloque, kBloque) == 0)
+    s += kBloque;
+  while (s < max && a[a.size() - 1 - s] == b[b.size() - 1 - s]) ++s;
+  return s;
+}
+
+// The operation that turns the host's text into the new one: the stretch between
+// the common beginning and the common end, cut at whole characters.
+std::string operacion(const std::string& key, const std::string* antes, const std::string* ahora) {
+  json::Objeto o;
+  o.txt("key", key);
+  if (!ahora) return o.txt("op", "del").fin();
+  if (!antes) return o.txt("op", "set").txt("text", *ahora).fin();
+  const size_t n = std::min(antes->size(), ahora->size());
+  size_t p = comunAlInicio(*antes, *ahora);
+  while (p > 0 && p < ahora->size() && continuacion((*ahora)[p])) --p;
+  size_t s = comunAlFinal(*antes, *ahora, n - p);
+  while (s > 0 && continuacion((*ahora)[ahora->size() - s])) --s;
+  return o.txt("op", "cambiar")
+      .num("desde", static_cast<double>(p))
+      .num("hasta", static_cast<double>(antes->size() - s))
+      .num("largo", static_cast<double>(antes->size()))
+      .txt("text", std::string_view(*ahora).substr(p, ahora->size() - s - p))
+      .fin();
+}
+
+}  // namespace
+
+std::string AlmacenEnMemoria::lote() {
+  if (enviando()) return "[]";
+  json::Lista ops;
+  for (const auto& key : sucios_) {
+    const Entrada& e = datos_[key];
+    if (e.actual == e.enHost || (e.actual && e.enHost && *e.actual == *e.enHost)) continue;  // back where it was
+    ops.raw(operacion(key, e.enHost.get(), e.actual.get()));
+    enCamino_.push_back({key, e.actual});
+  }
+  sucios_.clear();
+  return ops.fin();
+}
+
+std::vector<std::pair<std::string, std::string>> AlmacenEnMemoria::confirmar(const std::vector<bool>& guardadas) {
+  std::vector<std::pair<std::string, std::string>> rechazadas;
+  for (size_t i = 0; i < enCamino_.size(); ++i) {
+    Entrada& e = datos_[enCamino_[i].key];
+    if (i < guardadas.size() && guardadas[i]) {
+      e.enHost = enCamino_[i].texto;
+      continue;
+    }
+    if (enCamino_[i].texto) rechazadas.emplace_back(enCamino_[i].key, *enCamino_[i].texto);
+    // Not kept: memory shows what the host still holds, unless a newer text came
+    // since (that one goes in the next batch).
+    if (e.actual == enCamino_[i].texto) e.actual = e.enHost;
+  }
+  enCamino_.clear();
+  if (!sucios_.empty() && aviso_) aviso_();
+  return rechazadas;
+}
+
+std::string AlmacenEnMemoria::loteFinal() {
+  json::Lista ops;
+  for (const auto& [key, e] : datos_) {
+    const bool igual = e.actual == e.enHost || (e.actual && e.enHost && *e.actual == *e.enHost);
+    if (igual) continue;
+    json::Objeto o;
+    o.txt("key", key);
+    ops.raw(e.actual ? o.txt("op", "set").txt("text", *e.actual).fin() : o.txt("op", "del").fin());
+  }
+  return ops.fin();
+}
+
+}  // namespace vora

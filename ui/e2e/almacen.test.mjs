@@ -1,0 +1,72 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { almacenDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
+
+const uso = usarServidorYNavegador();
+
+const lotes = (p) => p.evaluate(() => window.__lotes ?? 0);
+
+test('la primera vez, las claves del taller en localStorage pasan al almacén del host y se quedan donde estaban', async () => {
+  const p = await nuevaPagina(uso.navegador, {
+    locales: { taller_cfg: CFG_MECANICA, taller_theme: '"light"', otra_cosa: 'x' },
+    almacen: { taller_theme: '"dark"' }, // already in the host: kept
+  });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  const host = await almacenDe(p);
+  assert.equal(host.taller_cfg, CFG_MECANICA);
+  assert.equal(host.taller_theme, '"dark"');
+  assert.equal(host.otra_cosa, undefined);
+  assert.equal(await p.evaluate(() => localStorage.getItem('taller_cfg')), CFG_MECANICA);
+  // Only once: later changes in localStorage are not copied again.
+  await p.evaluate(() => localStorage.setItem('taller_bcv', '100'));
+  await p.reload();
+  await p.locator('[data-screen="home"]').waitFor();
+  assert.equal((await almacenDe(p)).taller_bcv, undefined);
+  assert.deepEqual(p.errores, []);
+});
+
+test('cambios seguidos de una clave viajan en un solo lote, con el último texto, y sobreviven a la recarga', async () => {
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA } });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  const antes = await lotes(p);
+  for (let i = 0; i < 5; i++) await p.locator('.nav-item.tema').click();
+  await p.waitForFunction((n) => (window.__lotes ?? 0) > n, antes);
+  await p.waitForTimeout(400);
+  assert.equal((await lotes(p)) - antes, 1);
+  const ultimo = await p.evaluate(() => JSON.parse(window.__voraHost.llamadas.filter(([c]) => c === 'store_apply').at(-1)[1]));
+  assert.deepEqual(ultimo.ops.map((o) => [o.key, o.op]), [['taller_theme', 'cambiar']]);
+  assert.equal(await valorDe(p, 'taller_theme'), '"light"');
+  await p.reload();
+  await p.locator('[data-screen="home"]').waitFor();
+  assert.equal(await p.evaluate(() => document.documentElement.dataset.theme), 'light');
+  assert.deepEqual(p.errores, []);
+});
+
+test('una escritura que el host no puede guardar: queda el valor viejo, copia con el nuevo y un solo aviso', async () => {
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_theme: '"dark"' } });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  await p.evaluate(() => (window.__voraLimite = 0)); // the host can keep nothing more
+  await p.locator('.nav-item.tema').click();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  await p.locator('.nav-item.tema').click();
+  await p.locator('.nav-item.tema').click();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  await p.waitForTimeout(50);
+  const alertas = await p.evaluate(() => window.__alertas);
+  assert.equal(alertas.length, 1);
+  assert.match(alertas[0], /^⚠️ El almacenamiento de la app está lleno\./);
+  assert.equal((await almacenDe(p)).taller_theme, '"dark"');
+  // The backup written at once carries the new text.
+  await p.waitForFunction(() => window.__voraHost.llamadas.some(([c]) => c === 'backup_write'));
+  const copia = await p.evaluate(() => {
+    const [, a] = window.__voraHost.llamadas.find(([c]) => c === 'backup_write');
+    return JSON.parse(JSON.parse(a).contents);
+  });
+  assert.equal(copia.data.taller_theme, '"light"');
+  assert.deepEqual(p.errores, []);
+});

@@ -1,0 +1,74 @@
+// The store's home in the desktop program: the host keeps every value in a
+// database file; the page holds them in core's memory and sends what changed in
+// batches (one key once, with its newest text), one batch at a time. A change
+// reaches the disk within a second, at once when the window is hidden, and the
+// host takes the last batch itself when the window closes.
+// Without a host (a plain browser) the data stay in localStorage.
+
+import { almacen } from '../core';
+import { conectarHost, type Host } from './host';
+
+export const RETRASO_ENVIO_MS = 300;
+const PREFIJO = 'taller_';
+
+let host: Host | null = null;
+let temporizador: ReturnType<typeof setTimeout> | undefined;
+let enVuelo: Promise<void> | undefined;
+
+interface Carga {
+  migrado: boolean;
+  valores: Record<string, string>;
+}
+
+// Every value of the host's store, or null when there is no host. The first time,
+// the "taller_" keys of localStorage are copied in (and left where they are).
+export async function abrirAlmacen(): Promise<Record<string, string> | null> {
+  host = await conectarHost();
+  if (!host) return null;
+  let carga = (await host.invoke('store_load', {})) as Carga;
+  if (!carga.migrado) {
+    const valores: Record<string, string> = {};
+    for (let i = 0; i < localStorage.length; i++) {
+      const k = localStorage.key(i)!;
+      if (k.startsWith(PREFIJO)) valores[k] = localStorage.getItem(k)!;
+    }
+    carga = (await host.invoke('store_migrate', { valores })) as Carga;
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') void enviar();
+  });
+  window.addEventListener('vora-oculta', () => void enviar());
+  return carga.valores;
+}
+
+// Core saw the first change after a batch: the next one leaves shortly.
+export function almacenCambio(): void {
+  if (temporizador === undefined) temporizador = setTimeout(() => void enviar(), RETRASO_ENVIO_MS);
+}
+
+// Sends the waiting changes, after the batch already travelling; false when there were none.
+export async function enviar(): Promise<boolean> {
+  if (temporizador !== undefined) clearTimeout(temporizador);
+  temporizador = undefined;
+  if (!host) return false;
+  while (enVuelo) await enVuelo;
+  const lote = almacen.lote();
+  if (lote === '[]') return false;
+  enVuelo = (async () => {
+    let guardadas: boolean[];
+    try {
+      guardadas = (await host!.invokeTexto('store_apply', `{"ops":${lote}}`)) as boolean[];
+    } catch {
+      guardadas = []; // the host did not answer: nothing of the batch is known to be kept
+    }
+    enVuelo = undefined;
+    almacen.confirmar(guardadas);
+  })();
+  await enVuelo;
+  return true;
+}
+
+// Until the host holds everything (before a reload).
+export async function vaciarAlmacen(): Promise<void> {
+  while (await enviar());
+}
