@@ -6,6 +6,8 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QWebEngineDownloadRequest>
 #include <QPrintDialog>
 #include <QTimer>
@@ -37,6 +39,11 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   auto* pagina = new Pagina(perfil_, vista_);
   pagina->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
   registrarCopias(*puente_);
+  QString error;
+  if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error))
+    // Reported once the caller listens: without its data the program cannot start.
+    QTimer::singleShot(0, this, [this, error] { emit falloAlIniciar("no se pudo abrir el almacén: " + error); });
+  registrarAlmacen(*puente_, almacen_);
   canal_->registerObject("bridge", puente_);
   pagina->setWebChannel(canal_);
   vista_->setPage(pagina);
@@ -85,10 +92,14 @@ void Ventana::closeEvent(QCloseEvent* evento) {
   if (esperandoCopia_) return;
   esperandoCopia_ = true;
   QTimer::singleShot(kEsperaCopiaFinalMs, this, &Ventana::terminarCierre);
-  // The page answers at once with the backup file of this moment; the host writes
-  // it itself, so it is on disk before the program ends.
-  vista_->page()->runJavaScript("window.voraCopiaFinal ? window.voraCopiaFinal() : null", [this](const QVariant& v) {
-    const QVariantMap copia = v.toMap();
+  // The page answers at once with every change the store does not hold yet and the
+  // backup file of this moment; the host writes both itself, so they are on disk
+  // before the program ends.
+  vista_->page()->runJavaScript("window.voraCierre ? window.voraCierre() : null", [this](const QVariant& v) {
+    const QVariantMap cierre = v.toMap();
+    const QJsonDocument ops = QJsonDocument::fromJson(cierre.value("ops").toString().toUtf8());
+    if (ops.isArray()) almacen_.aplicar(ops.array());
+    const QVariantMap copia = cierre.value("copia").toMap();
     if (copia.contains("nombre")) backupWrite(copia.value("nombre").toString(), copia.value("texto").toString());
     terminarCierre();
   });

@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QPrinter>
 
+#include "almacen.h"
+
 class QWebEngineProfile;
 class QWebEngineView;
 class QWebChannel;
@@ -23,9 +25,10 @@ class Ventana : public QMainWindow {
 
   QWebEngineView* vista() const { return vista_; }
   Puente* puente() const { return puente_; }
+  Almacen& almacen() { return almacen_; }
 
  protected:
-  // Closing waits (bounded) for the page's last backup and writes it itself.
+  // Closing waits (bounded) for the page's last changes and backup, and writes them itself.
   void closeEvent(QCloseEvent* evento) override;
   void changeEvent(QEvent* evento) override;
 
@@ -43,6 +46,7 @@ class Ventana : public QMainWindow {
   QWebEngineView* vista_;
   QWebChannel* canal_;
   Puente* puente_;
+  Almacen almacen_;
   QPrinter impresora_;
   bool imprimiendo_ = false;
   int pendientes_ = 0;

@@ -4,7 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QJsonArray>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <csignal>
+#include <sys/types.h>
+#include <signal.h>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,6 +19,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 
+#include "almacen.h"
 #include "copias.h"
 #include "esquema.h"
 #include "identidad.h"
@@ -45,6 +53,57 @@ int escribirSinFin(const QString& contenido) {
   for (;;) backupWrite("vora-taller-grande.json", contenido);
 }
 
+// The text of change i: its number, its length and a filler, so that a reader can
+// tell a whole text from a torn one.
+QByteArray textoDePrueba(int i, int largo) {
+  const QByteArray cabeza = "v" + QByteArray::number(i) + ":" + QByteArray::number(largo) + ":";
+  return cabeza + QByteArray(largo, static_cast<char>('a' + i % 26)) + ":fin" + QByteArray::number(i);
+}
+
+// Applies batches of one to three changes to the store without end, reporting
+// each batch once its commit returned; the crash test kills it at any moment.
+int almacenSinFin(const QString& ruta) {
+  Almacen a;
+  QString error;
+  if (!a.abrir(ruta, 1LL << 40, &error)) return 2;
+  quint32 azar = static_cast<quint32>(QCoreApplication::applicationPid());
+  auto siguiente = [&] { return azar = azar * 1664525u + 1013904223u; };
+  for (int i = 0;; ) {
+    QJsonArray ops;
+    QStringList claves;
+    for (int k = 0, n = 1 + siguiente() % 3; k < n; ++k, ++i) {
+      const QString clave = "taller_k" + QString::number(siguiente() % 4);
+      // Mostly small values, now and then one of megabytes.
+      const int largo = siguiente() % 8 == 0 ? 1000000 + static_cast<int>(siguiente() % 2000000)
+                                             : static_cast<int>(siguiente() % 5000);
+      ops.append(QJsonObject{{"key", clave}, {"op", "set"}, {"text", QString::fromLatin1(textoDePrueba(i, largo))}});
+      claves << clave + "=" + QString::number(i);
+    }
+    for (bool hecha : a.aplicar(ops))
+      if (!hecha) return 3;
+    std::printf("hecho %s\n", qPrintable(claves.join(' ')));
+    std::fflush(stdout);
+  }
+}
+
+// A store with a workshop set up and one order in it, as the page would find it.
+bool sembrar(const QString& carpetaDatos) {
+  Almacen a;
+  if (!a.abrir(carpetaDatos + "/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr)) return false;
+  a.migrar({});
+  const QJsonObject orden{
+      {"id", 1}, {"nro", "T-0002"}, {"ts", 1765800000000.0}, {"estado", "listo"},
+      {"cliente", QJsonObject{{"nombre", "Carla Muestra"}, {"tel", "0414-1234567"}}},
+      {"equipo", QJsonObject{{"tipo", "telefono"}, {"marca", "Samsung"}, {"modelo", "A54"}, {"clave", "2580"},
+                             {"falla", "Pantalla rota"}}},
+      {"mo", QJsonArray{QJsonObject{{"id", 1}, {"desc", "Pantalla"}, {"precio", 20}}}},
+      {"rep", QJsonArray{}}, {"abonos", QJsonArray{}}, {"notas", ""}};
+  const QString ordenes = QString::fromUtf8(QJsonDocument(QJsonArray{orden}).toJson(QJsonDocument::Compact));
+  const auto r = a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", "{\"rubro\":\"tecnico\"}"}},
+                            QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}});
+  return r == std::vector<bool>{true, true};
+}
+
 // One run of the program's window: prints what the page showed and answered.
 int fase(int argc, char* argv[], const QString& nombre) {
   registrarEsquema();
@@ -58,35 +117,63 @@ int fase(int argc, char* argv[], const QString& nombre) {
   std::printf("pantalla=%s\n", qPrintable(pantalla));
   std::printf("titulo=%s\n", qPrintable(ventana.windowTitle()));
   if (nombre == "imprimir") {
-    // An order on file, its detail open, "Comprobante" pressed: the real printer path.
-    v->page()->runJavaScript(
-        "localStorage.setItem('taller_cfg', JSON.stringify({rubro:'tecnico',tarifaHora:10,margenRep:30,garantiaDias:30}));"
-        "localStorage.setItem('taller_ordenes', JSON.stringify([{id:1,nro:'T-0002',ts:Date.now(),estado:'listo',"
-        "cliente:{nombre:'Carla Muestra',tel:'0414-1234567'},equipo:{tipo:'telefono',marca:'Samsung',modelo:'A54',"
-        "serial:'',km:'',clave:'2580',falla:'Pantalla rota'},promesa:null,mo:[{id:1,desc:'Pantalla',precio:20}],"
-        "rep:[],abonos:[],notas:'',fotos:[]}])); location.reload();");
-    QTest::qWait(500);
-    esperarJs(v, "document.querySelector('[data-screen=\"home\"]') ? 'si' : ''");
-    const QString impreso = esperarJs(v,
-        "if (!window.__pedido) { window.__pedido = true;"
-        "  window.addEventListener('vora-impreso', () => { window.__impreso = 'si'; });"
-        "  document.querySelector('[data-nav=\"ordenes\"]').click();"
-        "  setTimeout(() => { document.querySelector('.fila-orden').click();"
-        "    setTimeout(() => [...document.querySelectorAll('.pie-botones button')]"
-        "      .find((b) => b.textContent.includes('Comprobante')).click(), 200); }, 200); }"
-        "window.__impreso ?? ''");
+    // The order on file opened, "Comprobante" pressed: the real printer path. Each
+    // poll takes the next step whose button is there.
+    const QString impreso = esperarJs(v, R"JS((() => {
+      if (!window.__escucha) { window.__escucha = true; addEventListener('vora-impreso', () => { window.__impreso = 'si'; }); }
+      const boton = [...document.querySelectorAll('.pie-botones button')].find((b) => b.textContent.includes('Comprobante'));
+      const fila = document.querySelector('.fila-orden');
+      if (boton) { if (!window.__pulsado) { window.__pulsado = true; boton.click(); } }
+      else if (fila) fila.click();
+      else document.querySelector('[data-nav="ordenes"]')?.click();
+      return window.__impreso ?? '';
+    })())JS");
     std::printf("impreso=%s\n", qPrintable(impreso));
     std::printf("area=%s\n", qPrintable(esperarJs(v, "document.getElementById('print-area').textContent || 'vacia'")));
   } else if (nombre == "escribir") {
-    v->page()->runJavaScript("localStorage.setItem('taller_prueba', 'guardado en la primera')");
+    // A change through the program itself: the theme switch of the first-run screen.
+    v->page()->runJavaScript("document.querySelector('.tema-flotante').click()");
+    std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme === 'light' ? 'light' : ''")));
     const QString r = esperarJs(v,
         "if (window.QWebChannel && !window.__canal) { window.__canal = true;"
         "  new QWebChannel(qt.webChannelTransport, c => c.objects.bridge.invoke('no_existe', '{}',"
         "    r => { window.__respuesta = r; })); }"
         "window.__respuesta ?? ''");
     std::printf("respuesta=%s\n", qPrintable(r));
+  } else if (nombre == "notas-sin-fin") {
+    // An order's notes change every 40 ms through the page, as typing does; each
+    // change is reported with its time until the process is killed.
+    esperarJs(v, R"JS((() => {
+      const notas = [...document.querySelectorAll('.tab')].find((t) => t.textContent === 'Notas');
+      const fila = document.querySelector('.fila-orden');
+      if (document.querySelector('textarea.notas')) {
+        if (!window.__escritas) {
+          let n = 0;
+          window.__escritas = [];
+          setInterval(() => {
+            const a = document.querySelector('textarea.notas');
+            a.value = 'nota ' + ++n;
+            a.dispatchEvent(new Event('input', { bubbles: true }));
+            window.__escritas.push([n, Date.now()]);
+          }, 40);
+        }
+        return 'si';
+      }
+      if (notas) notas.click();
+      else if (fila) fila.click();
+      else document.querySelector('[data-nav="ordenes"]')?.click();
+      return '';
+    })())JS");
+    std::printf("listo\n");
+    std::fflush(stdout);
+    for (;;) {
+      const QString lote = esperarJs(v, "JSON.stringify((window.__escritas ?? []).splice(0)) ?? ''");
+      std::printf("escritas=%s\n", qPrintable(lote));
+      std::fflush(stdout);
+      QTest::qWait(50);
+    }
   } else {
-    std::printf("leido=%s\n", qPrintable(esperarJs(v, "localStorage.getItem('taller_prueba') ?? ''")));
+    std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme ?? ''")));
   }
   std::fflush(stdout);
   // Closing waits for the page's last backup, then the window goes.
@@ -237,9 +324,14 @@ class HostTest : public QObject {
     QVERIFY2(primera.contains("pantalla=bienvenida"), qPrintable(primera));
     QVERIFY2(primera.contains("titulo=VORA · Dozezu & Servicio Técnico"), qPrintable(primera));
     QVERIFY2(primera.contains(R"(respuesta={"error":"orden desconocida: no_existe"})"), qPrintable(primera));
+    QVERIFY2(primera.contains("tema=light"), qPrintable(primera));
     const QString segunda = correr(yo, {"--fase", "leer"});
-    QVERIFY2(segunda.contains("leido=guardado en la primera"), qPrintable(segunda));
+    QVERIFY2(segunda.contains("tema=light"), qPrintable(segunda));
     QVERIFY(QFileInfo::exists(datos_.path() + "/data/com.vora.taller/QtWebEngine/vora"));
+    // The store is the host's file, private to the user.
+    const QString archivo = datos_.path() + "/data/com.vora.taller/almacen.sqlite3";
+    QVERIFY(QFileInfo::exists(archivo));
+    QCOMPARE(QFileInfo(archivo).permissions() & 0x0077, QFileDevice::Permissions());
     // Each close left its last backup in the folder, holding the store of that moment.
     QVERIFY2(segunda.contains("cerrada=si"), qPrintable(segunda));
     QDir copias(datos_.path() + "/data/com.vora.taller/copias");
@@ -249,7 +341,7 @@ class HostTest : public QObject {
     QVERIFY(ultima.open(QIODevice::ReadOnly));
     const QByteArray texto = ultima.readAll();
     QVERIFY2(texto.startsWith(R"({"app":"taller","ver":1,"ts":)"), texto.left(80).constData());
-    QVERIFY(texto.contains(R"("taller_prueba":"guardado en la primera")"));
+    QVERIFY(texto.contains("\"taller_theme\":\"\\\"light\\\"\""));
   }
 
   void imprimeElReciboEnUnaHojaDe76mm() {
@@ -257,6 +349,8 @@ class HostTest : public QObject {
     const QString pdf = carpeta.path() + "/recibo.pdf";
     auto e = entorno();
     e.insert("VORA_IMPRIMIR_PDF", pdf);
+    e.insert("XDG_DATA_HOME", carpeta.path() + "/data");
+    QVERIFY(sembrar(carpeta.path() + "/data"));
     const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "imprimir"}, nullptr, &e);
     QVERIFY2(salida.contains("impreso=si"), qPrintable(salida));
     QVERIFY2(salida.contains("area=vacia"), qPrintable(salida));  // emptied once printed
@@ -272,6 +366,164 @@ class HostTest : public QObject {
     QCOMPARE(QString::fromLatin1(bytes).count("/Type /Page\n") + QString::fromLatin1(bytes).count("/Type /Page\r"), 1);
     if (qEnvironmentVariableIsSet("CAPTURAS"))
       QProcess::execute("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-recibo"});
+  }
+
+  void almacenConTopeRechazaYGuardaElViejo() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/datos/almacen.sqlite3";
+    {
+      Almacen a;
+      QVERIFY(a.abrir(ruta, 100, nullptr));
+      const auto r = a.aplicar(QJsonArray{
+          QJsonObject{{"key", "taller_a"}, {"op", "set"}, {"text", "\"primero\""}},
+          QJsonObject{{"key", "taller_b"}, {"op", "set"}, {"text", QString(200, 'x')}},  // over the cap
+          QJsonObject{{"key", "taller_c"}, {"op", "set"}, {"text", "3"}},
+      });
+      QCOMPARE(r, (std::vector<bool>{true, false, true}));
+      // Growing a kept value past the cap is refused too; the old text stays.
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_a"}, {"op", "set"}, {"text", QString(120, 'y')}}}),
+               std::vector<bool>{false});
+      QCOMPARE(a.valores().at("taller_a"), QByteArray("\"primero\""));
+      // A stretch replaced where the page says it is, and one that does not fit what the host holds.
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_a"}, {"op", "cambiar"}, {"desde", 1}, {"hasta", 8}, {"largo", 9},
+                                      {"text", "último"}}}),
+               std::vector<bool>{true});
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_a"}, {"op", "cambiar"}, {"desde", 1}, {"hasta", 2}, {"largo", 50},
+                                      {"text", "x"}}}),
+               std::vector<bool>{false});
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_c"}, {"op", "del"}}}), std::vector<bool>{true});
+    }
+    Almacen b;
+    QVERIFY(b.abrir(ruta, 100, nullptr));
+    QCOMPARE(b.valores().size(), size_t(1));
+    QCOMPARE(QString::fromUtf8(b.valores().at("taller_a")), QString("\"último\""));
+    // The file and its folder are the user's alone.
+    QCOMPARE(QFileInfo(ruta).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(d.path() + "/datos").permissions() & 0x0077, QFileDevice::Permissions());
+  }
+
+  void unValorDeVariosMegasVuelveByteAByte() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/almacen.sqlite3";
+    QString grande;
+    for (int i = 0; grande.size() < 6000000; ++i) grande += QString("Orden %1: Ñandú reparó el 📱 — “pantalla” ✓\n").arg(i);
+    {
+      Almacen a;
+      QVERIFY(a.abrir(ruta, limiteAlmacen(), nullptr));
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", grande}}}), std::vector<bool>{true});
+      QVERIFY(!a.migrado());
+      QVERIFY(a.migrar(QJsonObject{{"taller_ordenes", "viejo"}, {"taller_cfg", "{}"}}));
+    }
+    Almacen b;
+    QVERIFY(b.abrir(ruta, limiteAlmacen(), nullptr));
+    QCOMPARE(b.valores().at("taller_ordenes"), grande.toUtf8());  // the migration never overwrites
+    QCOMPARE(b.valores().at("taller_cfg"), QByteArray("{}"));
+    QVERIFY(b.migrado());
+    QCOMPARE(limiteAlmacen(), 2LL * 1024 * 1024 * 1024);
+  }
+
+  // The way trusted stores are tested: kill the writer at random moments, reopen,
+  // and check that every value is whole and every reported commit is there.
+  void matarAlEscritorNoRompeNiPierdeNada() {
+    const int rondas = qEnvironmentVariableIntValue("VORA_RONDAS") > 0 ? qEnvironmentVariableIntValue("VORA_RONDAS") : 200;
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/almacen.sqlite3";
+    const QRegularExpression forma(R"(^v(\d+):(\d+):([a-z]*):fin(\d+)$)");
+    int conEscrituras = 0;
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int ronda = 0; ronda < rondas && reloj.elapsed() < 240000; ++ronda) {
+      QProcess p;
+      p.start(QCoreApplication::applicationFilePath(), {"--fase", "almacen-sin-fin", ruta});
+      QVERIFY(p.waitForStarted());
+      QTest::qWait(20 + static_cast<int>(QRandomGenerator::global()->bounded(200)));
+      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+      p.waitForFinished();
+      // What the writer reported committed: the last number of each key.
+      std::map<QString, int> confirmado;
+      for (const QByteArray& linea : p.readAllStandardOutput().split('\n')) {
+        if (!linea.startsWith("hecho ")) continue;
+        for (const QByteArray& par : linea.mid(6).split(' ')) {
+          const auto kv = par.split('=');
+          confirmado[QString::fromLatin1(kv[0])] = kv[1].toInt();
+        }
+      }
+      if (!confirmado.empty()) ++conEscrituras;
+      Almacen a;
+      QString error;
+      QVERIFY2(a.abrir(ruta, 1LL << 40, &error), qPrintable(error));
+      for (const auto& [clave, texto] : a.valores()) {
+        const auto m = forma.match(QString::fromLatin1(texto));
+        QVERIFY2(m.hasMatch(), qPrintable(clave + ": " + QString::fromLatin1(texto.left(40))));
+        QCOMPARE(m.captured(1), m.captured(4));
+        QCOMPARE(m.captured(3).size(), m.captured(2).toInt());
+        if (confirmado.count(clave)) QVERIFY2(m.captured(1).toInt() >= confirmado[clave], qPrintable(clave));
+      }
+      for (const auto& [clave, n] : confirmado) QVERIFY2(a.valores().count(clave), qPrintable(clave));
+    }
+    QVERIFY2(conEscrituras > rondas / 4, "pocas rondas llegaron a escribir: el ensayo no probó nada");
+    std::printf("rondas de choque del almacén: %d (%d con escrituras confirmadas) en %lld ms\n", rondas, conEscrituras,
+                static_cast<long long>(reloj.elapsed()));
+  }
+
+  // The same with the real window: notes typed through the page while the
+  // program is killed. Every change made more than 1 s before the kill is on disk.
+  void matarElProgramaMientrasSeEscribe() {
+    const int rondas = qEnvironmentVariableIntValue("VORA_RONDAS_PAGINA") > 0 ? qEnvironmentVariableIntValue("VORA_RONDAS_PAGINA") : 3;
+    QTemporaryDir d;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    const QString ruta = d.path() + "/data/com.vora.taller/almacen.sqlite3";
+    QVERIFY(sembrar(d.path() + "/data"));
+    qint64 peorRetraso = 0;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+      QProcess p;
+      p.setProcessEnvironment(e);
+      p.start(QCoreApplication::applicationFilePath(), {"--fase", "notas-sin-fin"});
+      QVERIFY(p.waitForStarted());
+      QByteArray salida;
+      QElapsedTimer reloj;
+      reloj.start();
+      while (!salida.contains("listo") && reloj.elapsed() < 60000) {
+        p.waitForReadyRead(100);
+        salida += p.readAllStandardOutput();
+      }
+      QVERIFY2(salida.contains("listo"), salida.constData());
+      const int espera = 2500 + static_cast<int>(QRandomGenerator::global()->bounded(2000));
+      reloj.restart();
+      while (reloj.elapsed() < espera) {
+        p.waitForReadyRead(50);
+        salida += p.readAllStandardOutput();
+      }
+      const qint64 muerte = QDateTime::currentMSecsSinceEpoch();
+      ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+      p.waitForFinished();
+      salida += p.readAllStandardOutput();
+      // The last change made at least a second before the kill.
+      int debido = 0;
+      for (const QByteArray& linea : salida.split('\n')) {
+        if (!linea.startsWith("escritas=")) continue;
+        for (const QJsonValue& par : QJsonDocument::fromJson(linea.mid(9)).array())
+          if (par[1].toDouble() <= muerte - 1000) debido = std::max(debido, par[0].toInt());
+      }
+      QVERIFY2(debido > 0, salida.right(600).constData());
+      Almacen a;
+      QString error;
+      QVERIFY2(a.abrir(ruta, limiteAlmacen(), &error), qPrintable(error));
+      const QJsonDocument ordenes = QJsonDocument::fromJson(a.valores().at("taller_ordenes"));
+      QVERIFY(ordenes.isArray());
+      const QString notas = ordenes[0]["notas"].toString();
+      QVERIFY2(notas.startsWith("nota "), qPrintable(notas));
+      const int guardada = notas.mid(5).toInt();
+      QVERIFY2(guardada >= debido, qPrintable(QString("guardada %1, debida %2").arg(guardada).arg(debido)));
+      // How far behind the disk was at the kill.
+      for (const QByteArray& linea : salida.split('\n'))
+        if (linea.startsWith("escritas="))
+          for (const QJsonValue& par : QJsonDocument::fromJson(linea.mid(9)).array())
+            if (par[0].toInt() == guardada + 1) peorRetraso = std::max(peorRetraso, muerte - static_cast<qint64>(par[1].toDouble()));
+    }
+    std::printf("rondas de choque con la ventana: %d; el cambio más viejo perdido tenía %lld ms\n", rondas,
+                static_cast<long long>(peorRetraso));
   }
 
   void sinPantallaNoArrancaYNoEscribeNada() {
@@ -292,6 +544,10 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(kIdentificador);
     return escribirSinFin(QString(40 * 1024 * 1024, QChar('x')));
+  }
+  if (argc == 4 && QString(argv[1]) == "--fase" && QString(argv[2]) == "almacen-sin-fin") {
+    QCoreApplication app(argc, argv);
+    return almacenSinFin(QString::fromLocal8Bit(argv[3]));
   }
   if (argc == 3 && QString(argv[1]) == "--fase") return fase(argc, argv, argv[2]);
   // Everything these tests write goes to a folder of their own.

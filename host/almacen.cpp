@@ -1,0 +1,206 @@
+#include "almacen.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonValue>
+#include <QSettings>
+#include <QStandardPaths>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vora::host {
+
+namespace {
+
+constexpr qint64 kLimitePorDefecto = 2LL * 1024 * 1024 * 1024;
+
+// A prepared statement that finalizes itself.
+class Sentencia {
+ public:
+  Sentencia(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
+  ~Sentencia() { sqlite3_finalize(s_); }
+  Sentencia(const Sentencia&) = delete;
+  Sentencia& operator=(const Sentencia&) = delete;
+  sqlite3_stmt* operator*() const { return s_; }
+  explicit operator bool() const { return s_ != nullptr; }
+
+ private:
+  sqlite3_stmt* s_ = nullptr;
+};
+
+void enlazar(sqlite3_stmt* s, int i, const QByteArray& b) {
+  sqlite3_bind_blob64(s, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+}
+
+// Creates the file private to its owner before SQLite opens it; the journal files
+// SQLite makes beside it take the same permissions.
+bool crearPrivado(const QString& ruta) {
+  const QByteArray r = QFile::encodeName(ruta);
+  const int fd = ::open(r.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return false;
+  ::fchmod(fd, S_IRUSR | S_IWUSR);
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+QString rutaAlmacen() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/almacen.sqlite3";
+}
+
+qint64 limiteAlmacen() {
+  QSettings ajustes(QSettings::IniFormat, QSettings::UserScope, "com.vora.taller", "vora");
+  bool ok = false;
+  const qint64 v = ajustes.value("almacen/limiteBytes").toLongLong(&ok);
+  return ok && v >= 0 ? v : kLimitePorDefecto;
+}
+
+Almacen::~Almacen() {
+  if (db_) sqlite3_close(db_);
+}
+
+bool Almacen::ejecutar(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
+  limite_ = limite;
+  const QString carpeta = QFileInfo(ruta).absolutePath();
+  QDir().mkpath(carpeta);
+  QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  auto fallar = [&](const QString& porque) {
+    if (error) *error = porque;
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
+    return false;
+  };
+  if (!crearPrivado(ruta)) return fallar("no se pudo crear " + ruta);
+  if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK)
+    return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
+  // WAL with a full sync on every commit: a commit that returned is on the disk.
+  if (!ejecutar("PRAGMA journal_mode=WAL") || !ejecutar("PRAGMA synchronous=FULL") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS valores (clave TEXT PRIMARY KEY, texto BLOB NOT NULL)") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS meta (clave TEXT PRIMARY KEY, valor TEXT NOT NULL)"))
+    return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
+
+  valores_.clear();
+  ocupado_ = 0;
+  Sentencia todos(db_, "SELECT clave, texto FROM valores");
+  if (!todos) return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
+  while (sqlite3_step(*todos) == SQLITE_ROW) {
+    const QString clave = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*todos, 0)));
+    const QByteArray texto(static_cast<const char*>(sqlite3_column_blob(*todos, 1)), sqlite3_column_bytes(*todos, 1));
+    ocupado_ += clave.toUtf8().size() + texto.size();
+    valores_[clave] = texto;
+  }
+  Sentencia meta(db_, "SELECT valor FROM meta WHERE clave = 'migrado'");
+  migrado_ = meta && sqlite3_step(*meta) == SQLITE_ROW;
+  return true;
+}
+
+std::vector<bool> Almacen::aplicar(const QJsonArray& ops) {
+  std::vector<bool> hechas(static_cast<size_t>(ops.size()), false);
+  if (!db_ || !ejecutar("BEGIN IMMEDIATE")) return hechas;
+  // The batch's values, staged until the commit holds.
+  std::map<QString, std::optional<QByteArray>> nuevos;
+  qint64 ocupado = ocupado_;
+  auto actual = [&](const QString& k) -> std::optional<QByteArray> {
+    if (auto it = nuevos.find(k); it != nuevos.end()) return it->second;
+    if (auto it = valores_.find(k); it != valores_.end()) return it->second;
+    return std::nullopt;
+  };
+  Sentencia poner(db_, "INSERT OR REPLACE INTO valores (clave, texto) VALUES (?1, ?2)");
+  Sentencia quitar(db_, "DELETE FROM valores WHERE clave = ?1");
+  bool fallo = !poner || !quitar;
+  for (int i = 0; i < ops.size() && !fallo; ++i) {
+    const QJsonObject op = ops[i].toObject();
+    const QString clave = op.value("key").toString(), tipo = op.value("op").toString();
+    if (clave.isEmpty()) continue;
+    const QByteArray claveUtf8 = clave.toUtf8();
+    const std::optional<QByteArray> antes = actual(clave);
+    std::optional<QByteArray> despues;
+    if (tipo == "set") {
+      despues = op.value("text").toString().toUtf8();
+    } else if (tipo == "cambiar") {
+      // Replaces a stretch of the text the page knows the host holds; anything
+      // else means the two disagree, and the change is not kept.
+      const qint64 desde = op.value("desde").toInteger(-1), hasta = op.value("hasta").toInteger(-1);
+      if (!antes || op.value("largo").toInteger(-1) != antes->size() || desde < 0 || desde > hasta ||
+          hasta > antes->size())
+        continue;
+      despues = antes->left(desde) + op.value("text").toString().toUtf8() + antes->mid(hasta);
+    } else if (tipo != "del") {
+      continue;
+    }
+    const qint64 resto = ocupado - (antes ? claveUtf8.size() + antes->size() : 0);
+    const qint64 total = resto + (despues ? claveUtf8.size() + despues->size() : 0);
+    if (despues && total > limite_) continue;  // over the cap: this one is refused
+    sqlite3_stmt* s = despues ? *poner : *quitar;
+    sqlite3_reset(s);
+    sqlite3_bind_text(s, 1, claveUtf8.constData(), static_cast<int>(claveUtf8.size()), SQLITE_TRANSIENT);
+    if (despues) enlazar(s, 2, *despues);
+    if (sqlite3_step(s) != SQLITE_DONE) {
+      fallo = true;
+      break;
+    }
+    ocupado = total;
+    nuevos[clave] = despues;
+    hechas[static_cast<size_t>(i)] = true;
+  }
+  if (fallo || !ejecutar("COMMIT")) {
+    ejecutar("ROLLBACK");
+    return std::vector<bool>(hechas.size(), false);  // the disk refused: nothing of it was kept
+  }
+  for (auto& [k, v] : nuevos) {
+    if (v)
+      valores_[k] = std::move(*v);
+    else
+      valores_.erase(k);
+  }
+  ocupado_ = ocupado;
+  return hechas;
+}
+
+bool Almacen::migrar(const QJsonObject& valores) {
+  if (!db_ || migrado_) return migrado_;
+  QJsonArray ops;
+  for (auto it = valores.begin(); it != valores.end(); ++it)
+    if (it.value().isString() && !valores_.count(it.key()))
+      ops.append(QJsonObject{{"key", it.key()}, {"op", "set"}, {"text", it.value()}});
+  aplicar(ops);  // what does not fit stays behind in the engine's storage, where it was
+  if (!ejecutar("INSERT OR REPLACE INTO meta (clave, valor) VALUES ('migrado', '1')")) return false;
+  migrado_ = true;
+  return true;
+}
+
+namespace {
+
+QJsonObject carga(const Almacen& a) {
+  QJsonObject valores;
+  for (const auto& [k, v] : a.valores()) valores.insert(k, QString::fromUtf8(v));
+  return {{"migrado", a.migrado()}, {"valores", valores}};
+}
+
+}  // namespace
+
+void registrarAlmacen(Puente& puente, Almacen& almacen) {
+  puente.registrar("store_load", [&almacen](const QJsonObject&) {
+    if (!almacen.abierto()) return Respuesta::falla("almacen cerrado");
+    return Respuesta::exito(carga(almacen));
+  });
+  puente.registrar("store_migrate", [&almacen](const QJsonObject& a) {
+    if (!almacen.migrar(a.value("valores").toObject())) return Respuesta::falla("no se pudo migrar");
+    return Respuesta::exito(carga(almacen));
+  });
+  puente.registrar("store_apply", [&almacen](const QJsonObject& a) {
+    QJsonArray r;
+    for (bool hecha : almacen.aplicar(a.value("ops").toArray())) r.append(hecha);
+    return Respuesta::exito(r);
+  });
+}
+
+}  // namespace vora::host
