@@ -61,10 +61,10 @@ class App {
   bool upd(double id, F&& f) {
     std::vector<size_t> cambiadas;
     const uint64_t antes = ordenes.version();
-    const bool cambio = ordenes.modificar([&](Ordenes& lista) {
+    const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
       for (size_t i = 0; i < lista.size(); ++i)
         if (lista[i].id && *lista[i].id == id && f(lista[i])) cambiadas.push_back(i);
-      return !cambiadas.empty();
+      return cambiadas;
     });
     if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
     return cambio;

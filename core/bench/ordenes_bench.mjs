@@ -15,10 +15,13 @@ const gen = await (await import(ruta)).default();
 const sinFoto = JSON.parse(gen.generar(9600, false));
 const conFoto = JSON.parse(gen.generar(400, true)).map((o, i) => ({ ...o, id: o.id + 1e9, nro: `T-${30000 + i}` }));
 const ordenes = JSON.stringify([...conFoto, ...sinFoto]);
-const { send, almacen } = await cargarNucleo({
+const inicial = {
   taller_cfg: JSON.stringify({ rubro: 'tecnico', tarifaHora: 10, margenRep: 30, garantiaDias: 30 }),
   taller_ordenes: ordenes,
-});
+};
+// The desktop program's store (in core's memory) unless asked for the page's own.
+const conLocal = process.argv.includes('--local');
+const { send, almacen, modulo } = await cargarNucleo(inicial, { enMemoria: !conLocal });
 
 const VECES = 15;
 function mediana(f) {
@@ -32,7 +35,13 @@ function mediana(f) {
 }
 const ms = (x) => `${x.toFixed(2)} ms`;
 
-console.log(`10.000 órdenes (${(ordenes.length / 1e6).toFixed(1)} MB, 400 con foto)`);
+console.log(`10.000 órdenes (${(ordenes.length / 1e6).toFixed(1)} MB, 400 con foto), almacén ${conLocal ? 'de la página (cada escritura pasa el texto a JavaScript)' : 'en el núcleo'}`);
+const arranque = performance.now();
+send('shell/vista');
+console.log(`  arranque del núcleo (lee todas las claves): ${ms(performance.now() - arranque)}`);
+const primera = performance.now();
+send('ordenes/lista', { filtro: 'todas', query: 'x', desde: 0, cuantos: 60 });
+console.log(`  primera búsqueda (arma el índice): ${ms(performance.now() - primera)}`);
 for (const [filtro, query] of [['activas', ''], ['todas', ''], ['todas', 'galaxy a4'], ['todas', '0414-555 1'], ['listo', 'número 99']]) {
   const t = mediana(() => send('ordenes/lista', { filtro, query, desde: 0, cuantos: 60 }));
   console.log(`  lista ${filtro} «${query}»: ${ms(t)}`);
@@ -47,4 +56,12 @@ const tecla = mediana((i) => {
 });
 console.log(`  una tecla en las notas, hasta que el almacén tiene el texto nuevo: ${ms(tecla)}`);
 console.log(`  la vista del detalle: ${ms(mediana(() => send('ordenes/detalle', { id })))}`);
-if (!almacen.get('taller_ordenes').includes(JSON.stringify(notas))) throw new Error('las notas no llegaron al almacén');
+if (conLocal) {
+  if (!almacen.get('taller_ordenes').includes(JSON.stringify(notas))) throw new Error('las notas no llegaron al almacén');
+} else {
+  // What leaves for the host after the typing: the changed stretch only.
+  const a = performance.now();
+  const lote = modulo.almacenLote();
+  console.log(`  el lote para el host tras teclear: ${ms(performance.now() - a)}, ${lote.length} caracteres`);
+  if (!lote.includes(JSON.stringify(notas).slice(1, -1))) throw new Error('las notas no van en el lote');
+}

@@ -3,7 +3,10 @@
 // once when it is made (the initial value stands in for an absent or unreadable
 // key), writes the whole value back right away, and again after every change.
 
+#include <algorithm>
 #include <cstdint>
+#include <type_traits>
+#include <vector>
 #include <optional>
 #include <string>
 #include <utility>
@@ -13,6 +16,17 @@
 #include "store/store.h"
 
 namespace vora {
+
+template <class T>
+inline constexpr bool esVector = false;
+template <class E, class A>
+inline constexpr bool esVector<std::vector<E, A>> = true;
+
+// A codec of a list written element by element.
+template <class C>
+concept CodecDeLista = esVector<typename C::Valor> && requires(json::Salida& o, const typename C::Valor& v) {
+  C::escribirElemento(o, v[0]);
+};
 
 // A codec turns a parsed JSON value into the bound value (nothing when it does not
 // fit) and the bound value into JSON text.
@@ -39,14 +53,14 @@ class Persist {
       if (doc) leido = Codec::leer(*doc);
     }
     valor_ = leido ? std::move(*leido) : std::move(inicial);
-    std::string texto = Codec::escribir(valor_);
+    escribirTodo();
     // Writing back the very text that is stored changes nothing but costs a full
     // rewrite of the key (megabytes for the orders) at every start: only the
     // backup timer restarts, as a successful write would do.
-    if (guardado && *guardado == texto)
+    if (guardado && *guardado == texto_)
       store_.platform().scheduleBackup();
     else
-      store_.set(key_, texto);
+      store_.set(key_, texto_);
   }
 
   const Valor& valor() const { return valor_; }
@@ -68,16 +82,87 @@ class Persist {
     return true;
   }
 
+  // For lists: f changes some elements where they stand (none added or removed)
+  // and answers their positions; only those are written anew, the rest of the
+  // stored text is kept as it was. A keystroke in one order of thousands costs
+  // one order's writing, not the whole list's.
+  template <class F>
+  bool modificarElementos(F&& f)
+    requires CodecDeLista<Codec>
+  {
+    const size_t n = valor_.size();
+    std::vector<size_t> cambiados = f(valor_);
+    if (cambiados.empty()) return false;
+    if (valor_.size() != n || tramos_.size() != n) {
+      guardar();
+      return true;
+    }
+    std::sort(cambiados.begin(), cambiados.end());
+    cambiados.erase(std::unique(cambiados.begin(), cambiados.end()), cambiados.end());
+    std::vector<long long> crece(cambiados.size());
+    std::string nuevo;
+    {
+      json::Salida out(nuevo);
+      out.reserve(texto_.size() + 4096);
+      size_t desde = 0;
+      for (size_t k = 0; k < cambiados.size(); ++k) {
+        auto& [a, b] = tramos_[cambiados[k]];
+        out.append(texto_.data() + desde, a - desde);
+        const size_t inicio = out.size();
+        Codec::escribirElemento(out, valor_[cambiados[k]]);
+        crece[k] = static_cast<long long>(out.size() - inicio) - static_cast<long long>(b - a);
+        desde = b;
+      }
+      out.append(texto_.data() + desde, texto_.size() - desde);
+    }
+    // Every element moves by what the changed ones before it grew or shrank.
+    long long corrimiento = 0;
+    for (size_t i = 0, k = 0; i < n; ++i) {
+      auto& [a, b] = tramos_[i];
+      a = static_cast<size_t>(static_cast<long long>(a) + corrimiento);
+      if (k < cambiados.size() && cambiados[k] == i) corrimiento += crece[k++];
+      b = static_cast<size_t>(static_cast<long long>(b) + corrimiento);
+    }
+    texto_ = std::move(nuevo);
+    ++version_;
+    store_.set(key_, texto_);
+    return true;
+  }
+
  private:
   void guardar() {
     ++version_;
-    store_.set(key_, Codec::escribir(valor_));
+    escribirTodo();
+    store_.set(key_, texto_);
+  }
+
+  // The whole text; for lists also where each element stands in it.
+  void escribirTodo() {
+    if constexpr (CodecDeLista<Codec>) {
+      const size_t previsto = texto_.size();
+      texto_.clear();
+      tramos_.resize(valor_.size());
+      json::Salida out(texto_);
+      out.reserve(previsto);
+      out += '[';
+      for (size_t i = 0; i < valor_.size(); ++i) {
+        if (i) out += ',';
+        tramos_[i].first = out.size();
+        Codec::escribirElemento(out, valor_[i]);
+        tramos_[i].second = out.size();
+      }
+      out += ']';
+    } else {
+      texto_ = Codec::escribir(valor_);
+    }
   }
 
   Store& store_;
   std::string key_;
   Valor valor_;
   uint64_t version_ = 0;
+  std::string texto_;  // as last written
+  std::vector<std::pair<size_t, size_t>> tramos_;  // lists: each element's [start, end) in texto_
 };
 
 // A JSON value of one kind (a list not yet typed), kept as parsed; any other kind reads
@@ -119,6 +204,13 @@ struct CodecDe {
     return valor;
   }
   static std::string escribir(const Valor& v) { return json::aTexto(v); }
+  // Lists are written element by element (see Persist::modificarElementos).
+  template <class E>
+  static void escribirElemento(json::Salida& out, const E& e)
+    requires esVector<T>
+  {
+    json::escribirValor(out, e);
+  }
 };
 
 // Parses a JSON text known to be valid (the defaults of the key catalogue).

@@ -4,6 +4,7 @@
 #include "fakes.h"
 #include "store/claves.h"
 #include "store/directas.h"
+#include "json/registro.h"
 #include "store/persist.h"
 
 namespace vora {
@@ -153,6 +154,50 @@ TEST(Store, ElPinYLosCierresSeLeenYEscribenDirecto) {
   escribirCierres(store, documento("[]"));
   EXPECT_TRUE(pf.alertas.empty());
   EXPECT_TRUE(pf.copias.empty());
+}
+
+}  // namespace
+}  // namespace vora
+
+namespace vora {
+namespace {
+
+// Changing a few orders rewrites only them, and the stored text is exactly the
+// whole list written anew, whatever grew, shrank or stood first or last.
+TEST(Persist, CambiarUnosElementosDejaElMismoTextoQueEscribirLaListaEntera) {
+  test::MemoriaBackend mem;
+  test::PlataformaFalsa pf;
+  std::string inicial = "[";
+  for (int i = 0; i < 40; ++i)
+    inicial += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"notas":"n)" + std::to_string(i) +
+               R"(","extra":[1,{"a":"ñ"}]})";
+  mem.datos["taller_ordenes"] = inicial + "]";
+  Store store(mem, pf);
+  Persist<CodecDe<Ordenes>> p(store, "taller_ordenes", {});
+  const int escriturasAntes = mem.escrituras;
+  uint32_t azar = 7;
+  for (int ronda = 0; ronda < 300; ++ronda) {
+    azar = azar * 1664525u + 1013904223u;
+    std::vector<size_t> elegidos;
+    for (int k = 0, n = 1 + static_cast<int>(azar % 3); k < n; ++k) {
+      azar = azar * 1664525u + 1013904223u;
+      elegidos.push_back(ronda % 7 == 0 ? (k ? 39 : 0) : azar % 40);
+    }
+    p.modificarElementos([&](Ordenes& l) {
+      for (size_t i : elegidos) l[i].notas = std::string(azar % 50, 'x') + "🔧" + std::to_string(ronda);
+      return elegidos;
+    });
+    ASSERT_EQ(mem.datos["taller_ordenes"], json::aTexto(p.valor())) << "ronda " << ronda;
+  }
+  EXPECT_EQ(mem.escrituras - escriturasAntes, 300);
+  // Nothing changed: nothing written.
+  EXPECT_FALSE(p.modificarElementos([](Ordenes&) { return std::vector<size_t>{}; }));
+  // A change of the list's length is written whole.
+  p.modificarElementos([](Ordenes& l) {
+    l.pop_back();
+    return std::vector<size_t>{0};
+  });
+  EXPECT_EQ(mem.datos["taller_ordenes"], json::aTexto(p.valor()));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@ globalThis.require ??= createRequire(import.meta.url);
 const RUTA =
   process.env.VORA_NUCLEO ?? fileURLToPath(new URL('../../../build/wasm/core/vora_core.mjs', import.meta.url));
 
-export async function cargarNucleo(inicial = {}) {
+// `enMemoria`: the store lives in core, as with the desktop host (the map then
+// holds only what was loaded).
+export async function cargarNucleo(inicial = {}, { enMemoria = false } = {}) {
   const crear = (await import(RUTA)).default;
   const modulo = await crear();
   const almacen = new Map(Object.entries(inicial));
@@ -24,9 +26,14 @@ export async function cargarNucleo(inicial = {}) {
     doBackup() {},
     alerta() {},
     ahora: () => Date.now(),
+    almacenCambio() {},
   };
+  if (enMemoria) {
+    modulo.usarAlmacenDelHost();
+    for (const [k, v] of almacen) modulo.cargarValor(k, v);
+  }
   const send = (nombre, args = {}) => JSON.parse(modulo.send(nombre, JSON.stringify(args)));
-  return { send, almacen };
+  return { send, almacen, modulo };
 }
 
 // A deterministic source of doubles that exercise number formatting: halves,
