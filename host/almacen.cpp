@@ -165,6 +165,26 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops) {
   return hechas;
 }
 
+QByteArray Almacen::volcado() const {
+  QByteArray out;
+  out.reserve(static_cast<qsizetype>(ocupado_) + static_cast<qsizetype>(valores_.size()) * 8 + 1);
+  out.append(migrado_ ? '\1' : '\0');
+  auto largo = [&](qsizetype n) {
+    const auto v = static_cast<quint32>(n);
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
+                       static_cast<char>(v >> 24)};
+    out.append(b, 4);
+  };
+  for (const auto& [k, v] : valores_) {
+    const QByteArray clave = k.toUtf8();
+    largo(clave.size());
+    out.append(clave);
+    largo(v.size());
+    out.append(v);
+  }
+  return out;
+}
+
 bool Almacen::migrar(const QJsonObject& valores) {
   if (!db_ || migrado_) return migrado_;
   QJsonArray ops;

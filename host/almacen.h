@@ -35,6 +35,10 @@ class Almacen {
   const std::map<QString, QByteArray>& valores() const { return valores_; }
   qint64 ocupado() const { return ocupado_; }
 
+  // Every value for the page's start: one byte (1 when migrated), then for each
+  // key its length (4 bytes, little-endian), the key, the value's length and the value.
+  QByteArray volcado() const;
+
   // One batch of operations ({key, op: set|cambiar|del, …}), one transaction: for
   // each operation whether it was kept. Refused operations leave their key as it was.
   std::vector<bool> aplicar(const QJsonArray& ops);

@@ -12,8 +12,9 @@ namespace vora::host {
 void registrarEsquema() {
   QWebEngineUrlScheme esquema(kEsquema);
   esquema.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  // CorsEnabled lets the page's own requests (the store's dump) reach the scheme.
   esquema.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
-                   QWebEngineUrlScheme::LocalAccessAllowed);
+                   QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(esquema);
 }
 
@@ -43,6 +44,17 @@ QByteArray tipo(const QString& ruta) {
 void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
   if (job->requestMethod() != "GET") {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    return;
+  }
+  if (job->requestUrl().path() == "/almacen.bin" && volcado_) {
+    // Only the program's own page may read the data.
+    if (job->initiator().scheme() != kEsquema) {
+      job->fail(QWebEngineUrlRequestJob::RequestDenied);
+      return;
+    }
+    auto* cuerpo = new QBuffer(job);
+    cuerpo->setData(volcado_());
+    job->reply("application/octet-stream", cuerpo);
     return;
   }
   const QString r = recurso(job->requestUrl().path());

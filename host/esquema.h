@@ -3,6 +3,7 @@
 // only, nothing outside them.
 
 #include <QWebEngineUrlSchemeHandler>
+#include <functional>
 
 namespace vora::host {
 
@@ -17,6 +18,13 @@ class ArchivosApp : public QWebEngineUrlSchemeHandler {
 
   // The resource behind a request path, or an empty string when there is none.
   static QString recurso(const QString& ruta);
+
+  // "/almacen.bin": the store's values for the page's start, as bytes (no text
+  // conversions on the way: a store of megabytes loads in a blink).
+  void servirAlmacen(std::function<QByteArray()> volcado) { volcado_ = std::move(volcado); }
+
+ private:
+  std::function<QByteArray()> volcado_;
 };
 
 }  // namespace vora::host

@@ -34,7 +34,9 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   resize(kAnchoInicial, kAltoInicial);
   setMinimumSize(kAnchoMinimo, kAltoMinimo);
 
-  perfil_->installUrlSchemeHandler(kEsquema, new ArchivosApp(perfil_));
+  auto* archivos = new ArchivosApp(perfil_);
+  archivos->servirAlmacen([this] { return almacen_.volcado(); });
+  perfil_->installUrlSchemeHandler(kEsquema, archivos);
   perfil_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   auto* pagina = new Pagina(perfil_, vista_);
   pagina->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);

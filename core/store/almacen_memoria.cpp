@@ -13,6 +13,28 @@ void AlmacenEnMemoria::cargar(const std::string& key, std::string text) {
   datos_[key] = {t, t};
 }
 
+bool AlmacenEnMemoria::cargarVolcado(std::string_view b) {
+  size_t p = 1;  // the first byte says whether the host migrated; the page reads it
+  auto largo = [&](size_t& n) {
+    if (p + 4 > b.size()) return false;
+    n = static_cast<unsigned char>(b[p]) | static_cast<size_t>(static_cast<unsigned char>(b[p + 1])) << 8 |
+        static_cast<size_t>(static_cast<unsigned char>(b[p + 2])) << 16 |
+        static_cast<size_t>(static_cast<unsigned char>(b[p + 3])) << 24;
+    p += 4;
+    return p + n <= b.size();
+  };
+  while (p < b.size()) {
+    size_t nk = 0, nv = 0;
+    if (!largo(nk)) return false;
+    std::string key(b.substr(p, nk));
+    p += nk;
+    if (!largo(nv)) return false;
+    cargar(key, std::string(b.substr(p, nv)));
+    p += nv;
+  }
+  return true;
+}
+
 std::optional<std::string> AlmacenEnMemoria::read(const std::string& key) {
   auto it = datos_.find(key);
   if (it == datos_.end() || !it->second.actual) return std::nullopt;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/ports.h"
@@ -25,6 +26,8 @@ class AlmacenEnMemoria : public StorageBackend {
 
   // A value as the host holds it, before the program starts.
   void cargar(const std::string& key, std::string text);
+  // All of them from the host's dump (see host/almacen.h); false when it is cut short.
+  bool cargarVolcado(std::string_view bytes);
 
   std::optional<std::string> read(const std::string& key) override;
   Escritura write(const std::string& key, const std::string& text) override;

@@ -52,6 +52,17 @@ class Persist {
       }
       if (doc) leido = Codec::leer(*doc);
     }
+    if constexpr (CodecDeLista<Codec>) {
+      if (leido) {
+        // A list read from its text starts with that text as it is: writing
+        // megabytes back only to compare them would delay every start. Where each
+        // element stands in it is worked out at the first change.
+        valor_ = std::move(*leido);
+        texto_ = std::move(*guardado);
+        store_.platform().scheduleBackup();
+        return;
+      }
+    }
     valor_ = leido ? std::move(*leido) : std::move(inicial);
     escribirTodo();
     // Writing back the very text that is stored changes nothing but costs a full

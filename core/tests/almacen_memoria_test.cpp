@@ -106,3 +106,21 @@ TEST(AlmacenEnMemoria, AlCerrarVaTodoLoQueElHostNoTiene) {
 
 }  // namespace
 }  // namespace vora
+
+namespace vora {
+namespace {
+
+TEST(AlmacenEnMemoria, CargaElVolcadoDelHost) {
+  const std::string v = std::string("\1") + std::string("\x08\0\0\0", 4) + "taller_a" + std::string("\x03\0\0\0", 4) +
+                        "[1]" + std::string("\x08\0\0\0", 4) + "taller_b" + std::string("\x02\0\0\0", 4) + "ñ";
+  AlmacenEnMemoria a;
+  ASSERT_TRUE(a.cargarVolcado(v));
+  EXPECT_EQ(a.keys(), (std::vector<std::string>{"taller_a", "taller_b"}));
+  EXPECT_EQ(*a.read("taller_b"), "ñ");
+  EXPECT_EQ(a.lote(), "[]");  // what came from the host needs no sending
+  AlmacenEnMemoria cortado;
+  EXPECT_FALSE(cortado.cargarVolcado(v.substr(0, v.size() - 1)));
+}
+
+}  // namespace
+}  // namespace vora

@@ -5,6 +5,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -65,6 +66,13 @@ void usarAlmacenDelHost() {
   memoria = std::make_unique<vora::AlmacenEnMemoria>([] { plataforma().call<void>("almacenCambio"); });
 }
 void cargarValor(const std::string& key, const std::string& text) { memoria->cargar(key, text); }
+// The host's dump, copied by the page into memory it took with malloc; freed here.
+bool cargarVolcado(size_t direccion, size_t largo) {
+  auto* datos = reinterpret_cast<char*>(direccion);
+  const bool ok = memoria->cargarVolcado(std::string_view(datos, largo));
+  std::free(datos);
+  return ok;
+}
 
 std::string almacenLote() { return memoria ? memoria->lote() : "[]"; }
 std::string almacenLoteFinal() { return memoria ? memoria->loteFinal() : "[]"; }
@@ -84,6 +92,7 @@ EMSCRIPTEN_BINDINGS(vora) {
   emscripten::function("send", &send);
   emscripten::function("usarAlmacenDelHost", &usarAlmacenDelHost);
   emscripten::function("cargarValor", &cargarValor);
+  emscripten::function("cargarVolcado", &cargarVolcado);
   emscripten::function("almacenLote", &almacenLote);
   emscripten::function("almacenLoteFinal", &almacenLoteFinal);
   emscripten::function("almacenConfirmar", &almacenConfirmar);

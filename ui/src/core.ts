@@ -289,18 +289,24 @@ let modulo: ModuloNucleo | undefined;
 let version = 0;
 const oyentes = new Set<(v: number) => void>();
 
-// `valores`: the desktop host's store, loaded whole (while the module compiles);
-// null keeps the data in localStorage.
-export async function iniciarNucleo(
-  plataforma: Plataforma,
-  cargando: Promise<Record<string, string> | null>,
-): Promise<void> {
-  const [m, valores] = await Promise.all([crearNucleo(), cargando]);
+// The desktop host's store, loaded whole while the module compiles: its dump as
+// bytes, or its values one by one; null keeps the data in localStorage.
+export type CargaAlmacen = { volcado: Uint8Array } | { valores: Record<string, string> } | null;
+
+export async function iniciarNucleo(plataforma: Plataforma, cargando: Promise<CargaAlmacen>): Promise<void> {
+  const [m, carga] = await Promise.all([crearNucleo().finally(() => performance.mark('vora-modulo')), cargando]);
   modulo = m;
   modulo.platform = plataforma;
-  if (valores) {
-    modulo.usarAlmacenDelHost();
-    for (const [k, v] of Object.entries(valores)) modulo.cargarValor(k, v);
+  if (!carga) return;
+  modulo.usarAlmacenDelHost();
+  if ('volcado' in carga) {
+    // Straight into core's memory: one copy of the bytes, no text conversion.
+    const b = carga.volcado;
+    const dir = modulo._malloc(b.length);
+    modulo.HEAPU8.set(b, dir);
+    if (!modulo.cargarVolcado(dir, b.length)) throw new Error('el almacén llegó incompleto');
+  } else {
+    for (const [k, v] of Object.entries(carga.valores)) modulo.cargarValor(k, v);
   }
 }
 

@@ -5,6 +5,9 @@ export interface ModuloNucleo {
   // The desktop host's store: values loaded before the first send, batches out, answers in.
   usarAlmacenDelHost(): void;
   cargarValor(key: string, text: string): void;
+  cargarVolcado(direccion: number, largo: number): boolean;
+  _malloc(largo: number): number;
+  HEAPU8: Uint8Array;
   almacenLote(): string;
   almacenLoteFinal(): string;
   almacenConfirmar(guardadasJson: string): void;

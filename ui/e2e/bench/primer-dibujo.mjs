@@ -29,7 +29,8 @@ function ordenes(n) {
 async function medir(navegador, url, almacen) {
   const tiempos = [];
   for (let i = 0; i < VECES; i++) {
-    const p = await nuevaPagina(navegador);
+    // The page's own storage: the desktop host's start is measured by the host's benchmark.
+    const p = await nuevaPagina(navegador, { sinHost: true });
     // The first load fills the store; the measured one is the start after it.
     await p.goto(url);
     await p.waitForFunction(() => performance.getEntriesByName('vora-pantalla').length > 0);

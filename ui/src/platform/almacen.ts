@@ -5,8 +5,8 @@
 // host takes the last batch itself when the window closes.
 // Without a host (a plain browser) the data stay in localStorage.
 
-import { almacen } from '../core';
-import { conectarHost, type Host } from './host';
+import { almacen, type CargaAlmacen } from '../core';
+import { conectarHost, enHost, type Host } from './host';
 
 export const RETRASO_ENVIO_MS = 300;
 const PREFIJO = 'taller_';
@@ -20,12 +20,32 @@ interface Carga {
   valores: Record<string, string>;
 }
 
+// The desktop program hands its store over as bytes, asked for by precarga.js
+// before this script was even read.
+declare global {
+  interface Window {
+    __voraVolcado?: Promise<Uint8Array>;
+  }
+}
+const volcado = (): Promise<Uint8Array | null> => (enHost() && window.__voraVolcado) || Promise.resolve(null);
+
 // Every value of the host's store, or null when there is no host. The first time,
 // the "taller_" keys of localStorage are copied in (and left where they are).
-export async function abrirAlmacen(): Promise<Record<string, string> | null> {
-  host = await conectarHost();
+export async function abrirAlmacen(): Promise<CargaAlmacen> {
+  const conexion = conectarHost();
+  const bytes = await volcado();
+  if (bytes && bytes[0] === 1) {
+    // The channel comes up meanwhile; the first batch waits for it.
+    vigilarVentana();
+    void conexion.then((h) => (host = h));
+    performance.mark('vora-almacen');
+    return { volcado: bytes };
+  }
+  host = await conexion;
   if (!host) return null;
-  let carga = (await host.invoke('store_load', {})) as Carga;
+  vigilarVentana();
+  performance.mark('vora-almacen');
+  let carga = bytes ? { migrado: false, valores: {} } : ((await host.invoke('store_load', {})) as Carga);
   if (!carga.migrado) {
     const valores: Record<string, string> = {};
     for (let i = 0; i < localStorage.length; i++) {
@@ -34,11 +54,15 @@ export async function abrirAlmacen(): Promise<Record<string, string> | null> {
     }
     carga = (await host.invoke('store_migrate', { valores })) as Carga;
   }
+  return { valores: carga.valores };
+}
+
+// A hidden or minimized window sends its changes at once.
+function vigilarVentana(): void {
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') void enviar();
   });
   window.addEventListener('vora-oculta', () => void enviar());
-  return carga.valores;
 }
 
 // Core saw the first change after a batch: the next one leaves shortly.
@@ -50,6 +74,7 @@ export function almacenCambio(): void {
 export async function enviar(): Promise<boolean> {
   if (temporizador !== undefined) clearTimeout(temporizador);
   temporizador = undefined;
+  host ??= await conectarHost();
   if (!host) return false;
   while (enVuelo) await enVuelo;
   const lote = almacen.lote();

@@ -1,0 +1,162 @@
+// The real window over 10,000 generated orders (400 with a photo): the time from
+// the program's start to its first screen (a cold start, then a warm one), the
+// page's main-thread time per keystroke in an order's notes, and the time from a
+// keystroke until the store on disk holds it. Each start is its own process.
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+#include <algorithm>
+#include <cstdio>
+
+#include "almacen.h"
+#include "esquema.h"
+#include "bench/generador.h"
+#include "identidad.h"
+#include "ventana.h"
+
+using namespace vora::host;
+
+namespace {
+
+QElapsedTimer desdeElInicio;
+
+QString js(QWebEngineView* v, const QString& script, int esperaMs = 60000) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < esperaMs) {
+    QString r;
+    bool listo = false;
+    v->page()->runJavaScript(script, [&](const QVariant& x) {
+      r = x.toString();
+      listo = true;
+    });
+    while (!listo) QTest::qWait(2);
+    if (!r.isEmpty()) return r;
+    QTest::qWait(5);
+  }
+  return {};
+}
+
+double mediana(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+int fase(int argc, char* argv[], bool teclear) {
+  registrarEsquema();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(kIdentificador);
+  Ventana ventana(kPerfilWeb);
+  ventana.show();
+  auto* v = ventana.vista();
+  const qint64 ventanaLista = desdeElInicio.elapsed();
+  js(v, "performance.getEntriesByName('vora-pantalla').length ? 'si' : ''");
+  std::printf("primera pantalla: %lld ms (ventana creada a los %lld ms; en la página: %s)\n",
+              static_cast<long long>(desdeElInicio.elapsed()), static_cast<long long>(ventanaLista),
+              qPrintable(js(v, "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
+                               "m.startTime.toFixed(0)).join(', ') + (window.__voraVolcado ? ' (precarga)' : '')")));
+  if (!teclear) return 0;
+
+  // Each batch the page sends, timed as it reaches the disk.
+  // Each batch the page sends, timed as it reaches the disk, with the keystroke
+  // the stored notes then show.
+  std::vector<std::pair<qint64, int>> guardados;
+  ventana.puente()->registrar("store_apply", [&](const QJsonObject& a) {
+    QJsonArray r;
+    for (bool hecha : ventana.almacen().aplicar(a.value("ops").toArray())) r.append(hecha);
+    const QByteArray& ordenes = ventana.almacen().valores().at("taller_ordenes");
+    const qsizetype p = ordenes.indexOf("\"notas\":\"tecla ");
+    guardados.emplace_back(QDateTime::currentMSecsSinceEpoch(), p < 0 ? 0 : ordenes.mid(p + 15, 4).split('.')[0].toInt());
+    return Respuesta::exito(r);
+  });
+  js(v, R"JS((() => {
+    const notas = [...document.querySelectorAll('.tab')].find((t) => t.textContent === 'Notas');
+    if (document.querySelector('textarea.notas')) return 'si';
+    if (notas) notas.click();
+    else if (document.querySelector('.fila-orden')) document.querySelector('.fila-orden').click();
+    else document.querySelector('[data-nav="ordenes"]')?.click();
+    return '';
+  })())JS");
+  const QString medidas = js(v, R"JS((() => {
+    if (!window.__teclas) {
+      window.__teclas = [];
+      const ta = document.querySelector('textarea.notas');
+      const tarea = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
+      (async () => {
+        for (let i = 1; i <= 30; i++) {
+          await new Promise((r) => setTimeout(r, i % 10 ? 60 : 1500));
+          const a = performance.now();
+          ta.value = 'tecla ' + i + '.';
+          ta.dispatchEvent(new Event('input', { bubbles: true }));
+          await tarea();
+          window.__teclas.push([i, Date.now(), performance.now() - a]);
+        }
+        window.__fin = true;
+      })();
+    }
+    return window.__fin ? JSON.stringify(window.__teclas) : '';
+  })())JS", 120000);
+  QTest::qWait(1500);  // the last batches reach the disk
+  std::vector<double> tecla, durable;
+  for (const QJsonValue& t : QJsonDocument::fromJson(medidas.toUtf8()).array()) {
+    tecla.push_back(t[2].toDouble());
+    for (const auto& [cuando, guardada] : guardados)
+      if (guardada >= t[0].toInt()) {
+        durable.push_back(static_cast<double>(cuando) - t[1].toDouble());
+        break;
+      }
+  }
+  std::printf("tecla en las notas (hilo de la página): mediana %.1f ms, peor %.1f ms (%zu teclas)\n", mediana(tecla),
+              *std::max_element(tecla.begin(), tecla.end()), tecla.size());
+  std::printf("de la tecla al disco: mediana %.0f ms, peor %.0f ms (%zu de %zu teclas halladas en el disco)\n",
+              mediana(durable), durable.empty() ? 0 : *std::max_element(durable.begin(), durable.end()), durable.size(),
+              tecla.size());
+  std::printf("lotes enviados: %zu\n", guardados.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  desdeElInicio.start();
+  if (argc == 3 && QString(argv[1]) == "--fase") return fase(argc, argv, QString(argv[2]) == "teclear");
+  QCoreApplication app(argc, argv);
+  QTemporaryDir datos;
+  auto entorno = QProcessEnvironment::systemEnvironment();
+  for (const char* x : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+    entorno.insert(x, datos.path() + "/" + x);
+  entorno.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  {
+    // 9,600 orders without photos after 400 with one (the photos among the newest).
+    std::string con = vora::bench::ordenesGeneradas(400, true), sin = vora::bench::ordenesGeneradas(9600, false);
+    con.pop_back();
+    sin[0] = ',';
+    const QString ordenes = QString::fromStdString(con + sin);
+    Almacen a;
+    QString error;
+    if (!a.abrir(datos.path() + "/XDG_DATA_HOME/com.vora.taller/almacen.sqlite3", 1LL << 40, &error)) return 1;
+    a.migrar({});
+    a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", R"({"rubro":"tecnico"})"}},
+               QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}});
+    std::printf("almacén: %.1f MB\n", static_cast<double>(a.ocupado()) / 1e6);
+  }
+  for (const char* f : {"arrancar", "arrancar", "teclear"}) {
+    QProcess p;
+    p.setProcessEnvironment(entorno);
+    p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    std::printf("— %s\n", f);
+    std::fflush(stdout);
+    p.start(QCoreApplication::applicationFilePath(), {"--fase", f});
+    p.waitForFinished(300000);
+  }
+  return 0;
+}
