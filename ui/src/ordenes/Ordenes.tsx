@@ -97,8 +97,10 @@ function Fila({ f, abrir }: { f: FilaOrden; abrir: () => void }) {
         <div class="fila-titulo">{f.titulo}</div>
         <div class="fila-sub">{f.sub}</div>
       </div>
-      {f.promesa && <span class={'promesa' + (f.promesa.vencida ? ' vencida' : '')}>{f.promesa.texto}</span>}
-      <Badge color={f.estado.color}>{f.estado.label}</Badge>
+      <div class="fila-marcas">
+        {f.promesa && <span class={'promesa' + (f.promesa.vencida ? ' vencida' : '')}>{f.promesa.texto}</span>}
+        <Badge color={f.estado.color}>{f.estado.label}</Badge>
+      </div>
       <div class="fila-cifras">
         <div class="fila-total">${f.total}</div>
         {f.debe !== null ? <div class="fila-debe">debe ${f.debe}</div> : <div class="fila-pagado">pagado ✓</div>}
