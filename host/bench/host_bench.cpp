@@ -64,6 +64,15 @@ int fase(int argc, char* argv[], bool teclear) {
               static_cast<long long>(desdeElInicio.elapsed()), static_cast<long long>(ventanaLista),
               qPrintable(js(v, "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
                                "m.startTime.toFixed(0)).join(', ') + (window.__voraVolcado ? ' (precarga)' : '')")));
+  if (const QString captura = qEnvironmentVariable("VORA_CAPTURA"); !captura.isEmpty()) {
+    // What the window shows, for a person to look at: the order list and a detail.
+    js(v, "document.querySelector('[data-nav=\"ordenes\"]').click(), 'si'");
+    QTest::qWait(1200);
+    ventana.grab().save(captura + "-lista.png");
+    js(v, "document.querySelector('.fila-orden').click(), 'si'");
+    QTest::qWait(1200);
+    ventana.grab().save(captura + "-detalle.png");
+  }
   if (!teclear) return 0;
 
   // Each batch the page sends, timed as it reaches the disk.
