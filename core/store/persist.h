@@ -36,7 +36,7 @@ class Persist {
   using Valor = typename Codec::Valor;
 
   Persist(Store& store, std::string key, Valor inicial) : store_(store), key_(std::move(key)) {
-    const auto guardado = store_.raw(key_);
+    auto guardado = store_.raw(key_);
     std::optional<Valor> leido;
     if (guardado) {
       // Typed codecs copy what they keep, so they can read over a scratch buffer
