@@ -63,6 +63,13 @@ void registrarShell(Registro& r) {
 }
 
 void registrarStore(Registro& r) {
+  // Idle work after the first screen: the lists get ready for their first change.
+  r.agregar("store/preparar", [](const rapidjson::Value&, App& app) {
+    app.ordenes.preparar();
+    app.repuestos.preparar();
+    app.trabajos.preparar();
+    return Resultado::valor("null");
+  });
   // The durable store found, after accepting it, that a write could not be kept.
   r.agregar("store/escrituraFallida", [](const rapidjson::Value& a, App& app) {
     app.store().escrituraFallida(args::texto(a, "key"), args::texto(a, "text"));

@@ -93,6 +93,14 @@ class Persist {
     return true;
   }
 
+  // Lists read at start: works out where each element stands, so that the first
+  // change costs no more than the next ones (the page calls it once it is idle).
+  void preparar() {
+    if constexpr (CodecDeLista<Codec>) {
+      if (tramos_.size() != valor_.size()) escribirTodo();
+    }
+  }
+
   // For lists: f changes some elements where they stand (none added or removed)
   // and answers their positions; only those are written anew, the rest of the
   // stored text is kept as it was. A keystroke in one order of thousands costs

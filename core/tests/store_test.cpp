@@ -202,3 +202,25 @@ TEST(Persist, CambiarUnosElementosDejaElMismoTextoQueEscribirLaListaEntera) {
 
 }  // namespace
 }  // namespace vora
+
+namespace vora {
+namespace {
+
+TEST(Persist, PrepararAntesDelPrimerCambio) {
+  test::MemoriaBackend mem;
+  test::PlataformaFalsa pf;
+  // Stored as another writer would: spaces the program does not write.
+  mem.datos["taller_ordenes"] = R"([ {"id":1,"notas":"a"} , {"id":2} ])";
+  Store store(mem, pf);
+  Persist<CodecDe<Ordenes>> p(store, "taller_ordenes", {});
+  EXPECT_EQ(mem.datos["taller_ordenes"], R"([ {"id":1,"notas":"a"} , {"id":2} ])");  // nothing written at start
+  p.preparar();
+  p.modificarElementos([](Ordenes& l) {
+    l[1].notas = "b";
+    return std::vector<size_t>{1};
+  });
+  EXPECT_EQ(mem.datos["taller_ordenes"], R"([{"id":1,"notas":"a"},{"id":2,"notas":"b"}])");
+}
+
+}  // namespace
+}  // namespace vora

@@ -205,6 +205,7 @@ export interface Llamadas {
   'shell/bcv': [{ valor: number }, VistaShell];
   'shell/bloquear': [Record<string, never>, VistaShell];
   'store/escrituraFallida': [{ key: string; text: string }, null];
+  'store/preparar': [SinArgs, null];
   'dominio/catalogos': [Record<string, never>, Catalogos];
   'dinero/fmt': [{ valores: unknown[] }, string[]];
   'dinero/leerMonto': [{ textos: string[] }, number[]];
