@@ -132,8 +132,16 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("area=%s\n", qPrintable(esperarJs(v, "document.getElementById('print-area').textContent || 'vacia'")));
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
-    v->page()->runJavaScript("document.querySelector('.tema-flotante').click()");
-    std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme === 'light' ? 'light' : ''")));
+    // (Clicked again only if the first click has shown nothing after 5 s.)
+    std::printf("tema=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      if (document.documentElement.dataset.theme === 'light') return 'light';
+      const boton = document.querySelector('.tema-flotante');
+      if (boton && (!window.__clic || Date.now() - window.__clic > 5000)) {
+        window.__clic = Date.now();
+        boton.click();
+      }
+      return '';
+    })())JS")));
     const QString r = esperarJs(v,
         "if (window.QWebChannel && !window.__canal) { window.__canal = true;"
         "  new QWebChannel(qt.webChannelTransport, c => c.objects.bridge.invoke('no_existe', '{}',"
