@@ -346,6 +346,9 @@ export function useVersion(): number {
   const [v, setV] = useState(version);
   useEffect(() => {
     oyentes.add(setV);
+    // A change made between the render and this subscription (effects run after the
+    // first paint) would otherwise show only with the next one.
+    setV(version);
     return () => void oyentes.delete(setV);
   }, []);
   return v;
