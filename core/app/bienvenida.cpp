@@ -8,19 +8,9 @@
 #include "domain/muestra.h"
 #include "json/registro.h"
 #include "store/claves.h"
+#include "text/texto.h"
 
 namespace vora {
-
-namespace {
-
-std::string recortar(const std::string& t) {
-  const char* blancos = " \t\n\r\f\v";
-  const size_t a = t.find_first_not_of(blancos);
-  if (a == std::string::npos) return {};
-  return t.substr(a, t.find_last_not_of(blancos) - a + 1);
-}
-
-}  // namespace
 
 double leerCampoBienvenida(const std::string& texto, double defecto) {
   // A comma is not a decimal point here: leerMonto turns the first one into a
@@ -55,12 +45,12 @@ std::string placeholderNombre(const std::string& rubro) {
   return rubro == "tecnico" ? "Ej: TecnoFix Servicio Técnico" : "Ej: Dozezu El Rayo";
 }
 
-bool puedeEmpezar(const FormBienvenida& f) { return !f.rubro.empty() && !recortar(f.nombre).empty(); }
+bool puedeEmpezar(const FormBienvenida& f) { return !f.rubro.empty() && !texto::recortado(f.nombre).empty(); }
 
 Arranque empezar(App& app, const FormBienvenida& f) {
   if (!puedeEmpezar(f)) return Arranque::Nada;
   Perfil perfil = app.perfil.valor();
-  perfil.nombre = recortar(f.nombre);
+  perfil.nombre = texto::recortado(f.nombre);
   Config cfg = app.cfg.valor();
   cfg.rubro = f.rubro;
   cfg.tarifaHora = leerCampoBienvenida(f.tarifa, 10);

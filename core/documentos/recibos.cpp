@@ -30,8 +30,6 @@ FilaRecibo fila(std::string label, std::string valor, bool negrita = false, bool
 }
 
 std::string dinero(double v) { return "$" + fmt(v); }
-double cantidad(const LineaRep& l) { return l.qty && *l.qty != 0 ? *l.qty : 1; }
-
 }  // namespace
 
 Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
@@ -86,7 +84,7 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
   if (!repDe(o).empty()) {
     Bloque rep{Regla::Guiones, 5, 4, 12, "REPUESTOS", {}};
     for (const auto& l : repDe(o)) {
-      const double q = cantidad(l);
+      const double q = cantidadDe(l);
       std::string nombre = l.name.value_or("");
       if (q > 1) nombre += " x" + json::numero(q);
       rep.filas.push_back(fila(nombre, dinero(l.precio.value_or(0) * q)));

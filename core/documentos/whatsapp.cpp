@@ -10,8 +10,6 @@ namespace vora::documentos {
 
 namespace {
 
-double cantidad(const LineaRep& l) { return l.qty && *l.qty != 0 ? *l.qty : 1; }
-
 void vinetas(const Orden& o, std::vector<std::string>& lineas, bool conTitulos) {
   if (!moDe(o).empty()) {
     if (conTitulos) lineas.push_back("*Trabajos realizados:*");
@@ -20,7 +18,7 @@ void vinetas(const Orden& o, std::vector<std::string>& lineas, bool conTitulos) 
   if (!repDe(o).empty()) {
     if (conTitulos) lineas.push_back("*Repuestos:*");
     for (const auto& l : repDe(o)) {
-      const double q = cantidad(l);
+      const double q = cantidadDe(l);
       std::string t = "• " + l.name.value_or("");
       if (q > 1) t += " x" + json::numero(q);
       lineas.push_back(t + " — $" + fmt(l.precio.value_or(0) * q));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "json/json.h"
+#include "text/texto.h"
 
 namespace vora {
 
@@ -78,32 +79,14 @@ std::string fmt(double n) {
 
 namespace {
 
-bool esBlanco(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// The blanks JavaScript skips before a number, beyond ASCII: their UTF-8 length at p, or 0.
-size_t blancoUnicode(std::string_view t, size_t p) {
-  auto b = [&](size_t i) { return p + i < t.size() ? static_cast<unsigned char>(t[p + i]) : 0u; };
-  if (b(0) == 0xC2 && b(1) == 0xA0) return 2;                                   // U+00A0
-  if (b(0) == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;                   // U+1680
-  if (b(0) == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
-    return 3;                                                                   // U+2000-200A, 2028, 2029, 202F
-  if (b(0) == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;                   // U+205F
-  if (b(0) == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;                   // U+3000
-  if (b(0) == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return 3;                   // U+FEFF
-  return 0;
-}
-
 bool digito(char c) { return c >= '0' && c <= '9'; }
 
 size_t saltarBlancos(std::string_view t, size_t p) {
-  while (p < t.size()) {
-    if (esBlanco(static_cast<unsigned char>(t[p])))
-      ++p;
-    else if (size_t n = blancoUnicode(t, p))
+  while (p < t.size())
+    if (size_t n = texto::blanco(t, p))
       p += n;
     else
       break;
-  }
   return p;
 }
 
@@ -148,22 +131,19 @@ double leerMonto(std::string_view texto) {
 std::string fmt(const rapidjson::Value& n) {
   if (n.IsNumber()) return fmt(n.GetDouble());
   if (n.IsTrue()) return fmt(1.0);
-  if (n.IsString()) {
-    // Number(text): the whole text, blanks around it allowed, must be a number.
-    std::string_view t(n.GetString(), n.GetStringLength());
-    size_t a = 0, b = t.size();
-    while (a < b && esBlanco(static_cast<unsigned char>(t[a]))) ++a;
-    while (b > a && esBlanco(static_cast<unsigned char>(t[b - 1]))) --b;
-    if (a == b) return fmt(0.0);
-    const std::string s(t.substr(a, b - a));
-    char* fin = nullptr;
-    const double v = std::strtod(s.c_str(), &fin);
-    const bool hex = s.find_first_of("xXpP") != std::string::npos;
-    const bool nombre = s.find_first_of("nN") != std::string::npos && s.find("Infinity") == std::string::npos;
-    if (fin != s.c_str() + s.size() || hex || nombre) return fmt(0.0);
-    return fmt(v);
-  }
+  if (n.IsString()) return fmt(numeroDeTexto(std::string_view(n.GetString(), n.GetStringLength())).value_or(0));
   return fmt(0.0);
+}
+
+std::optional<double> numeroDeTexto(std::string_view t) {
+  const std::string s(texto::recortar(t));
+  if (s.empty()) return 0.0;
+  char* fin = nullptr;
+  const double v = std::strtod(s.c_str(), &fin);
+  const bool hex = s.find_first_of("xXpP") != std::string::npos;
+  const bool nombre = s.find_first_of("nN") != std::string::npos && s.find("Infinity") == std::string::npos;
+  if (fin != s.c_str() + s.size() || hex || nombre) return std::nullopt;
+  return v;
 }
 
 double redondear2(double v) {
@@ -181,7 +161,6 @@ double precioRep(double costo, std::optional<double> margen, double margenDef) {
 
 namespace {
 
-double cantidad(const LineaRep& l) { return l.qty && *l.qty != 0 && !std::isnan(*l.qty) ? *l.qty : 1; }
 
 }  // namespace
 
@@ -193,13 +172,13 @@ double moTotal(const Orden& o) {
 
 double repTotal(const Orden& o) {
   double s = 0;
-  for (const auto& l : repDe(o)) s += l.precio.value_or(0) * cantidad(l);
+  for (const auto& l : repDe(o)) s += l.precio.value_or(0) * cantidadDe(l);
   return s;
 }
 
 double repCosto(const Orden& o) {
   double s = 0;
-  for (const auto& l : repDe(o)) s += l.costo.value_or(0) * cantidad(l);
+  for (const auto& l : repDe(o)) s += l.costo.value_or(0) * cantidadDe(l);
   return s;
 }
 

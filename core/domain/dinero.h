@@ -3,6 +3,7 @@
 // balance reads the same on every screen, receipt and message. Amounts are
 // doubles of US dollars summed left to right; cents appear only in redondear2 and fmt.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ std::string fmt(double n);
 // The same for any value a screen may hold: absent, null, false, empty text and
 // texts that are not numbers count as 0; a text holding a number counts as it.
 std::string fmt(const rapidjson::Value& n);
+
+// Number(text) as the page's JavaScript reads it: the whole text, blanks around
+// it allowed, a plain decimal (blanks only: 0); nothing when it is not a number.
+std::optional<double> numeroDeTexto(std::string_view t);
 
 // How amount fields are read: the first comma becomes a period, then the longest
 // leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none.

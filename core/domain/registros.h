@@ -2,8 +2,10 @@
 // The records every screen shares, under their stored JSON names. Every field may
 // be absent (older records, sample data); readers use the defaults below.
 
+#include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -150,6 +152,13 @@ inline const std::vector<Abono>& abonosDe(const Orden& o) {
   static const std::vector<Abono> vacia;
   return o.abonos ? *o.abonos : vacia;
 }
+// A parts line's quantity: absent, 0 or not a number counts as 1.
+inline double cantidadDe(const LineaRep& l) { return l.qty && *l.qty != 0 && !std::isnan(*l.qty) ? *l.qty : 1; }
+// A text field as a view, empty when absent.
+inline std::string_view textoDe(const std::optional<std::string>& t) {
+  return t ? std::string_view(*t) : std::string_view();
+}
+
 inline const Cliente& clienteDe(const Orden& o) {
   static const Cliente vacio;
   return o.cliente ? *o.cliente : vacio;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "domain/dinero.h"
 #include "json/json.h"
@@ -85,8 +84,6 @@ LineaRep* linea(Orden& o, double id) {
   return nullptr;
 }
 
-double cantidad(const LineaRep& l) { return l.qty && *l.qty != 0 ? *l.qty : 1; }
-
 }  // namespace
 
 Efecto agregarInv(Orden& o, Repuestos& inv, std::string_view elegido, double margenDef, double id) {
@@ -139,7 +136,7 @@ Efecto agregarManual(Orden& o, std::string_view nombre, std::string_view costo, 
 Efecto cambiarCantidad(Orden& o, Repuestos& inv, double lineaId, int d) {
   LineaRep* l = linea(o, lineaId);
   if (!l) return {};
-  const double actual = cantidad(*l);
+  const double actual = cantidadDe(*l);
   const double siguiente = std::max(1.0, actual + d);
   if (siguiente == actual) return {};
   Efecto e{true, false, {}};
@@ -160,7 +157,7 @@ Efecto quitarRep(Orden& o, Repuestos& inv, double lineaId) {
   if (!l) return {};
   Efecto e{true, false, {}};
   if (Repuesto* r = l->repId ? item(inv, l->repId) : nullptr) {
-    r->stock = r->stock.value_or(0) + cantidad(*l);
+    r->stock = r->stock.value_or(0) + cantidadDe(*l);
     e.inventario = true;
   }
   std::erase_if(*o.rep, [&](const LineaRep& x) { return x.id && *x.id == lineaId; });
@@ -200,17 +197,8 @@ bool quitarAbono(Orden& o, double ts) {
 }
 
 std::optional<double> montoSimple(std::string_view t) {
-  // Number("…"): blanks around a plain decimal; anything else is not a number.
-  const std::string s = texto::recortado(t);
-  if (s.empty()) return std::nullopt;
-  char* fin = nullptr;
-  const double v = std::strtod(s.c_str(), &fin);
-  if (fin != s.c_str() + s.size()) return std::nullopt;
-  if (s.find_first_of("xXpP") != std::string::npos) return std::nullopt;  // no hex
-  if (s.find("nf") != std::string::npos || s.find("NF") != std::string::npos || s.find("an") != std::string::npos ||
-      s.find("AN") != std::string::npos)
-    return std::nullopt;
-  return v;
+  if (texto::recortar(t).empty()) return std::nullopt;  // nothing typed yet: no hint
+  return numeroDeTexto(t);
 }
 
 }  // namespace vora::ordenes

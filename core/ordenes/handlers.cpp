@@ -83,11 +83,7 @@ void registrarOrdenes(Registro& r) {
   });
   r.agregar("ordenes/ingreso/vista", [](const rapidjson::Value& a, App& app) {
     ordenes::ConsultaIngreso c;
-    c.nombre = args::texto(a, "nombre");
-    c.tipo = args::texto(a, "tipo");
-    c.marca = args::texto(a, "marca");
-    c.modelo = args::texto(a, "modelo");
-    c.falla = args::texto(a, "falla");
+    c.form = formulario(a);
     c.cliente = indice(a, "cliente");
     c.equipo = indice(a, "equipo");
     return Resultado::valor(ordenes::vistaIngreso(app, c));

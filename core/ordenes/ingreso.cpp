@@ -15,20 +15,18 @@ namespace {
 using texto::minusculas;
 using texto::recortado;
 
-std::string_view de(const std::optional<std::string>& t) { return t ? std::string_view(*t) : std::string_view(); }
-
 // The customer's position, a separator, and the device's brand|model|serial trimmed
 // and lower-cased: one key for one device of one customer.
 void claveEquipo(size_t cliente, const Equipo& e, std::string& clave, std::string& buf) {
   clave.assign(std::to_string(cliente));
   clave += '\x01';
-  texto::minusculasEn(texto::recortar(de(e.marca)), buf);
+  texto::minusculasEn(texto::recortar(textoDe(e.marca)), buf);
   clave += buf;
   clave += '|';
-  texto::minusculasEn(texto::recortar(de(e.modelo)), buf);
+  texto::minusculasEn(texto::recortar(textoDe(e.modelo)), buf);
   clave += buf;
   clave += '|';
-  texto::minusculasEn(texto::recortar(de(e.serial)), buf);
+  texto::minusculasEn(texto::recortar(textoDe(e.serial)), buf);
   clave += buf;
 }
 
@@ -68,8 +66,8 @@ std::vector<ClientePrev> clientesPrev(const Ordenes& lista) {
   ix.equipos.reserve(lista.size());
   for (const auto& o : lista) {
     const Cliente& c = clienteDe(o);
-    const std::string_view tel = de(c.tel);
-    const std::string_view clave = texto::recortar(!tel.empty() ? tel : de(c.nombre));
+    const std::string_view tel = textoDe(c.tel);
+    const std::string_view clave = texto::recortar(!tel.empty() ? tel : textoDe(c.nombre));
     if (clave.empty()) continue;
     const double ts = o.ts.value_or(0);
     auto [it, nuevo] = ix.clientes.try_emplace(std::string(clave), out.size());

@@ -16,8 +16,6 @@ bool vencida(const Orden& o, double ahora) {
 
 namespace {
 
-std::string_view de(const std::optional<std::string>& t) { return t ? std::string_view(*t) : std::string_view(); }
-
 // One buffer for every field of every order: a search over thousands of orders
 // allocates nothing.
 constexpr char kSeparador = '\x01';
@@ -25,23 +23,23 @@ constexpr char kSeparador = '\x01';
 std::string textoBusqueda(const Orden& o) {
   const Cliente& c = clienteDe(o);
   const Equipo& e = equipoDe(o);
-  std::string t(de(c.tel));
+  std::string t(textoDe(c.tel));
   for (const auto* campo : {&o.nro, &c.nombre, &e.serial}) {
     t += kSeparador;
-    t += texto::minusculas(de(*campo));
+    t += texto::minusculas(textoDe(*campo));
   }
   t += kSeparador;
-  t += texto::minusculas(std::string(de(e.marca)) + " " + std::string(de(e.modelo)));
+  t += texto::minusculas(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo)));
   return t;
 }
 
 bool coincidePorCampo(const Orden& o, std::string_view s) {
   const Cliente& c = clienteDe(o);
   const Equipo& e = equipoDe(o);
-  if (texto::contiene(de(c.tel), s)) return true;
+  if (texto::contiene(textoDe(c.tel), s)) return true;
   for (const auto* campo : {&o.nro, &c.nombre, &e.serial})
-    if (texto::contiene(texto::minusculas(de(*campo)), s)) return true;
-  return texto::contiene(texto::minusculas(std::string(de(e.marca)) + " " + std::string(de(e.modelo))), s);
+    if (texto::contiene(texto::minusculas(textoDe(*campo)), s)) return true;
+  return texto::contiene(texto::minusculas(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo))), s);
 }
 
 bool pasaChip(const Orden& o, std::string_view filtro) {

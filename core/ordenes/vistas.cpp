@@ -95,7 +95,7 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
 std::string vistaIngreso(App& app, const ConsultaIngreso& c) {
   const auto& prev = app.clientesPrev;
   Lista sug;
-  for (size_t i : sugerencias(prev, c.nombre)) {
+  for (size_t i : sugerencias(prev, c.form.nombre)) {
     const ClientePrev& p = prev[i];
     sug.raw(Objeto()
                 .num("i", static_cast<double>(i))
@@ -131,24 +131,20 @@ std::string vistaIngreso(App& app, const ConsultaIngreso& c) {
     }
   }
   Lista tipos;
+  const std::string& tipo = c.form.tipo;
   for (std::string_view k : tiposDeRubro(app.cfg.valor().rubro.value_or(""))) {
     const Tipo& t = tipoDe(k);
-    tipos.raw(Objeto().txt("key", t.key).txt("label", t.label).txt("emoji", t.emoji).si("activo", t.key == c.tipo).fin());
+    tipos.raw(Objeto().txt("key", t.key).txt("label", t.label).txt("emoji", t.emoji).si("activo", t.key == tipo).fin());
   }
-  const Tipo& actual = tipoDe(c.tipo);
-  FormIngreso f;
-  f.nombre = c.nombre;
-  f.marca = c.marca;
-  f.modelo = c.modelo;
-  f.falla = c.falla;
+  const Tipo& actual = tipoDe(tipo);
   return Objeto()
       .raw("sugerencias", sug.fin())
       .raw("equipos", equipos.fin())
       .raw("tipos", tipos.fin())
       .txt("idLabel", actual.idLabel)
-      .si("km", c.tipo == "vehiculo" || c.tipo == "moto")
-      .si("clave", c.tipo == "telefono" || c.tipo == "computo")
-      .si("completo", completo(f))
+      .si("km", actual.km)
+      .si("clave", actual.clave)
+      .si("completo", completo(c.form))
       .fin();
 }
 
@@ -195,7 +191,7 @@ std::string resumen(const Orden& o, double ahora) {
   Lista mo, rep, pagos, fotos;
   for (const auto& l : moDe(o)) mo.raw(Objeto().txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
   for (const auto& l : repDe(o)) {
-    const double q = l.qty && *l.qty != 0 ? *l.qty : 1;
+    const double q = cantidadDe(l);
     std::string t = l.name.value_or("");
     if (q > 1) t += " ×" + json::numero(q);
     rep.raw(Objeto().txt("texto", t).txt("precio", fmt(l.precio.value_or(0) * q)).fin());
@@ -243,7 +239,7 @@ std::string seccionRep(App& app, const Orden& o) {
   const double def = app.cfg.valor().margen();
   Lista lineas, inventario;
   for (const auto& l : repDe(o)) {
-    const double q = l.qty && *l.qty != 0 ? *l.qty : 1;
+    const double q = cantidadDe(l);
     lineas.raw(Objeto()
                    .num("id", l.id.value_or(0))
                    .txt("name", l.name.value_or(""))

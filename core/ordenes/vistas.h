@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ordenes/ingreso.h"
+
 namespace vora {
 class App;
 }
@@ -16,8 +18,7 @@ namespace vora::ordenes {
 std::string vistaLista(App& app, std::string_view filtro, std::string_view query, size_t desde, size_t cuantos);
 
 struct ConsultaIngreso {
-  std::string nombre;  // the name field, for the suggestions
-  std::string tipo, marca, modelo, falla;
+  FormIngreso form;  // as typed so far (the name field gives the suggestions)
   int cliente = -1;  // the suggestion picked, into app.clientesPrev
   int equipo = -1;   // that customer's device in use
 };

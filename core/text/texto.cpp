@@ -4,9 +4,6 @@
 
 namespace vora::texto {
 
-namespace {
-
-// Length of the blank at p (UTF-8), or 0 when there is none.
 size_t blanco(std::string_view t, size_t p) {
   auto b = [&](size_t i) { return p + i < t.size() ? static_cast<unsigned char>(t[p + i]) : 0u; };
   const unsigned c = b(0);
@@ -20,6 +17,8 @@ size_t blanco(std::string_view t, size_t p) {
   if (c == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return 3;  // U+FEFF
   return 0;
 }
+
+namespace {
 
 // Length of the blank that ends just before p, or 0.
 size_t blancoAntes(std::string_view t, size_t p) {

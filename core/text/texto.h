@@ -7,6 +7,10 @@
 
 namespace vora::texto {
 
+// The UTF-8 length of the blank at p (the white space JavaScript's trim and
+// parseFloat skip: ASCII and Unicode), or 0 when there is none.
+size_t blanco(std::string_view t, size_t p);
+
 // Without the leading and trailing blanks (ASCII and Unicode white space, as trim()).
 std::string_view recortar(std::string_view t);
 inline std::string recortado(std::string_view t) { return std::string(recortar(t)); }
