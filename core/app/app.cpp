@@ -69,6 +69,11 @@ bool App::updateBcv(double valor) {
   return true;
 }
 
+void App::cambiarPin(const std::string& guardado) {
+  pin_ = guardado;
+  escribirPin(store_, guardado);
+}
+
 void App::crear(Orden o) {
   const uint64_t antes = ordenes.version();
   ordenes.modificar([&](Ordenes& lista) {

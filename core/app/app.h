@@ -53,6 +53,9 @@ class App {
   // Sets the current rate and stores it; a rate that is not a positive number is refused.
   bool updateBcv(double valor);
   void bloquear() { unlocked_ = false; }
+  void desbloquear() { unlocked_ = true; }
+  // Keeps a new stored PIN text for the run and writes it; a refused write is let go.
+  void cambiarPin(const std::string& guardado);
   void toggleTheme();
 
   // upd: f changes, in place, every order with this id; the list is stored when

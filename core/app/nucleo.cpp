@@ -14,6 +14,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarCopias(registro_);
   registrarOrdenes(registro_);
   registrarDocumentos(registro_);
+  registrarAdmin(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

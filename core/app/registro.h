@@ -41,5 +41,6 @@ void registrarBienvenida(Registro& r);
 void registrarCopias(Registro& r);
 void registrarOrdenes(Registro& r);
 void registrarDocumentos(Registro& r);
+void registrarAdmin(Registro& r);
 
 }  // namespace vora

@@ -146,6 +146,18 @@ std::optional<double> numeroDeTexto(std::string_view t) {
   return v;
 }
 
+double leerDecimal(std::string_view texto) {
+  const double v = parseFloatJs(texto);
+  return std::isfinite(v) ? v : 0;
+}
+
+double redondearComoFmt(double v) {
+  uint64_t c = 0;
+  if (!std::isfinite(v) || !centavos(std::fabs(v), c)) return v;
+  const double r = static_cast<double>(c) / 100;
+  return v < 0 ? -r : r;
+}
+
 double redondear2(double v) {
   const double y = v * 100;
   double r = std::floor(y);
@@ -158,11 +170,6 @@ double precioRep(double costo, std::optional<double> margen, double margenDef) {
   const double m = margen ? *margen : margenDef;
   return redondear2(costo * (1 + m / 100));
 }
-
-namespace {
-
-
-}  // namespace
 
 double moTotal(const Orden& o) {
   double s = 0;
@@ -214,6 +221,8 @@ double enteroInicial(std::string_view t) {
 }
 
 }  // namespace
+
+double leerEntero(std::string_view texto) { return enteroInicial(texto); }
 
 std::string nextNro(const Ordenes& ordenes) {
   double mayor = 0;

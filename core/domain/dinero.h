@@ -30,6 +30,15 @@ std::optional<double> numeroDeTexto(std::string_view t);
 // leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none.
 double leerMonto(std::string_view texto);
 
+// parseFloat's reading, for settings fields that take no comma: the leading decimal
+// number ("12.5 $" -> 12.5, "1,5" -> 1); 0 when none or when it is not finite.
+double leerDecimal(std::string_view texto);
+// parseInt's reading: a sign and the leading digits ("30 días" -> 30); 0 when none.
+double leerEntero(std::string_view texto);
+
+// The two-decimal value fmt shows for v, as a number (36.456 -> 36.46).
+double redondearComoFmt(double v);
+
 // The whole number nearest to v × 100, halves up, over 100.
 double redondear2(double v);
 
