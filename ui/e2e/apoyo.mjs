@@ -6,6 +6,7 @@ import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
+import { pbkdf2Sync } from 'node:crypto';
 import { chromium } from 'playwright-core';
 
 const DIST = fileURLToPath(new URL('../dist/', import.meta.url));
@@ -109,6 +110,18 @@ export async function nuevaPagina(
       if (!limpio || limpio.startsWith('.')) throw 'nombre de copia invalido';
       return limpio;
     };
+    // The folder of the encrypted copies: what the host's settings and dialog hold.
+    // A test names the folder the dialog picks (__voraCarpetaElegida) or takes it away
+    // (__voraCarpetaAusente, a removed USB stick).
+    const carpeta = () => leer('vora-carpeta') ?? { ruta: null, sal: null, verificador: null, archivos: {} };
+    const nuestra = (n) => {
+      if (!/^vora-taller-[0-9-]+\.vora$/.test(n)) throw 'nombre de copia invalido';
+      return n;
+    };
+    const escribible = () => {
+      if (window.__voraCarpetaAusente) throw 'No existe la carpeta';
+    };
+    let elegida = null;
     const carga = () => ({ migrado: sessionStorage.getItem('vora-migrado') === '1', valores: leer('vora-almacen') });
     // The store's cap, in characters of keys and values; a test may lower it.
     window.__voraLimite = Infinity;
@@ -129,6 +142,49 @@ export async function nuevaPagina(
         const a = archivos();
         delete a[nombre(name)];
         guardar('vora-archivos', a);
+        return null;
+      },
+      folder_state: () => {
+        const c = carpeta();
+        const copias = Object.keys(c.archivos).sort();
+        const ultima = copias.length ? c.escritas?.[copias.at(-1)] ?? null : null;
+        return { carpeta: c.ruta, sal: c.sal, verificador: c.verificador, disponible: !window.__voraCarpetaAusente, ultima };
+      },
+      folder_choose: () => {
+        elegida = window.__voraCarpetaElegida ?? null;
+        return elegida ? { carpeta: elegida } : null;
+      },
+      folder_set: ({ sal, verificador }) => {
+        if (!elegida) throw 'no se eligió carpeta';
+        guardar('vora-carpeta', { ...carpeta(), ruta: elegida, sal, verificador });
+        return null;
+      },
+      folder_forget: () => {
+        guardar('vora-carpeta', { ...carpeta(), ruta: null, sal: null, verificador: null });
+        return null;
+      },
+      folder_write: ({ name, contents }) => {
+        escribible();
+        const c = carpeta();
+        c.archivos[nuestra(name)] = contents;
+        c.escritas = { ...c.escritas, [name]: Date.now() };
+        guardar('vora-carpeta', c);
+        return null;
+      },
+      folder_list: () => {
+        escribible();
+        return Object.keys(carpeta().archivos).sort();
+      },
+      folder_read: ({ name }) => {
+        escribible();
+        const c = carpeta();
+        if (!(nuestra(name) in c.archivos)) throw 'No such file or directory';
+        return c.archivos[name];
+      },
+      folder_delete: ({ name }) => {
+        const c = carpeta();
+        delete c.archivos[nuestra(name)];
+        guardar('vora-carpeta', c);
         return null;
       },
       store_load: carga,
@@ -190,6 +246,24 @@ export async function almacenDe(p) {
 export const valorDe = async (p, k) => (await almacenDe(p))[k];
 
 export const CFG_MECANICA = JSON.stringify({ rubro: 'mecanica', tarifaHora: 10, margenRep: 30, garantiaDias: 30 });
+
+// The folder of the encrypted copies of the fake host.
+export const carpetaDe = (p) => p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-carpeta')));
+
+// The stored form of a PIN, as the page writes it (a fixed salt, for tests).
+export function digestDe(pin) {
+  const sal = Buffer.alloc(16, 7);
+  const hash = pbkdf2Sync(pin, sal, 600000, 32, 'sha256');
+  return `pbkdf2-sha256$600000$${sal.toString('base64')}$${hash.toString('base64')}`;
+}
+
+// Opens a protected screen by its navigation label with a PIN already set.
+export async function entrar(p, label, pin = '2468') {
+  await p.locator('.nav-item', { hasText: label }).click();
+  await p.getByLabel('PIN', { exact: true }).fill(pin);
+  await p.keyboard.press('Enter');
+  await p.locator('.pantalla:not(.bloqueo)').waitFor();
+}
 
 // The backup folder of the fake host.
 export const archivosDe = (p) => p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-archivos')));

@@ -1,9 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { almacenDe, archivosDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+import { almacenDe, archivosDe, CFG_MECANICA, digestDe, entrar, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
+const PIN = digestDe('2468');
 
 const escrituras = (p) =>
   p.evaluate(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').map(([, a]) => JSON.parse(a).name));
@@ -37,10 +38,10 @@ test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quint
 test('con 15 copias, una nueva deja 15: se va la más vieja y los archivos ajenos quedan', async () => {
   const copias = { 'Notas.txt': 'mío' };
   for (let d = 1; d <= 15; d++) copias[`vora-taller-202612${String(d).padStart(2, '0')}-090000.json`] = '{}';
-  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA }, copias });
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN }, copias });
   await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
-  await p.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
+  await entrar(p, 'Administrador');
   // The 8 newest, newest first, dated from their names.
   const filas = p.locator('.copias-lista li span');
   await filas.first().waitFor();
@@ -57,12 +58,12 @@ test('con 15 copias, una nueva deja 15: se va la más vieja y los archivos ajeno
 test('restaurar una copia automática reemplaza lo que trae y deja lo demás', async () => {
   const copia = JSON.stringify({ app: 'taller', ver: 1, ts: 1, data: { taller_ordenes: '[{"id":7,"nro":"T-0007"}]', taller_theme: '"light"' } });
   const p = await nuevaPagina(uso.navegador, {
-    almacen: { taller_cfg: CFG_MECANICA, taller_gastos: '[{"id":1}]' },
+    almacen: { taller_cfg: CFG_MECANICA, taller_gastos: '[{"id":1}]', taller_pin: PIN },
     copias: { 'vora-taller-20261214-181500.json': copia, 'vora-taller-20261214-181600.json': 'no es json' },
   });
   await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
-  await p.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
+  await entrar(p, 'Administrador');
   const botones = p.locator('.copias-lista button');
   await botones.first().waitFor();
   await botones.first().click(); // 18:16, not JSON
@@ -83,14 +84,14 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
     almacen: {
       taller_cfg: CFG_MECANICA,
       taller_theme: '"light"',
-      taller_pin: 'pbkdf2-sha256$600000$c2Fs$ZGln',
+      taller_pin: PIN,
       taller_ordenes: '[{"id":1,"nro":"T-0001","cliente":{"nombre":"Ñoño Pérez 🔧","tel":""}}]',
       taller_cierres: '[{"fecha":"x"}]',
     },
   });
   await origen.goto(uso.servidor.url);
   await origen.locator('[data-screen="home"]').waitFor();
-  await origen.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
+  await entrar(origen, 'Administrador');
   const [descarga] = await Promise.all([
     origen.waitForEvent('download'),
     origen.getByRole('button', { name: 'Descargar respaldo' }).click(),
@@ -102,11 +103,12 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   assert.equal(texto, JSON.stringify(exportado, null, 2)); // two-space indentation, as the page writes it
   assert.equal(exportado.app, 'VORA Dozezu');
 
-  const destino = await nuevaPagina(uso.navegador);
+  // Another computer, just set up: the same PIN opens its administration.
+  const destino = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN } });
   await destino.goto(uso.servidor.url);
-  await destino.locator('[data-screen="bienvenida"]').waitFor();
-  await destino.evaluate(() => window.__voraPruebas.copiasDeSeguridad());
-  const selector = destino.locator('input[type="file"]');
+  await destino.locator('[data-screen="home"]').waitFor();
+  await entrar(destino, 'Administrador');
+  const selector = destino.locator('.respaldo input[type="file"]');
   await selector.setInputFiles({ name: 'malo.json', mimeType: 'application/json', buffer: Buffer.from('{"data":5}') });
   await destino.locator('.mensaje.mal', { hasText: 'Ese archivo no parece un respaldo de VORA Dozezu.' }).waitFor();
   assert.equal(await selector.inputValue(), '', 'el selector queda limpio');

@@ -197,6 +197,29 @@ export interface Recibo {
 
 type SinArgs = Record<string, never>;
 
+export interface VistaAdmin {
+  perfil: { nombre: string; rif: string; tel: string; dir: string; ig: string };
+  logo: string | null;
+  rubros: { key: string; label: string; elegido: boolean }[];
+  motor: { tarifaHora: string; margenRep: string; garantiaDias: string };
+  ejemplo: string;
+  trabajos: { i: number; name: string; precio: string }[];
+  bcv: string;
+}
+
+export interface VistaCarpeta {
+  forma: 'elegir' | 'clave' | 'activa';
+  texto?: string;
+  carpeta?: string;
+  ultima?: string;
+  aviso?: string | null;
+}
+
+type EntradaPin =
+  | { resultado: 'bien'; rehacer?: boolean; iteraciones: number }
+  | { resultado: 'mal' | 'crear' }
+  | { resultado: 'derivar'; sal: string; iteraciones: number };
+
 // Every handler of core: [arguments, result].
 export interface Llamadas {
   'shell/vista': [Record<string, never>, VistaShell];
@@ -250,6 +273,28 @@ export interface Llamadas {
   'documentos/reciboOrden': [{ id: number }, Recibo];
   'documentos/reciboEntrega': [{ id: number }, Recibo];
   'documentos/reciboCierre': [import('./documentos').ResumenCierre, Recibo];
+  'pin/forma': [SinArgs, 'crear' | 'entrar'];
+  'pin/digitos': [{ texto: string }, string];
+  'pin/validar': [
+    { nuevo: string; repetido: string; forma: 'crear' | 'cambiar' },
+    { mensaje: string; iteraciones?: undefined } | { mensaje: null; iteraciones: number },
+  ];
+  'pin/guardar': [{ sal: string; hash: string; desbloquear?: boolean }, null];
+  'pin/entrar': [{ pin: string }, EntradaPin];
+  'pin/comprobar': [{ hash: string }, { resultado: 'bien' | 'mal' }];
+  'admin/vista': [SinArgs, VistaAdmin];
+  'admin/perfil': [{ campo: string; valor: string }, null];
+  'admin/rubro': [{ key: string }, boolean];
+  'admin/motor': [{ campo: string; texto: string }, string];
+  'admin/trabajo/precio': [{ i: number; texto: string }, string | null];
+  'admin/trabajo/quitar': [{ i: number }, boolean];
+  'admin/trabajo/agregar': [{ name: string; precio: string }, boolean];
+  'admin/tasa/estado': [{ texto: string; recienGuardada: boolean }, 'guardada' | 'guardar' | 'sinCambios'];
+  'admin/tasa/guardar': [{ texto: string }, { guardada: boolean; texto: string }];
+  'admin/reiniciar': [SinArgs, null];
+  'carpeta/frase': [{ frase: string; repetida: string }, string | null];
+  'carpeta/vista': [{ carpeta: string | null; clave: boolean; disponible: boolean; ultima: number | null }, VistaCarpeta];
+  'carpeta/nombre': [SinArgs, string];
 }
 
 export interface Archivo {
@@ -282,6 +327,16 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'ordenes/rep/quitar',
   'ordenes/abonar',
   'ordenes/abono/quitar',
+  'pin/guardar',
+  'pin/entrar',
+  'pin/comprobar',
+  'admin/perfil',
+  'admin/rubro',
+  'admin/motor',
+  'admin/trabajo/precio',
+  'admin/trabajo/quitar',
+  'admin/trabajo/agregar',
+  'admin/tasa/guardar',
 ]);
 
 export type Resultado<T> = { ok: T } | { error: { message: string } };

@@ -2,7 +2,6 @@
 // fake host is present (tests), never in the program.
 
 import { render } from 'preact';
-import { CopiaDeSeguridad } from './admin/CopiaDeSeguridad';
 import { imprimirCierre } from './documentos';
 import { comprimirImg } from './ordenes/foto';
 import { vaciarAlmacen } from './platform/almacen';
@@ -18,8 +17,6 @@ export function pruebas() {
     // The daily closing prints its receipt; until it lands the tests ask for it here.
     imprimirCierre,
     imprimir: (t: string) => imprimir(<p>{t}</p>),
-    // The administration is closed until there is a PIN to open it with.
-    copiasDeSeguridad: () => render(<CopiaDeSeguridad />, capa),
     dialogoLargo: () =>
       render(
         <Modal title="Un diálogo largo" sub="con mucho contenido" onClose={() => render(null, capa)} footer={<button>Listo</button>}>

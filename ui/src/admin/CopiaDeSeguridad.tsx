@@ -1,5 +1,5 @@
 // The administration's "Copia de seguridad" section: the manual export and
-// import, then the automatic copies on this computer.
+// import, the automatic copies on this computer, then the copy in a folder.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { send } from '../core';
@@ -8,6 +8,7 @@ import { preguntar } from '../platform/dialogs';
 import { guardarArchivo } from '../platform/archivos';
 import { Icon } from '../shell/Icon';
 import { Sec } from '../shell/widgets';
+import { CopiaEnCarpeta } from './CopiaEnCarpeta';
 import './copias.css';
 
 type Mensaje = { ok: boolean; texto: string } | null;
@@ -18,6 +19,8 @@ export function CopiaDeSeguridad() {
       <RespaldoCard />
       <hr class="separador" />
       <CopiasAutoTaller />
+      <hr class="separador" />
+      <CopiaEnCarpeta />
     </Sec>
   );
 }

@@ -4,6 +4,7 @@
 
 import { almacen, send } from '../core';
 import { vaciarAlmacen } from './almacen';
+import { copiarEnCarpeta } from './carpeta';
 import { conectarHost } from './host';
 
 export const RETRASO_COPIA_MS = 4000;
@@ -24,6 +25,8 @@ export function scheduleBackup(): void {
 export async function doBackup(key?: string, text?: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
+  // The folder copy follows on its own: a missing USB stick never holds this one up.
+  if (key === undefined) void copiarEnCarpeta();
   const archivo = send('copias/crear', key === undefined ? {} : { key, text: text ?? '' });
   if ('error' in archivo) return false;
   try {

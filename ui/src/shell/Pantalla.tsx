@@ -1,25 +1,24 @@
 // The current screen, or the PIN card while a protected screen is locked.
 // FIXME: each screen's own work replaces its title here.
 
-import { CopiaDeSeguridad } from '../admin/CopiaDeSeguridad';
+import { AdminTaller } from '../admin/AdminTaller';
 import { Ordenes } from '../ordenes/Ordenes';
 import type { VistaShell } from '../core';
+import { PinCard } from './PinCard';
 
 export function Pantalla({ vista }: { vista: VistaShell }) {
   if (vista.bloqueada)
     return (
-      <section class="pantalla bloqueo" data-screen={vista.screen}>
-        <div class="tarjeta tarjeta-pin">
-          <h2>{vista.tituloBloqueo}</h2>
-        </div>
+      // Keyed by screen: what was typed on one card is gone on the next.
+      <section class="pantalla bloqueo" data-screen={vista.screen} key={'pin-' + vista.screen}>
+        <PinCard titulo={vista.tituloBloqueo} />
       </section>
     );
   if (vista.screen === 'ordenes') return <Ordenes />;
+  if (vista.screen === 'admin') return <AdminTaller />;
   return (
     <section class="pantalla" data-screen={vista.screen}>
       <h1>{vista.titulo}</h1>
-      {/* FIXME: the rest of the administration joins this section when it lands. */}
-      {vista.screen === 'admin' && <CopiaDeSeguridad />}
     </section>
   );
 }

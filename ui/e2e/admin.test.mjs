@@ -1,0 +1,328 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  almacenDe,
+  archivosDe,
+  captura,
+  carpetaDe,
+  CFG_MECANICA,
+  digestDe,
+  entrar,
+  nuevaPagina,
+  usarServidorYNavegador,
+  valorDe,
+} from './apoyo.mjs';
+
+const uso = usarServidorYNavegador();
+const PIN = digestDe('2468');
+
+async function abrir(opciones) {
+  const p = await nuevaPagina(uso.navegador, opciones);
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  return p;
+}
+
+const error = (p) => p.locator('.pin-error');
+
+test('la primera clave: solo dígitos, las reglas en orden, y una vez creada abre todo', async () => {
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA } });
+  await p.locator('.nav-item', { hasText: 'Balance' }).click();
+  await p.getByText('Crea tu clave de dueño').waitFor();
+  const nueva = p.getByLabel('Nueva clave (4 a 6 números)');
+  const repite = p.getByLabel('Repite la clave');
+  await nueva.pressSequentially('12a4');
+  assert.equal(await nueva.inputValue(), '124');
+  await p.getByRole('button', { name: 'Crear clave y entrar' }).click();
+  await error(p).filter({ hasText: 'La clave debe tener de 4 a 6 números.' }).waitFor();
+  await nueva.fill('1111');
+  assert.equal(await error(p).count(), 0, 'editar borra el mensaje');
+  await repite.fill('1111');
+  await p.keyboard.press('Enter');
+  await error(p).filter({ hasText: 'Elige una clave menos obvia (no 1234, 0000 ni números repetidos).' }).waitFor();
+  await nueva.fill('1212');
+  await repite.fill('1213');
+  await p.keyboard.press('Enter');
+  await error(p).filter({ hasText: 'Las dos claves no coinciden.' }).waitFor();
+  await nueva.fill('12345678901234567890'); // pasted: six digits stay
+  assert.equal(await nueva.inputValue(), '123456');
+  await nueva.fill('1212');
+  await repite.fill('1212');
+  await p.keyboard.press('Enter');
+  await p.locator('.pantalla[data-screen="balance"]:not(.bloqueo)').waitFor();
+  const guardado = await valorDe(p, 'taller_pin');
+  assert.match(guardado, /^pbkdf2-sha256\$600000\$[A-Za-z0-9+/]{22}==\$[A-Za-z0-9+/]{43}=$/);
+  assert.ok(!guardado.includes('1212'));
+  // One unlock opens every protected screen.
+  await p.locator('.nav-item', { hasText: 'Gastos' }).click();
+  await p.locator('.pantalla[data-screen="gastos"]:not(.bloqueo)').waitFor();
+  assert.deepEqual(p.errores, []);
+});
+
+test('bloquear desde el administrador; un PIN errado vacía el campo y el mensaje se va al teclear', async () => {
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN } });
+  await entrar(p, 'Administrador');
+  await p.getByRole('button', { name: 'Bloquear' }).click();
+  await p.getByText('Entrar a Administrador').waitFor();
+  const campo = p.getByLabel('PIN', { exact: true });
+  assert.ok(await campo.evaluate((e) => e === document.activeElement), 'el campo recibe el foco');
+  await campo.fill('2469');
+  await p.keyboard.press('Enter');
+  await error(p).filter({ hasText: 'PIN incorrecto' }).waitFor();
+  assert.equal(await campo.inputValue(), '');
+  await campo.press('2');
+  assert.equal(await error(p).count(), 0);
+  await campo.fill('2468');
+  await p.getByRole('button', { name: 'Entrar' }).click();
+  await p.locator('.pantalla[data-screen="admin"]:not(.bloqueo)').waitFor();
+});
+
+test('un PIN de cuatro cifras traído por una copia vieja abre y queda guardado como digest', async () => {
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: '9753' } });
+  await entrar(p, 'Reportes', '9753');
+  await p.waitForFunction(() => window.__voraPruebas.vaciarAlmacen().then(() => true));
+  let guardado = '';
+  for (let i = 0; i < 50 && !guardado.startsWith('pbkdf2'); i++) {
+    await p.waitForTimeout(100);
+    guardado = await valorDe(p, 'taller_pin');
+  }
+  assert.match(guardado, /^pbkdf2-sha256\$600000\$/);
+  // A damaged value shows the creation form instead of locking the owner out.
+  const q = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: 'pbkdf2-sha256$600000$c2Fs$ZGln' } });
+  await q.locator('.nav-item', { hasText: 'Balance' }).click();
+  await q.getByText('Crea tu clave de dueño').waitFor();
+});
+
+// A PNG of the given size, drawn by the page.
+async function png(p, w, h) {
+  const b64 = await p.evaluate(
+    ([w, h]) => {
+      const c = document.createElement('canvas');
+      c.width = w;
+      c.height = h;
+      const x = c.getContext('2d');
+      x.fillStyle = '#3b82f6';
+      x.fillRect(0, 0, w, h);
+      return c.toDataURL('image/png').split(',')[1];
+    },
+    [w, h],
+  );
+  return Buffer.from(b64, 'base64');
+}
+
+const medidaDelLogo = (p) =>
+  p.evaluate(async () => {
+    const perfil = JSON.parse(await window.__voraPruebas.vaciarAlmacen().then(() => JSON.parse(sessionStorage.getItem('vora-almacen')).taller_perfil));
+    if (!perfil.logo) return null;
+    const img = new Image();
+    img.src = perfil.logo;
+    await img.decode();
+    return [img.naturalWidth, img.naturalHeight, perfil.logo.slice(0, 22)];
+  });
+
+test('perfil, logo, negocio, precios y trabajos se guardan al momento', async () => {
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN } });
+  await entrar(p, 'Administrador');
+  await p.getByPlaceholder('Dozezu El Rayo').fill('Taller <b>Rayo</b> ');
+  await p.getByPlaceholder('@mitaller').fill('@rayo');
+  const logo = p.locator('.admin-logo input[type="file"]');
+  await logo.setInputFiles({ name: 'grande.png', mimeType: 'image/png', buffer: await png(p, 1000, 500) });
+  await p.getByRole('button', { name: 'Cambiar logo' }).waitFor();
+  assert.deepEqual(await medidaDelLogo(p), [200, 100, 'data:image/png;base64,']);
+  await logo.setInputFiles({ name: 'chico.png', mimeType: 'image/png', buffer: await png(p, 150, 80) });
+  await p.waitForFunction(() => document.querySelector('.admin-logo img')?.naturalWidth === 150);
+  assert.deepEqual((await medidaDelLogo(p)).slice(0, 2), [150, 80]);
+  // Not a picture: nothing changes. The same file twice: chosen again.
+  await logo.setInputFiles({ name: 'falso.png', mimeType: 'image/png', buffer: Buffer.from('no soy una imagen') });
+  await p.waitForTimeout(300);
+  assert.deepEqual((await medidaDelLogo(p)).slice(0, 2), [150, 80]);
+  await p.getByRole('button', { name: 'Quitar' }).click();
+  await p.getByText('sin logo').waitFor();
+
+  await p.getByRole('button', { name: '📱 Servicio técnico' }).click();
+  const tarifa = p.getByLabel('Tarifa de mano de obra por hora ($)');
+  await tarifa.fill('');
+  assert.equal(await tarifa.inputValue(), '0');
+  await tarifa.fill('12.');
+  assert.equal(await tarifa.inputValue(), '12.');
+  await tarifa.pressSequentially('5');
+  await p.getByLabel('Margen de ganancia en repuestos (%)').fill('45');
+  await p.getByText('$14.50').waitFor();
+  await p.getByPlaceholder('Nuevo trabajo (ej: Alineación y balanceo)').fill('Diagnóstico');
+  await p.getByPlaceholder('Precio $').fill('0');
+  await p.getByRole('button', { name: 'Agregar' }).click();
+  assert.equal(await p.locator('.admin-trabajos li').count(), 0, 'sin precio no se agrega');
+  await p.getByPlaceholder('Precio $').fill('7,5');
+  await p.getByRole('button', { name: 'Agregar' }).click();
+  await p.locator('.admin-trabajos li', { hasText: 'Diagnóstico' }).waitFor();
+  assert.equal(await p.getByPlaceholder('Precio $').inputValue(), '');
+
+  const datos = await almacenDe(p);
+  const perfil = JSON.parse(datos.taller_perfil);
+  assert.equal(perfil.nombre, 'Taller <b>Rayo</b> ');
+  assert.equal(perfil.ig, '@rayo');
+  assert.equal(perfil.logo, '');
+  assert.deepEqual(JSON.parse(datos.taller_cfg), { rubro: 'tecnico', tarifaHora: 12.5, margenRep: 45, garantiaDias: 30 });
+  assert.deepEqual(JSON.parse(datos.taller_trabajos).map((t) => [t.name, t.precio]), [['Diagnóstico', 7.5]]);
+  assert.equal(await p.locator('.marca-nombre').innerText(), 'TALLER <B>RAYO</B>');
+  await captura(p, 'admin');
+  assert.deepEqual(p.errores, []);
+});
+
+test('la tasa: sin cambios, guardar con Enter, el estado guardado y un texto inválido', async () => {
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_bcv: '36.5' } });
+  await entrar(p, 'Administrador');
+  const campo = p.getByLabel('Tasa BCV');
+  const boton = p.locator('.bcv-boton');
+  assert.equal(await campo.inputValue(), '36.5');
+  assert.equal(await boton.innerText(), 'Sin cambios');
+  assert.ok(await boton.isDisabled());
+  await campo.fill('36,50');
+  assert.equal(await boton.innerText(), 'Sin cambios');
+  await campo.fill('36.456');
+  assert.equal(await boton.innerText(), 'Guardar tasa');
+  await campo.press('Enter');
+  assert.equal(await campo.inputValue(), '36.46');
+  assert.equal(await boton.innerText(), '✓ Tasa guardada');
+  await p.waitForTimeout(1900);
+  assert.equal(await boton.innerText(), 'Sin cambios');
+  assert.equal(await valorDe(p, 'taller_bcv'), '36.46');
+  await campo.fill('abc');
+  await campo.press('Enter');
+  assert.equal(await campo.inputValue(), '36.46');
+  assert.equal(await valorDe(p, 'taller_bcv'), '36.46');
+});
+
+test('borrar datos: dos toques, y queda perfil, tasa y tema; pide clave nueva', async () => {
+  const perfil = JSON.stringify({ nombre: 'El Rayo', logo: 'data:image/png;base64,AAAA' });
+  const p = await abrir({
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_pin: PIN,
+      taller_perfil: perfil,
+      taller_bcv: '40',
+      taller_theme: '"light"',
+      taller_ordenes: '[{"id":1,"nro":"T-0001"}]',
+    },
+  });
+  await entrar(p, 'Administrador');
+  const boton = p.locator('.reinicio');
+  await boton.dblclick(); // a double click only arms it
+  await p.waitForTimeout(300);
+  assert.equal(await boton.innerText(), '⚠️ Toca otra vez para confirmar');
+  await p.waitForTimeout(3500);
+  assert.equal(await boton.innerText(), 'Borrar datos del taller');
+  await boton.click();
+  await p.waitForTimeout(600);
+  await Promise.all([p.waitForEvent('load'), boton.click()]);
+  await p.locator('[data-screen="bienvenida"]').waitFor();
+  const datos = await almacenDe(p);
+  // The new start wrote the bound keys afresh, with their defaults.
+  assert.equal(datos.taller_pin, undefined);
+  assert.equal(datos.taller_ordenes, '[]');
+  assert.equal(JSON.parse(datos.taller_cfg).rubro, '');
+  assert.equal(datos.taller_perfil, perfil);
+  assert.equal(datos.taller_bcv, '40');
+  assert.equal(datos.taller_theme, '"light"');
+  // Set up again: the protected screens ask for a new PIN.
+  await p.locator('[data-rubro="mecanica"]').click();
+  await p.getByRole('button', { name: 'Empezar a trabajar →' }).click();
+  await p.locator('.nav-item', { hasText: 'Balance' }).click();
+  await p.getByText('Crea tu clave de dueño').waitFor();
+});
+
+test('copia cifrada en una carpeta: se escribe sin texto legible y se restaura solo con la contraseña', async () => {
+  const ordenes = '[{"id":1,"nro":"T-0001","cliente":{"nombre":"Ñandú Pérez","tel":"0414"}}]';
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_ordenes: ordenes } });
+  await entrar(p, 'Administrador');
+  await p.evaluate(() => (window.__voraCarpetaElegida = '/media/pendrive/VORA'));
+  await p.getByRole('button', { name: 'Elegir carpeta' }).click();
+  await p.getByText('/media/pendrive/VORA').waitFor();
+  const frase = 'mi 🔑 del taller';
+  await p.getByLabel('Contraseña de las copias').fill('corta');
+  await p.getByLabel('Repite la contraseña').fill('corta');
+  await p.getByRole('button', { name: 'Activar copia cifrada' }).click();
+  await p.getByText('La contraseña debe tener al menos 8 caracteres.').waitFor();
+  await p.getByLabel('Contraseña de las copias').fill(frase);
+  await p.getByLabel('Repite la contraseña').fill(frase);
+  await p.getByRole('button', { name: 'Activar copia cifrada' }).click();
+  await p.getByText('Última copia: hace un momento.').waitFor();
+  const carpeta = await carpetaDe(p);
+  const nombres = Object.keys(carpeta.archivos);
+  assert.equal(nombres.length, 1);
+  assert.match(nombres[0], /^vora-taller-\d{8}-\d{6}\.vora$/);
+  const contenido = carpeta.archivos[nombres[0]];
+  for (const claro of ['Ñandú', 'taller_ordenes', 'T-0001', frase]) assert.ok(!contenido.includes(claro), claro);
+  const sobre = JSON.parse(contenido);
+  assert.equal(sobre.formato, 'vora-copia-cifrada');
+  assert.equal(sobre.kdf.iteraciones, 600000);
+  assert.equal(sobre.cifrado.nombre, 'AES-256-GCM');
+  await captura(p, 'admin-carpeta');
+
+  // The data change after the copy; a restore brings the copy's back.
+  await p.locator('.nav-item', { hasText: 'Órdenes' }).click();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  await p.evaluate(() => {
+    const a = JSON.parse(sessionStorage.getItem('vora-almacen'));
+    a.taller_ordenes = '[]';
+    sessionStorage.setItem('vora-almacen', JSON.stringify(a));
+  });
+  await p.reload();
+  await entrar(p, 'Administrador');
+  // After a start the key is gone from memory: the card asks for the passphrase.
+  await p.getByRole('button', { name: 'Seguir copiando' }).waitFor();
+  await p.getByLabel('Contraseña de las copias').fill('otra cosa');
+  await p.getByRole('button', { name: 'Seguir copiando' }).click();
+  await p.getByText('La contraseña no es correcta.').waitFor();
+
+  await p.getByRole('button', { name: 'Restaurar desde la carpeta' }).click();
+  await p.getByRole('button', { name: 'Elegir' }).click();
+  await p.getByLabel('Contraseña de la copia').fill('otra cosa');
+  await p.getByRole('button', { name: 'Restaurar', exact: true }).click();
+  await p.getByText(/la contraseña no es correcta o el archivo está dañado/).waitFor();
+  assert.equal(await valorDe(p, 'taller_ordenes'), '[]');
+  // A flipped byte in the copy: refused the same way, nothing written.
+  await p.evaluate(() => {
+    const c = JSON.parse(sessionStorage.getItem('vora-carpeta'));
+    const [n] = Object.keys(c.archivos);
+    const s = JSON.parse(c.archivos[n]);
+    const d = s.datos;
+    s.datos = d.slice(0, 40) + (d[40] === 'A' ? 'B' : 'A') + d.slice(41);
+    c.archivos[n + '.bak'] = c.archivos[n];
+    c.archivos[n] = JSON.stringify(s);
+    sessionStorage.setItem('vora-carpeta', JSON.stringify(c));
+  });
+  await p.getByLabel('Contraseña de la copia').fill(frase);
+  await p.getByRole('button', { name: 'Restaurar', exact: true }).click();
+  await p.getByText(/la contraseña no es correcta o el archivo está dañado/).waitFor();
+  assert.equal(await valorDe(p, 'taller_ordenes'), '[]');
+  await p.evaluate(() => {
+    const c = JSON.parse(sessionStorage.getItem('vora-carpeta'));
+    const [n] = Object.keys(c.archivos).filter((k) => k.endsWith('.vora'));
+    c.archivos[n] = c.archivos[n + '.bak'];
+    delete c.archivos[n + '.bak'];
+    sessionStorage.setItem('vora-carpeta', JSON.stringify(c));
+  });
+  await Promise.all([p.waitForEvent('load'), p.getByRole('button', { name: 'Restaurar', exact: true }).click()]);
+  await p.locator('[data-screen="home"]').waitFor();
+  assert.equal(await valorDe(p, 'taller_ordenes'), ordenes);
+});
+
+test('sin la carpeta (pendrive quitado) se avisa y las copias de este equipo siguen', async () => {
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN } });
+  await entrar(p, 'Administrador');
+  await p.evaluate(() => (window.__voraCarpetaElegida = 'E:\\VORA'));
+  await p.getByRole('button', { name: 'Elegir carpeta' }).click();
+  await p.getByLabel('Contraseña de las copias').fill('contraseña larga');
+  await p.getByLabel('Repite la contraseña').fill('contraseña larga');
+  await p.getByRole('button', { name: 'Activar copia cifrada' }).click();
+  await p.getByText('Última copia: hace un momento.').waitFor();
+  await p.evaluate(() => (window.__voraCarpetaAusente = true));
+  const antes = Object.keys(await archivosDe(p)).length;
+  await p.getByRole('button', { name: 'Respaldar ahora' }).click();
+  await p.locator('.copias-estado', { hasText: 'Copia guardada ✓' }).waitFor();
+  await p.getByText(/se desconectó el pendrive/).waitFor();
+  assert.equal(Object.keys(await archivosDe(p)).length, antes + 1);
+  await p.getByRole('button', { name: 'Copiar ahora' }).click();
+  await p.getByText('No se pudo copiar en la carpeta').waitFor();
+});

@@ -1,0 +1,118 @@
+// "Motor de precios" and "Trabajos frecuentes": number fields stored on every change.
+
+import { useState } from 'preact/hooks';
+import { send, type VistaAdmin } from '../core';
+import { Icon } from '../shell/Icon';
+import { Campo, inp } from '../shell/widgets';
+
+// A field that shows the stored number and stores its text's number as it is typed;
+// core says what it shows after each change ("12." stays while typing 12.5).
+function CampoNumero(props: { inicial: string; guardar: (texto: string) => string | null; class?: string; label?: string }) {
+  const [texto, setTexto] = useState<string | null>(null);
+  return (
+    <input
+      class={props.class ?? inp}
+      inputMode="decimal"
+      aria-label={props.label}
+      value={texto ?? props.inicial}
+      onInput={(e) => setTexto(props.guardar(e.currentTarget.value))}
+      onBlur={() => setTexto(null)}
+    />
+  );
+}
+
+const MOTOR: { campo: 'tarifaHora' | 'margenRep' | 'garantiaDias'; label: string }[] = [
+  { campo: 'tarifaHora', label: 'Tarifa de mano de obra por hora ($)' },
+  { campo: 'margenRep', label: 'Margen de ganancia en repuestos (%)' },
+  { campo: 'garantiaDias', label: 'Garantía del trabajo (días, sale en el recibo)' },
+];
+
+export function MotorPrecios({ v }: { v: VistaAdmin }) {
+  const guardar = (campo: string) => (texto: string) => {
+    const r = send('admin/motor', { campo, texto });
+    return 'ok' in r ? r.ok : null;
+  };
+  return (
+    <>
+      <div class="admin-rejilla">
+        {MOTOR.map((m) => (
+          <Campo key={m.campo} etiqueta={m.label}>
+            <CampoNumero inicial={v.motor[m.campo]} guardar={guardar(m.campo)} />
+          </Campo>
+        ))}
+      </div>
+      <p class="admin-ejemplo">
+        Ejemplo con tu margen actual: un repuesto que te cuesta $10 se vende en <b class="verde">{v.ejemplo}</b>. Puedes
+        fijar un margen distinto por pieza en la pantalla Repuestos.
+      </p>
+    </>
+  );
+}
+
+export function TrabajosFrecuentes({ v }: { v: VistaAdmin }) {
+  const [nombre, setNombre] = useState('');
+  const [precio, setPrecio] = useState('');
+
+  const agregar = () => {
+    const r = send('admin/trabajo/agregar', { name: nombre, precio });
+    if ('ok' in r && r.ok) {
+      setNombre('');
+      setPrecio('');
+    }
+  };
+  const guardarPrecio = (i: number) => (texto: string) => {
+    const r = send('admin/trabajo/precio', { i, texto });
+    return 'ok' in r ? r.ok : null;
+  };
+
+  return (
+    <>
+      {v.trabajos.length > 0 && (
+        <ul class="admin-trabajos">
+          {v.trabajos.map((t) => (
+            // Keyed by position and text: removing a row must not hand its field's text to the next.
+            <li key={`${t.i}:${t.name}`}>
+              <span class="admin-trabajo-nombre">{t.name}</span>
+              <span class="admin-trabajo-precio">
+                $
+                <CampoNumero
+                  class={inp + ' admin-precio'}
+                  label={'Precio de ' + t.name}
+                  inicial={t.precio}
+                  guardar={guardarPrecio(t.i)}
+                />
+              </span>
+              <button
+                class="admin-quitar"
+                aria-label={'Quitar ' + t.name}
+                onClick={() => send('admin/trabajo/quitar', { i: t.i })}
+              >
+                <Icon name="trash" />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+      <div class="admin-agregar">
+        <input
+          class={inp}
+          placeholder="Nuevo trabajo (ej: Alineación y balanceo)"
+          value={nombre}
+          onInput={(e) => setNombre(e.currentTarget.value)}
+          onKeyDown={(e) => e.key === 'Enter' && agregar()}
+        />
+        <input
+          class={inp + ' admin-precio-nuevo'}
+          placeholder="Precio $"
+          inputMode="decimal"
+          value={precio}
+          onInput={(e) => setPrecio(e.currentTarget.value)}
+          onKeyDown={(e) => e.key === 'Enter' && agregar()}
+        />
+        <button class="boton-primario" onClick={agregar}>
+          Agregar
+        </button>
+      </div>
+    </>
+  );
+}

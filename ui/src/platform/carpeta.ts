@@ -1,0 +1,243 @@
+// The encrypted copy in a folder of the owner's choice. The host keeps the folder,
+// the passphrase's salt and a check value in its settings and writes only our copies
+// there; this side derives the key (kept in memory for the run only), encrypts each
+// automatic backup and decrypts a copy for a restore.
+
+import { send } from '../core';
+import { aBase64, azar, cifrar, claveDeFrase, comprimir, deBase64, descifrar, descomprimir } from './cripto';
+import { conectarHost } from './host';
+
+const FORMATO = 'vora-copia-cifrada';
+const ITERACIONES = 600000;
+// What the check value holds: a right passphrase decrypts it back to this.
+const CONTROL = 'VORA Dozezu';
+
+interface Sobre {
+  formato: string;
+  version: number;
+  kdf: { nombre: string; iteraciones: number; sal: string };
+  cifrado: { nombre: string; iv: string };
+  compresion: string | null;
+  datos: string;
+}
+
+export interface EstadoCarpeta {
+  carpeta: string | null;
+  disponible: boolean;
+  ultima: number | null;
+}
+
+interface ConfigHost extends EstadoCarpeta {
+  sal: string | null;
+  verificador: string | null;
+}
+
+let clave: CryptoKey | null = null;
+let salClave = '';
+const oyentes = new Set<() => void>();
+const avisar = () => oyentes.forEach((o) => o());
+
+// The card redraws when a copy was written or the folder changed.
+export function escucharCarpeta(o: () => void): () => void {
+  oyentes.add(o);
+  return () => void oyentes.delete(o);
+}
+export const hayClave = (): boolean => clave !== null;
+
+async function configuracion(): Promise<ConfigHost | null> {
+  const host = await conectarHost();
+  if (!host) return null;
+  try {
+    return (await host.invoke('folder_state', {})) as ConfigHost;
+  } catch {
+    return null;
+  }
+}
+
+export async function estadoCarpeta(): Promise<EstadoCarpeta | null> {
+  return configuracion();
+}
+
+async function ensobrar(k: CryptoKey, sal: string, texto: string, comprimido: boolean): Promise<string> {
+  let datos = new TextEncoder().encode(texto);
+  if (comprimido) datos = await comprimir(datos);
+  const { iv, cifrado } = await cifrar(k, datos);
+  const sobre: Sobre = {
+    formato: FORMATO,
+    version: 1,
+    kdf: { nombre: 'PBKDF2-SHA256', iteraciones: ITERACIONES, sal },
+    cifrado: { nombre: 'AES-256-GCM', iv: aBase64(iv) },
+    compresion: comprimido ? 'gzip' : null,
+    datos: aBase64(cifrado),
+  };
+  return JSON.stringify(sobre);
+}
+
+function leerSobre(texto: string): Sobre | null {
+  try {
+    const s = JSON.parse(texto) as Sobre;
+    const ok =
+      s.formato === FORMATO &&
+      s.version === 1 &&
+      s.kdf?.nombre === 'PBKDF2-SHA256' &&
+      Number.isInteger(s.kdf.iteraciones) &&
+      s.kdf.iteraciones >= 100000 &&
+      s.kdf.iteraciones <= 10000000 &&
+      s.cifrado?.nombre === 'AES-256-GCM' &&
+      typeof s.kdf.sal === 'string' &&
+      typeof s.cifrado.iv === 'string' &&
+      typeof s.datos === 'string' &&
+      (s.compresion === null || s.compresion === 'gzip');
+    return ok ? s : null;
+  } catch {
+    return null;
+  }
+}
+
+// The text inside an envelope, or null for a wrong key or damaged bytes.
+async function abrirSobre(s: Sobre, k: CryptoKey): Promise<string | null> {
+  try {
+    let datos = await descifrar(k, deBase64(s.cifrado.iv), deBase64(s.datos));
+    if (!datos) return null;
+    if (s.compresion === 'gzip') datos = await descomprimir(datos);
+    return new TextDecoder('utf-8', { fatal: true }).decode(datos);
+  } catch {
+    return null;
+  }
+}
+
+// Opens the host's folder dialog; the chosen folder waits for a passphrase.
+export async function elegirCarpeta(): Promise<string | null> {
+  const host = await conectarHost();
+  if (!host) return null;
+  try {
+    const r = (await host.invoke('folder_choose', {})) as { carpeta: string } | null;
+    return r?.carpeta ?? null;
+  } catch {
+    return null;
+  }
+}
+
+// Starts copying into the folder just chosen, with a new passphrase.
+export async function activarCarpeta(frase: string): Promise<boolean> {
+  const host = await conectarHost();
+  if (!host) return false;
+  const sal = aBase64(azar(16));
+  const k = await claveDeFrase(frase, deBase64(sal), ITERACIONES);
+  const verificador = await ensobrar(k, sal, CONTROL, false);
+  try {
+    await host.invoke('folder_set', { sal, verificador });
+  } catch {
+    return false;
+  }
+  clave = k;
+  salClave = sal;
+  avisar();
+  void copiarEnCarpeta();
+  return true;
+}
+
+// After a start: the passphrase brings the key back; false when it is not the one.
+export async function recordarFrase(frase: string): Promise<boolean> {
+  const cfg = await configuracion();
+  if (!cfg?.sal || !cfg.verificador) return false;
+  const sobre = leerSobre(cfg.verificador);
+  if (!sobre) return false;
+  const k = await claveDeFrase(frase, deBase64(cfg.sal), ITERACIONES);
+  if ((await abrirSobre(sobre, k)) !== CONTROL) return false;
+  clave = k;
+  salClave = cfg.sal;
+  avisar();
+  void copiarEnCarpeta();
+  return true;
+}
+
+export async function olvidarCarpeta(): Promise<void> {
+  const host = await conectarHost();
+  clave = null;
+  await host?.invoke('folder_forget', {}).catch(() => {});
+  avisar();
+}
+
+let enCurso: Promise<boolean> | null = null;
+let otraVez = false;
+
+// Writes the store's backup, encrypted, into the folder and keeps the newest 15
+// there. Without a key nothing happens; a failure leaves the ordinary backups be.
+// Copies asked for while one is being written give one more, of the latest state.
+export function copiarEnCarpeta(): Promise<boolean> {
+  if (!clave) return Promise.resolve(false);
+  if (enCurso) {
+    otraVez = true;
+    return enCurso;
+  }
+  enCurso = (async () => {
+    let ok = false;
+    do {
+      otraVez = false;
+      ok = await copiarUnaVez();
+    } while (otraVez && clave);
+    enCurso = null;
+    avisar();
+    return ok;
+  })();
+  return enCurso;
+}
+
+async function copiarUnaVez(): Promise<boolean> {
+  const host = await conectarHost();
+  const k = clave;
+  if (!host || !k) return false;
+  const archivo = send('copias/crear', {});
+  const nombre = send('carpeta/nombre', {});
+  if ('error' in archivo || 'error' in nombre) return false;
+  try {
+    const contenido = await ensobrar(k, salClave, archivo.ok.texto, true);
+    await host.invokeTexto('folder_write', JSON.stringify({ name: nombre.ok, contents: contenido }));
+    const lista = (await host.invoke('folder_list', {})) as string[];
+    const viejas = send('copias/podar', { lista });
+    if ('ok' in viejas) for (const name of viejas.ok) await host.invoke('folder_delete', { name }).catch(() => {});
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// The copies in the folder the owner may restore, newest first.
+export async function listarCarpeta(): Promise<{ nombre: string; etiqueta: string }[] | null> {
+  const host = await conectarHost();
+  if (!host) return null;
+  try {
+    const lista = (await host.invoke('folder_list', {})) as string[];
+    const r = send('copias/listar', { lista });
+    return 'ok' in r ? r.ok : null;
+  } catch {
+    return null;
+  }
+}
+
+export type Restauracion = 'hecha' | 'frase' | 'ilegible';
+
+// Decrypts a copy with the passphrase typed (the file's own salt and rounds) and
+// writes its keys into the store; nothing is written unless the whole copy opened.
+export async function restaurarDeCarpeta(nombre: string, frase: string): Promise<Restauracion> {
+  const host = await conectarHost();
+  if (!host) return 'ilegible';
+  let texto: string;
+  try {
+    texto = (await host.invoke('folder_read', { name: nombre })) as string;
+  } catch {
+    return 'ilegible';
+  }
+  const sobre = leerSobre(texto);
+  if (!sobre) return 'ilegible';
+  let k: CryptoKey;
+  try {
+    k = await claveDeFrase(frase, deBase64(sobre.kdf.sal), sobre.kdf.iteraciones);
+  } catch {
+    return 'ilegible';
+  }
+  const claro = await abrirSobre(sobre, k);
+  if (claro === null) return 'frase';
+  return 'ok' in send('copias/restaurar', { texto: claro }) ? 'hecha' : 'ilegible';
+}
