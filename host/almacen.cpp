@@ -1,12 +1,13 @@
 #include "almacen.h"
 
+#include "ajustes.h"
+
 #include <sqlite3.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
-#include <QSettings>
 #include <QStandardPaths>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,9 +55,8 @@ QString rutaAlmacen() {
 }
 
 qint64 limiteAlmacen() {
-  QSettings ajustes(QSettings::IniFormat, QSettings::UserScope, "com.vora.taller", "vora");
   bool ok = false;
-  const qint64 v = ajustes.value("almacen/limiteBytes").toLongLong(&ok);
+  const qint64 v = ajustesDelPrograma()->value("almacen/limiteBytes").toLongLong(&ok);
   return ok && v >= 0 ? v : kLimitePorDefecto;
 }
 

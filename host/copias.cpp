@@ -67,14 +67,10 @@ QString nombreSeguro(const QString& nombre) {
   return limpio.isEmpty() || limpio.startsWith('.') ? QString() : limpio;
 }
 
-Respuesta backupWrite(const QString& nombre, const QString& contenido) {
-  QString carpeta, ruta;
-  if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
-  // A temporary file in the same folder, flushed and synced, renamed over the
-  // target: a crash leaves the old file or the new one, never half of one.
+Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes) {
+  // A temporary file in the same folder, flushed and synced, renamed over the target.
   QSaveFile archivo(ruta);
   if (!archivo.open(QIODevice::WriteOnly)) return Respuesta::falla(archivo.errorString());
-  const QByteArray bytes = contenido.toUtf8();
   if (archivo.write(bytes) != bytes.size()) {
     const QString e = archivo.errorString();
     archivo.cancelWriting();
@@ -85,9 +81,7 @@ Respuesta backupWrite(const QString& nombre, const QString& contenido) {
   return Respuesta::exito();
 }
 
-Respuesta backupRead(const QString& nombre) {
-  QString carpeta, ruta;
-  if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
+Respuesta leerArchivo(const QString& ruta) {
   QFile archivo(ruta);
   if (!archivo.open(QIODevice::ReadOnly)) return Respuesta::falla(archivo.errorString());
   const QByteArray bytes = archivo.readAll();
@@ -95,6 +89,18 @@ Respuesta backupRead(const QString& nombre) {
   const QString texto = utf8(bytes);
   if (utf8.hasError()) return Respuesta::falla("el archivo no es texto UTF-8 válido");
   return Respuesta::exito(texto);
+}
+
+Respuesta backupWrite(const QString& nombre, const QString& contenido) {
+  QString carpeta, ruta;
+  if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
+  return escribirArchivo(carpeta, ruta, contenido.toUtf8());
+}
+
+Respuesta backupRead(const QString& nombre) {
+  QString carpeta, ruta;
+  if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
+  return leerArchivo(ruta);
 }
 
 Respuesta backupList() {

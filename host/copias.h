@@ -16,6 +16,12 @@ QString carpetaCopias();
 // what is left begins with ".".
 QString nombreSeguro(const QString& nombre);
 
+// Writes `bytes` as the whole file `ruta` inside `carpeta`, atomically and durably:
+// a crash leaves the old file or the new one, never half of one.
+Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes);
+// A file's whole text; fails when its bytes are not UTF-8.
+Respuesta leerArchivo(const QString& ruta);
+
 Respuesta backupWrite(const QString& nombre, const QString& contenido);
 Respuesta backupRead(const QString& nombre);
 Respuesta backupList();

@@ -41,6 +41,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   auto* pagina = new Pagina(perfil_, vista_);
   pagina->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
   registrarCopias(*puente_);
+  registrarCarpeta(*puente_, carpetaCifrada_, this);
   QString error;
   if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error))
     // Reported once the caller listens: without its data the program cannot start.

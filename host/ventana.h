@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include "almacen.h"
+#include "carpeta.h"
 
 class QWebEngineProfile;
 class QWebEngineView;
@@ -47,6 +48,7 @@ class Ventana : public QMainWindow {
   QWebChannel* canal_;
   Puente* puente_;
   Almacen almacen_;
+  CarpetaCifrada carpetaCifrada_;
   QPrinter impresora_;
   bool imprimiendo_ = false;
   int pendientes_ = 0;

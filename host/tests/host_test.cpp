@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "almacen.h"
+#include "carpeta.h"
 #include "copias.h"
 #include "esquema.h"
 #include "identidad.h"
@@ -87,7 +88,7 @@ int almacenSinFin(const QString& ruta) {
 }
 
 // A store with a workshop set up and one order in it, as the page would find it.
-bool sembrar(const QString& carpetaDatos) {
+bool sembrar(const QString& carpetaDatos, const QString& pin = {}) {
   Almacen a;
   if (!a.abrir(carpetaDatos + "/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr)) return false;
   a.migrar({});
@@ -99,10 +100,43 @@ bool sembrar(const QString& carpetaDatos) {
       {"mo", QJsonArray{QJsonObject{{"id", 1}, {"desc", "Pantalla"}, {"precio", 20}}}},
       {"rep", QJsonArray{}}, {"abonos", QJsonArray{}}, {"notas", ""}};
   const QString ordenes = QString::fromUtf8(QJsonDocument(QJsonArray{orden}).toJson(QJsonDocument::Compact));
-  const auto r = a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", "{\"rubro\":\"tecnico\"}"}},
-                            QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}});
-  return r == std::vector<bool>{true, true};
+  QJsonArray ops{QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", "{\"rubro\":\"tecnico\"}"}},
+                 QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}};
+  if (!pin.isEmpty()) ops.append(QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", pin}});
+  const auto r = a.aplicar(ops);
+  return std::all_of(r.begin(), r.end(), [](bool b) { return b; }) && r.size() == static_cast<size_t>(ops.size());
 }
+
+// Steps through the administration behind the PIN 2468; each poll does the next
+// step whose field or button is on screen. Defines window.__paso(texto) to click a
+// button by its text and window.__poner(etiqueta, valor) to type into a field.
+const char* kAyudasJs = R"JS((() => {
+  // Buttons of an open dialog first: the screen behind has its own "Restaurar".
+  window.__paso = (t) => {
+    const dentro = document.querySelector('[role="dialog"]') ?? document;
+    const b = [...dentro.querySelectorAll('button')].find((x) => x.textContent.trim() === t);
+    if (b) b.click();
+    return !!b;
+  };
+  // Types into a field; true once the field holds the value (a later poll, so that
+  // the page has drawn it before a button reads it).
+  window.__poner = (l, v) => {
+    const e = document.querySelector('input[aria-label="' + l + '"]');
+    if (!e) return false;
+    if (e.value === v) return true;
+    e.value = v;
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+    return false;
+  };
+  window.__hay = (l) => !!document.querySelector('input[aria-label="' + l + '"]');
+  window.__admin = () => {
+    if (document.querySelector('[data-screen="admin"]:not(.bloqueo)')) return true;
+    if (window.__hay('PIN')) { if (window.__poner('PIN', '2468')) window.__paso('Entrar'); }
+    else document.querySelector('[data-nav="admin"]')?.click();
+    return false;
+  };
+  return 'si';
+})())JS";
 
 // One run of the program's window: prints what the page showed and answered.
 int fase(int argc, char* argv[], const QString& nombre) {
@@ -130,6 +164,41 @@ int fase(int argc, char* argv[], const QString& nombre) {
     })())JS");
     std::printf("impreso=%s\n", qPrintable(impreso));
     std::printf("area=%s\n", qPrintable(esperarJs(v, "document.getElementById('print-area').textContent || 'vacia'")));
+  } else if (nombre == "carpeta") {
+    // The owner sets the folder (named by VORA_CARPETA_ELEGIDA) and a passphrase:
+    // the first encrypted copy goes there.
+    esperarJs(v, kAyudasJs);
+    std::printf("carpeta=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      window.__visto = document.querySelector('.contenido')?.innerText;
+      if (!window.__admin()) return '';
+      if (document.body.textContent.includes('Última copia: hace un momento.')) return 'si';
+      if (window.__hay('Repite la contraseña')) {
+        const a = window.__poner('Contraseña de las copias', 'frase del taller 🔑');
+        const b = window.__poner('Repite la contraseña', 'frase del taller 🔑');
+        if (a && b && !window.__activada) window.__activada = window.__paso('Activar copia cifrada');
+      } else if (!window.__elegida) window.__elegida = window.__paso('Elegir carpeta');
+      return '';
+    })())JS")));
+    std::printf("visto=%s\n", qPrintable(esperarJs(v, "window.__visto ?? 'nada'")));
+  } else if (nombre == "carpeta-restaurar") {
+    // After a restart: a wrong passphrase changes nothing; the right one restores.
+    esperarJs(v, kAyudasJs);
+    std::printf("mal=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      window.__visto = document.body.innerText;
+      if (!window.__admin()) return '';
+      if (document.body.textContent.includes('la contraseña no es correcta o el archivo')) return 'si';
+      if (window.__hay('Contraseña de la copia')) {
+        if (window.__poner('Contraseña de la copia', 'otra frase') && !window.__mal) window.__mal = window.__paso('Restaurar');
+      } else if (!window.__lista) window.__lista = window.__paso('Restaurar desde la carpeta');
+      else window.__paso('Elegir');
+      return '';
+    })())JS")));
+    std::printf("visto=%s\n", qPrintable(esperarJs(v, "window.__visto ?? 'nada'")));
+    std::fflush(stdout);
+    esperarJs(v, "window.__poner('Contraseña de la copia', 'frase del taller 🔑') && window.__paso('Restaurar') ? 'si' : ''");
+    // (The restore reloads the page: the helpers above are gone once it has.)
+    // The restore starts the page over on "Inicio", locked again.
+    std::printf("reinicio=%s\n", qPrintable(esperarJs(v, "window.__paso ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')")));
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
     // (Clicked again only if the first click has shown nothing after 5 s.)
@@ -534,6 +603,78 @@ class HostTest : public QObject {
                 static_cast<long long>(peorRetraso));
   }
 
+  void laCarpetaCifradaSoloTocaNuestrasCopias() {
+    QTemporaryDir carpeta;
+    qputenv("VORA_CARPETA_ELEGIDA", carpeta.path().toUtf8());
+    CarpetaCifrada c;
+    QVERIFY(!c.escribir("vora-taller-20261215-100000.vora", "x").ok);  // no folder yet
+    QVERIFY(c.elegir(nullptr).ok);
+    QVERIFY(c.fijar("c2Fs", "verificador").ok);
+    qunsetenv("VORA_CARPETA_ELEGIDA");
+    QVERIFY(c.escribir("vora-taller-20261215-100000.vora", "cifrado").ok);
+    const QString copia = carpeta.path() + "/vora-taller-20261215-100000.vora";
+    QCOMPARE(QFileInfo(copia).permissions() & 0x0077, QFileDevice::Permissions());
+    for (const char* malo : {"../vora-taller-1.vora", "vora-taller-1.vora/../../x", "vora-taller-1.json", "Notas.txt",
+                             "vora-taller-x.vora", "/tmp/vora-taller-1.vora", ""}) {
+      QVERIFY2(!c.escribir(malo, "x").ok, malo);
+      QVERIFY2(!c.borrar(malo).ok, malo);
+      QVERIFY2(!c.leer(malo).ok, malo);
+    }
+    QFile ajeno(carpeta.path() + "/Notas.txt");
+    QVERIFY(ajeno.open(QIODevice::WriteOnly));
+    ajeno.write("mío");
+    ajeno.close();
+    QCOMPARE(c.listar().valor.toArray(), QJsonArray{"vora-taller-20261215-100000.vora"});
+    QCOMPARE(c.leer("vora-taller-20261215-100000.vora").valor.toString(), QString("cifrado"));
+    QCOMPARE(QDir(carpeta.path()).entryList(QDir::Files).size(), 2);  // nothing else appeared
+    const QJsonObject e = c.estado().valor.toObject();
+    QCOMPARE(e["carpeta"].toString(), QDir::toNativeSeparators(carpeta.path()));
+    QCOMPARE(e["sal"].toString(), QString("c2Fs"));
+    QVERIFY(e["disponible"].toBool());
+    QVERIFY(e["ultima"].toDouble() > 0);
+    // The stick is pulled out: reported, nothing made in its place, the ordinary backups go on.
+    const QString ruta = carpeta.path();
+    QVERIFY(carpeta.remove());
+    QVERIFY(!c.estado().valor.toObject()["disponible"].toBool());
+    QVERIFY(!c.escribir("vora-taller-20261215-100001.vora", "x").ok);
+    QVERIFY(!QFileInfo::exists(ruta));
+    QVERIFY(backupWrite("vora-taller-20261215-100001.json", "{}").ok);
+    QVERIFY(c.olvidar().ok);
+    QVERIFY(c.estado().valor.toObject()["carpeta"].isNull());
+  }
+
+  void laCopiaCifradaSeEscribeYSeRestauraEnLaVentana() {
+    QTemporaryDir d, carpeta;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    e.insert("XDG_CONFIG_HOME", d.path() + "/config");
+    e.insert("VORA_CARPETA_ELEGIDA", carpeta.path());
+    QVERIFY(sembrar(d.path() + "/data", "2468"));
+    const QString yo = QCoreApplication::applicationFilePath();
+    const QString primera = correr(yo, {"--fase", "carpeta"}, nullptr, &e);
+    QVERIFY2(primera.contains("carpeta=si"), qPrintable(primera));
+    const QStringList copias = QDir(carpeta.path()).entryList({"vora-taller-*.vora"}, QDir::Files);
+    QCOMPARE(copias.size(), 1);
+    QFile f(carpeta.path() + "/" + copias.first());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray cifrada = f.readAll();
+    QVERIFY2(cifrada.contains("\"formato\":\"vora-copia-cifrada\""), cifrada.left(200).constData());
+    for (const char* claro : {"Carla", "taller_ordenes", "Pantalla rota", "frase del taller"})
+      QVERIFY2(!cifrada.contains(claro), claro);
+    // The orders go away; the copy brings them back.
+    {
+      Almacen a;
+      QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", "[]"}}}), std::vector<bool>{true});
+    }
+    const QString segunda = correr(yo, {"--fase", "carpeta-restaurar"}, nullptr, &e);
+    QVERIFY2(segunda.contains("mal=si"), qPrintable(segunda));
+    QVERIFY2(segunda.contains("reinicio=home"), qPrintable(segunda));
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+    QVERIFY2(a.valores().at("taller_ordenes").contains("Carla Muestra"), "la orden volvió");
+  }
+
   void sinPantallaNoArrancaYNoEscribeNada() {
     QTemporaryDir vacio;
     auto e = entorno();
@@ -561,6 +702,7 @@ int main(int argc, char* argv[]) {
   // Everything these tests write goes to a folder of their own.
   QTemporaryDir datos;
   qputenv("XDG_DATA_HOME", datos.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (datos.path() + "/config").toUtf8());
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(kIdentificador);
   HostTest t;

@@ -75,12 +75,8 @@ export function CopiaEnCarpeta() {
           </p>
           <p class="respaldo-texto carpeta-ultima">{v.ultima}</p>
           {v.aviso && <div class="mensaje mal carpeta-aviso">{v.aviso}</div>}
-          {v.forma === 'clave' ? <PedirFrase texto={v.texto!} /> : <Acciones onElegir={() => void elegir()} />}
-          <div class="copias-accion">
-            <button class="boton-secundario" onClick={() => setRestaurando(true)}>
-              Restaurar desde la carpeta
-            </button>
-          </div>
+          {v.forma === 'clave' && <PedirFrase texto={v.texto!} />}
+          <Acciones activa={v.forma === 'activa'} onElegir={() => void elegir()} onRestaurar={() => setRestaurando(true)} />
         </>
       )}
       {restaurando && <RestaurarDeCarpeta onCerrar={() => setRestaurando(false)} />}
@@ -88,7 +84,7 @@ export function CopiaEnCarpeta() {
   );
 }
 
-function Acciones({ onElegir }: { onElegir: () => void }) {
+function Acciones(props: { activa: boolean; onElegir: () => void; onRestaurar: () => void }) {
   const [copiando, setCopiando] = useState<string>('');
   const copiar = async () => {
     setCopiando('Copiando…');
@@ -98,11 +94,16 @@ function Acciones({ onElegir }: { onElegir: () => void }) {
     if (preguntar('¿Dejar de copiar en esta carpeta? Las copias que ya están allí se quedan.')) void olvidarCarpeta();
   };
   return (
-    <div class="copias-accion">
-      <button class="boton-secundario" onClick={() => void copiar()}>
-        Copiar ahora
+    <div class="copias-accion carpeta-acciones">
+      {props.activa && (
+        <button class="boton-secundario" onClick={() => void copiar()}>
+          Copiar ahora
+        </button>
+      )}
+      <button class="boton-secundario" onClick={props.onRestaurar}>
+        Restaurar desde la carpeta
       </button>
-      <button class="boton-secundario" onClick={onElegir}>
+      <button class="boton-secundario" onClick={props.onElegir}>
         Cambiar carpeta
       </button>
       <button class="enlace negativo" onClick={dejar}>

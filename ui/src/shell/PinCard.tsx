@@ -99,7 +99,7 @@ function EntrarPin({ titulo, boton }: { titulo: string; boton: string }) {
 
   const entrar = async () => {
     if (ocupado) return;
-    const pin = valor;
+    const pin = campo.current?.value ?? valor;
     const r = ver('pin/entrar', { pin });
     let bien = r.resultado === 'bien';
     if (r.resultado === 'derivar') {

@@ -1,0 +1,149 @@
+#include "carpeta.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <algorithm>
+
+#include "ajustes.h"
+#include "copias.h"
+
+namespace vora::host {
+
+namespace {
+
+const char* kRuta = "carpetaCifrada/ruta";
+const char* kSal = "carpetaCifrada/sal";
+const char* kVerificador = "carpetaCifrada/verificador";
+
+// The folder must be there already: a removed USB stick leaves an empty mount point
+// that must not be filled in its place.
+bool disponible(const QString& carpeta) {
+  const QFileInfo i(carpeta);
+  return !carpeta.isEmpty() && i.isDir() && i.isWritable();
+}
+
+QStringList nuestras(const QString& carpeta) {
+  QStringList nombres;
+  for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+    if (nombreCifradoValido(n)) nombres << n;
+  std::sort(nombres.begin(), nombres.end());
+  return nombres;
+}
+
+const char* kSinCarpeta = "no hay carpeta para las copias cifradas";
+const char* kNoDisponible = "no se encuentra la carpeta o no se puede escribir en ella";
+
+}  // namespace
+
+bool nombreCifradoValido(const QString& nombre) {
+  static const QRegularExpression forma("^vora-taller-[0-9][0-9-]*\\.vora$");
+  return forma.match(nombre).hasMatch();
+}
+
+QString CarpetaCifrada::carpeta() const { return ajustesDelPrograma()->value(kRuta).toString(); }
+
+Respuesta CarpetaCifrada::estado() const {
+  const auto a = ajustesDelPrograma();
+  const QString c = a->value(kRuta).toString();
+  QJsonObject o{{"carpeta", c.isEmpty() ? QJsonValue() : QJsonValue(QDir::toNativeSeparators(c))},
+                {"sal", a->value(kSal).toString()},
+                {"verificador", a->value(kVerificador).toString()},
+                {"disponible", disponible(c)},
+                {"ultima", QJsonValue()}};
+  if (disponible(c)) {
+    const QStringList n = nuestras(c);
+    if (!n.isEmpty())
+      o["ultima"] = static_cast<double>(QFileInfo(c + "/" + n.last()).lastModified().toMSecsSinceEpoch());
+  }
+  return Respuesta::exito(o);
+}
+
+Respuesta CarpetaCifrada::elegir(QWidget* padre) {
+  // Tests name the folder instead of a person choosing it.
+  QString c = qEnvironmentVariable("VORA_CARPETA_ELEGIDA");
+  if (c.isEmpty()) {
+    const QString inicio = carpeta().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : carpeta();
+    c = QFileDialog::getExistingDirectory(padre, "Carpeta para las copias cifradas", inicio);
+  }
+  if (c.isEmpty()) return Respuesta::exito();  // cancelled
+  pendiente_ = QDir(c).absolutePath();
+  return Respuesta::exito(QJsonObject{{"carpeta", QDir::toNativeSeparators(pendiente_)}});
+}
+
+Respuesta CarpetaCifrada::fijar(const QString& sal, const QString& verificador) {
+  if (pendiente_.isEmpty()) return Respuesta::falla("no se eligió carpeta");
+  if (!disponible(pendiente_)) return Respuesta::falla(kNoDisponible);
+  auto a = ajustesDelPrograma();
+  a->setValue(kRuta, pendiente_);
+  a->setValue(kSal, sal);
+  a->setValue(kVerificador, verificador);
+  a->sync();
+  pendiente_.clear();
+  if (a->status() != QSettings::NoError) return Respuesta::falla("no se pudieron guardar los ajustes");
+  return Respuesta::exito();
+}
+
+Respuesta CarpetaCifrada::olvidar() {
+  auto a = ajustesDelPrograma();
+  a->remove("carpetaCifrada");
+  a->sync();
+  return Respuesta::exito();
+}
+
+Respuesta CarpetaCifrada::escribir(const QString& nombre, const QString& contenido) const {
+  const QString c = carpeta();
+  if (c.isEmpty()) return Respuesta::falla(kSinCarpeta);
+  if (!nombreCifradoValido(nombre)) return Respuesta::falla("nombre de copia invalido");
+  if (!disponible(c)) return Respuesta::falla(kNoDisponible);
+  const QString ruta = c + "/" + nombre;
+  Respuesta r = escribirArchivo(c, ruta, contenido.toUtf8());
+  if (r.ok) QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  return r;
+}
+
+Respuesta CarpetaCifrada::listar() const {
+  const QString c = carpeta();
+  if (c.isEmpty()) return Respuesta::falla(kSinCarpeta);
+  if (!QFileInfo(c).isDir()) return Respuesta::falla(kNoDisponible);
+  return Respuesta::exito(QJsonArray::fromStringList(nuestras(c)));
+}
+
+Respuesta CarpetaCifrada::leer(const QString& nombre) const {
+  const QString c = carpeta();
+  if (c.isEmpty()) return Respuesta::falla(kSinCarpeta);
+  if (!nombreCifradoValido(nombre)) return Respuesta::falla("nombre de copia invalido");
+  return leerArchivo(c + "/" + nombre);
+}
+
+Respuesta CarpetaCifrada::borrar(const QString& nombre) const {
+  const QString c = carpeta();
+  if (c.isEmpty()) return Respuesta::falla(kSinCarpeta);
+  if (!nombreCifradoValido(nombre)) return Respuesta::falla("nombre de copia invalido");
+  QFile archivo(c + "/" + nombre);
+  if (archivo.exists() && !archivo.remove()) return Respuesta::falla(archivo.errorString());
+  return Respuesta::exito();
+}
+
+void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
+  p.registrar("folder_state", [&c](const QJsonObject&) { return c.estado(); });
+  p.registrar("folder_choose", [&c, ventana](const QJsonObject&) { return c.elegir(ventana); });
+  p.registrar("folder_set", [&c](const QJsonObject& a) {
+    return c.fijar(a.value("sal").toString(), a.value("verificador").toString());
+  });
+  p.registrar("folder_forget", [&c](const QJsonObject&) { return c.olvidar(); });
+  p.registrar("folder_write", [&c](const QJsonObject& a) {
+    return c.escribir(a.value("name").toString(), a.value("contents").toString());
+  });
+  p.registrar("folder_list", [&c](const QJsonObject&) { return c.listar(); });
+  p.registrar("folder_read", [&c](const QJsonObject& a) { return c.leer(a.value("name").toString()); });
+  p.registrar("folder_delete", [&c](const QJsonObject& a) { return c.borrar(a.value("name").toString()); });
+}
+
+}  // namespace vora::host

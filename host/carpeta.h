@@ -1,0 +1,38 @@
+#pragma once
+// The folder of the encrypted copies, chosen by the owner (a cloud-synced folder,
+// a USB stick). The host keeps its path, the passphrase's salt and a check value
+// in its settings, and touches only our own copies in it: names made of the backup
+// prefix, digits and hyphens, with the ".vora" ending. The page encrypts.
+
+#include <QString>
+
+#include "puente.h"
+
+class QWidget;
+
+namespace vora::host {
+
+// "vora-taller-20261215-100012.vora" and the like; nothing else is ours to touch.
+bool nombreCifradoValido(const QString& nombre);
+
+class CarpetaCifrada {
+ public:
+  // The settings and how the folder is: {carpeta, sal, verificador, disponible, ultima}.
+  Respuesta estado() const;
+  // Asks the owner for a folder; it is kept only once the page sets a passphrase.
+  Respuesta elegir(QWidget* padre);
+  Respuesta fijar(const QString& sal, const QString& verificador);
+  Respuesta olvidar();
+  Respuesta escribir(const QString& nombre, const QString& contenido) const;
+  Respuesta listar() const;
+  Respuesta leer(const QString& nombre) const;
+  Respuesta borrar(const QString& nombre) const;
+
+ private:
+  QString carpeta() const;
+  QString pendiente_;
+};
+
+void registrarCarpeta(Puente& puente, CarpetaCifrada& carpeta, QWidget* ventana);
+
+}  // namespace vora::host
