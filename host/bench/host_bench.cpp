@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -50,6 +51,86 @@ double mediana(std::vector<double> v) {
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// The owner's PIN checked against its digest, and the encrypted copy of the whole
+// store written to a folder: times in the host's engine, and how long the page's
+// thread was busy meanwhile (its long tasks).
+void claveYCarpeta(QWebEngineView* v) {
+  const QString r = js(v, R"JS((() => {
+    if (window.__res) return window.__fin ? JSON.stringify(window.__res) : '';
+    window.__res = {};
+    const dormir = (ms) => new Promise((r) => setTimeout(r, ms));
+    const hasta = async (f) => { while (!f()) await dormir(5); };
+    const boton = (t) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === t);
+    const poner = async (l, val) => {
+      const e = document.querySelector('input[aria-label="' + l + '"]');
+      e.value = val;
+      e.dispatchEvent(new Event('input', { bubbles: true }));
+      await dormir(50);
+    };
+    // The page's thread, watched by a 10 ms timer: the longest gap between its
+    // ticks is the longest the window could not answer.
+    let peor = 0, ultimo = performance.now();
+    setInterval(() => { const t = performance.now(); peor = Math.max(peor, t - ultimo); ultimo = t; }, 10);
+    const abierta = () => document.querySelector('[data-screen="admin"]:not(.bloqueo)');
+    (async () => {
+      document.querySelector('[data-nav="admin"]').click();
+      await hasta(() => document.querySelector('input[aria-label="PIN"]'));
+      await poner('PIN', '2468');
+      boton('Entrar').click();  // the plain PIN of the seed: stored again as a digest
+      await hasta(abierta);
+      await dormir(3000);
+      window.__res.pin = [];
+      for (let i = 0; i < 3; i++) {
+        boton('Bloquear').click();
+        await hasta(() => document.querySelector('input[aria-label="PIN"]'));
+        await poner('PIN', '2468');
+        const a = performance.now();
+        boton('Entrar').click();
+        await hasta(abierta);
+        window.__res.pin.push(Math.round(performance.now() - a));
+      }
+      // "Copiar ahora" makes the backup text itself; an automatic backup hands the
+      // folder the text it just wrote ("Respaldar ahora" runs that path).
+      // Every text the state lines take, in order, as the page writes them.
+      let textos = [];
+      new MutationObserver(() => document.querySelectorAll('.copias-estado').forEach((e) => textos.push(e.textContent)))
+        .observe(document.body, { subtree: true, childList: true, characterData: true });
+      const medir = async (pulsar, despues = 0) => {
+        const r = [];
+        for (let i = 0; i < 3; i++) {
+          await dormir(500);
+          peor = 0;
+          textos = [];
+          const a = performance.now();
+          boton(pulsar).click();
+          await hasta(() => textos.includes('Copia guardada ✓'));
+          const t = performance.now() - a;
+          await dormir(despues);  // what follows on its own (the folder copy) is watched too
+          r.push([Math.round(t), Math.round(peor)]);
+        }
+        return r;
+      };
+      window.__res.respaldarSinCarpeta = await medir('Respaldar ahora', 1500);
+      await hasta(() => boton('Elegir carpeta'));  // the card asks the host first
+      boton('Elegir carpeta').click();
+      await hasta(() => document.querySelector('input[aria-label="Repite la contraseña"]'));
+      await poner('Contraseña de las copias', 'frase de prueba');
+      await poner('Repite la contraseña', 'frase de prueba');
+      boton('Activar copia cifrada').click();
+      await hasta(() => boton('Copiar ahora'));
+      await dormir(3000);
+      window.__res.copiarAhora = await medir('Copiar ahora');
+      window.__res.respaldarConCarpeta = await medir('Respaldar ahora', 1500);
+      window.__fin = true;
+    })();
+    return '';
+  })())JS", 180000);
+  std::printf("clave y carpeta: %s\n", qPrintable(r));
+  if (r.isEmpty())
+    std::printf("(sin terminar: %s · %s)\n", qPrintable(js(v, "JSON.stringify(window.__res)", 1000)),
+                qPrintable(js(v, "document.querySelector('.carpeta')?.innerText.slice(0, 400) ?? 'sin tarjeta'", 1000)));
+}
+
 int fase(int argc, char* argv[], bool teclear) {
   registrarEsquema();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -72,6 +153,10 @@ int fase(int argc, char* argv[], bool teclear) {
     js(v, "document.querySelector('.fila-orden').click(), 'si'");
     QTest::qWait(1200);
     ventana.grab().save(captura + "-detalle.png");
+  }
+  if (qEnvironmentVariableIsSet("VORA_CARPETA_ELEGIDA")) {
+    claveYCarpeta(v);
+    return 0;
   }
   if (!teclear) return 0;
 
@@ -155,14 +240,19 @@ int main(int argc, char* argv[]) {
     if (!a.abrir(datos.path() + "/XDG_DATA_HOME/com.vora.taller/almacen.sqlite3", 1LL << 40, &error)) return 1;
     a.migrar({});
     a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", R"({"rubro":"tecnico"})"}},
-               QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}});
+               QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}},
+               QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", "2468"}}});
     std::printf("almacén: %.1f MB\n", static_cast<double>(a.ocupado()) / 1e6);
   }
-  for (const char* f : {"arrancar", "arrancar", "teclear"}) {
+  QDir().mkpath(datos.path() + "/carpeta");
+  QStringList fases{"arrancar", "arrancar", "teclear", "carpeta"};
+  if (argc == 2) fases = QStringList{argv[1]};  // one of them alone
+  for (const QString& f : fases) {
+    if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");
     QProcess p;
     p.setProcessEnvironment(entorno);
     p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    std::printf("— %s\n", f);
+    std::printf("— %s\n", qPrintable(f));
     std::fflush(stdout);
     p.start(QCoreApplication::applicationFilePath(), {"--fase", f});
     p.waitForFinished(300000);

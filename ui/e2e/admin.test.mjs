@@ -326,3 +326,25 @@ test('sin la carpeta (pendrive quitado) se avisa y las copias de este equipo sig
   await p.getByRole('button', { name: 'Copiar ahora' }).click();
   await p.getByText('No se pudo copiar en la carpeta').waitFor();
 });
+
+test('el recibo toma el nombre, el logo y la tasa cambiados en el administrador', async () => {
+  const orden = {
+    id: 1, nro: 'T-0001', ts: Date.now(), estado: 'listo',
+    cliente: { nombre: 'Carla', tel: '' }, equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A54', falla: 'Pantalla' },
+    mo: [{ id: 1, desc: 'Pantalla', precio: 38.9 }], rep: [], abonos: [], notas: '', fotos: [],
+  };
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_ordenes: JSON.stringify([orden]) } });
+  await entrar(p, 'Administrador');
+  await p.getByPlaceholder('Dozezu El Rayo').fill('Taller Nuevo');
+  await p.locator('.admin-logo input[type="file"]').setInputFiles({ name: 'l.png', mimeType: 'image/png', buffer: await png(p, 150, 80) });
+  await p.getByRole('button', { name: 'Cambiar logo' }).waitFor();
+  await p.getByLabel('Tasa BCV').fill('40');
+  await p.getByRole('button', { name: 'Guardar tasa' }).click();
+  await p.locator('[data-nav="ordenes"]').click();
+  await p.locator('.fila-orden').first().click();
+  await p.locator('button', { hasText: 'Recibo' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 1);
+  const [recibo] = await p.evaluate(() => window.__recibos);
+  assert.deepEqual(recibo.slice(0, 2), ['[logo]', 'Taller Nuevo']);
+  assert.ok(recibo.includes('Equivale a | Bs 1.556.00'), recibo.join('\n'));
+});

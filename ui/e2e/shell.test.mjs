@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { almacenDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
+import { almacenDe, CFG_MECANICA, digestDe, nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
@@ -24,7 +24,7 @@ test('un primer inicio con el almacén vacío muestra el primer uso y deja las c
 });
 
 test('cada entrada de la navegación cambia la pantalla; las protegidas piden entrar', async () => {
-  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA } });
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_pin: digestDe('2468') } });
   await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"] h1', { hasText: 'Inicio' }).waitFor();
   await p.locator('.marca-nombre', { hasText: /taller & servicio/i }).waitFor();
@@ -46,7 +46,8 @@ test('cada entrada de la navegación cambia la pantalla; las protegidas piden en
     const pantalla = p.locator(`[data-screen="${id}"]`);
     await pantalla.waitFor();
     if (id === 'ordenes') assert.equal(await pantalla.locator('h1').innerText(), 'Órdenes de servicio');
-    else assert.equal(await pantalla.innerText(), protegida ? `Entrar a ${label}` : label);
+    else if (protegida) assert.equal(await pantalla.locator('.pin-titulo').innerText(), `Entrar a ${label}`);
+    else assert.equal(await pantalla.innerText(), label);
     assert.equal(await boton.getAttribute('aria-current'), 'page');
   }
   assert.deepEqual(p.errores, []);

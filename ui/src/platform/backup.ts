@@ -25,10 +25,10 @@ export function scheduleBackup(): void {
 export async function doBackup(key?: string, text?: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
-  // The folder copy follows on its own: a missing USB stick never holds this one up.
-  if (key === undefined) void copiarEnCarpeta();
   const archivo = send('copias/crear', key === undefined ? {} : { key, text: text ?? '' });
   if ('error' in archivo) return false;
+  // The folder copy follows on its own: a missing USB stick never holds this one up.
+  if (key === undefined) void copiarEnCarpeta(archivo.ok.texto);
   try {
     await host.invoke('backup_write', { name: archivo.ok.nombre, contents: archivo.ok.texto });
     const lista = (await host.invoke('backup_list', {})) as string[];

@@ -59,6 +59,8 @@ export async function estadoCarpeta(): Promise<EstadoCarpeta | null> {
 }
 
 async function ensobrar(k: CryptoKey, sal: string, texto: string, comprimido: boolean): Promise<string> {
+  // A task of its own: the backup that handed over the text has just used the page's thread.
+  await new Promise((r) => setTimeout(r, 0));
   let datos = new TextEncoder().encode(texto);
   if (comprimido) datos = await comprimir(datos);
   const { iv, cifrado } = await cifrar(k, datos);
@@ -161,21 +163,28 @@ export async function olvidarCarpeta(): Promise<void> {
 
 let enCurso: Promise<boolean> | null = null;
 let otraVez = false;
+let siguiente: string | undefined;
 
 // Writes the store's backup, encrypted, into the folder and keeps the newest 15
-// there. Without a key nothing happens; a failure leaves the ordinary backups be.
-// Copies asked for while one is being written give one more, of the latest state.
-export function copiarEnCarpeta(): Promise<boolean> {
+// there; `texto` is the backup file just made, when there is one (making it again
+// would cost the page a second pass over the whole store). Without a key nothing
+// happens; a failure leaves the ordinary backups be. Copies asked for while one is
+// being written give one more, of the latest state.
+export function copiarEnCarpeta(texto?: string): Promise<boolean> {
   if (!clave) return Promise.resolve(false);
   if (enCurso) {
+    siguiente = texto;
     otraVez = true;
     return enCurso;
   }
   enCurso = (async () => {
     let ok = false;
+    let este = texto;
     do {
       otraVez = false;
-      ok = await copiarUnaVez();
+      ok = await copiarUnaVez(este);
+      este = siguiente;
+      siguiente = undefined;
     } while (otraVez && clave);
     enCurso = null;
     avisar();
@@ -184,11 +193,11 @@ export function copiarEnCarpeta(): Promise<boolean> {
   return enCurso;
 }
 
-async function copiarUnaVez(): Promise<boolean> {
+async function copiarUnaVez(texto?: string): Promise<boolean> {
   const host = await conectarHost();
   const k = clave;
   if (!host || !k) return false;
-  const archivo = send('copias/crear', {});
+  const archivo = texto !== undefined ? { ok: { texto } } : send('copias/crear', {});
   const nombre = send('carpeta/nombre', {});
   if ('error' in archivo || 'error' in nombre) return false;
   try {
