@@ -22,6 +22,27 @@ import { Modal, inp } from '../shell/widgets';
 
 const REFRESCO_MS = 30000;
 
+// A passphrase field; Enter runs `onEnter` when given.
+function CampoFrase(props: {
+  etiqueta: string;
+  placeholder?: string;
+  valor: string;
+  onCambio: (v: string) => void;
+  onEnter?: () => void;
+}) {
+  return (
+    <input
+      class={inp}
+      type="password"
+      placeholder={props.placeholder ?? props.etiqueta}
+      aria-label={props.etiqueta}
+      value={props.valor}
+      onInput={(e) => props.onCambio(e.currentTarget.value)}
+      onKeyDown={(e) => e.key === 'Enter' && props.onEnter?.()}
+    />
+  );
+}
+
 export function CopiaEnCarpeta() {
   const [estado, setEstado] = useState<EstadoCarpeta | null>(null);
   const [pendiente, setPendiente] = useState<string | null>(null);
@@ -135,23 +156,8 @@ function NuevaFrase({ onListo, onCancelar }: { onListo: () => void; onCancelar: 
         Elige una contraseña para cifrar las copias. Guárdala bien: sin ella nadie puede abrirlas, ni siquiera tú.
       </p>
       <div class="carpeta-frases">
-        <input
-          class={inp}
-          type="password"
-          placeholder="Contraseña de las copias"
-          aria-label="Contraseña de las copias"
-          value={frase}
-          onInput={(e) => (setFrase(e.currentTarget.value), setError(null))}
-        />
-        <input
-          class={inp}
-          type="password"
-          placeholder="Repite la contraseña"
-          aria-label="Repite la contraseña"
-          value={repetida}
-          onInput={(e) => (setRepetida(e.currentTarget.value), setError(null))}
-          onKeyDown={(e) => e.key === 'Enter' && void activar()}
-        />
+        <CampoFrase etiqueta="Contraseña de las copias" valor={frase} onCambio={(v) => (setFrase(v), setError(null))} />
+        <CampoFrase etiqueta="Repite la contraseña" valor={repetida} onCambio={(v) => (setRepetida(v), setError(null))} onEnter={() => void activar()} />
       </div>
       {error && <div class="mensaje mal">{error}</div>}
       <div class="copias-accion">
@@ -184,15 +190,7 @@ function PedirFrase({ texto }: { texto: string }) {
     <>
       <p class="respaldo-texto">{texto}</p>
       <div class="carpeta-frases">
-        <input
-          class={inp}
-          type="password"
-          placeholder="Contraseña de las copias"
-          aria-label="Contraseña de las copias"
-          value={frase}
-          onInput={(e) => (setFrase(e.currentTarget.value), setError(false))}
-          onKeyDown={(e) => e.key === 'Enter' && void seguir()}
-        />
+        <CampoFrase etiqueta="Contraseña de las copias" valor={frase} onCambio={(v) => (setFrase(v), setError(false))} onEnter={() => void seguir()} />
         <button class="boton-primario" disabled={ocupado} onClick={() => void seguir()}>
           {ocupado ? 'Comprobando…' : 'Seguir copiando'}
         </button>
@@ -239,15 +237,7 @@ function RestaurarDeCarpeta({ onCerrar }: { onCerrar: () => void }) {
       )}
       {elegida && (
         <div class="carpeta-frases">
-          <input
-            class={inp}
-            type="password"
-            placeholder="Contraseña de las copias"
-            aria-label="Contraseña de la copia"
-            value={frase}
-            onInput={(e) => (setFrase(e.currentTarget.value), setError(null))}
-            onKeyDown={(e) => e.key === 'Enter' && void restaurar()}
-          />
+          <CampoFrase etiqueta="Contraseña de la copia" placeholder="Contraseña de las copias" valor={frase} onCambio={(v) => (setFrase(v), setError(null))} onEnter={() => void restaurar()} />
           <button class="boton-primario" disabled={ocupado} onClick={() => void restaurar()}>
             {ocupado ? 'Abriendo…' : 'Restaurar'}
           </button>
