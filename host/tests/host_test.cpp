@@ -181,7 +181,9 @@ int fase(int argc, char* argv[], const QString& nombre) {
     })())JS")));
     std::printf("visto=%s\n", qPrintable(esperarJs(v, "window.__visto ?? 'nada'")));
   } else if (nombre == "carpeta-restaurar") {
-    // After a restart: a wrong passphrase changes nothing; the right one restores.
+    // After a restart, over a folder whose newest copy was damaged: a wrong
+    // passphrase changes nothing, the damaged copy is refused with the right one,
+    // and the older, whole copy restores.
     esperarJs(v, kAyudasJs);
     std::printf("mal=%s\n", qPrintable(esperarJs(v, R"JS((() => {
       window.__visto = document.body.innerText;
@@ -195,9 +197,23 @@ int fase(int argc, char* argv[], const QString& nombre) {
     })())JS")));
     std::printf("visto=%s\n", qPrintable(esperarJs(v, "window.__visto ?? 'nada'")));
     std::fflush(stdout);
-    esperarJs(v, "window.__poner('Contraseña de la copia', 'frase del taller 🔑') && window.__paso('Restaurar') ? 'si' : ''");
-    // (The restore reloads the page: the helpers above are gone once it has.)
-    // The restore starts the page over on "Inicio", locked again.
+    // The right passphrase on the damaged copy: refused as well.
+    std::printf("danada=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      const error = [...document.querySelectorAll('[role="dialog"] .mensaje.mal')];
+      if (window.__otra && error.length) return 'si';
+      if (!window.__otra && window.__poner('Contraseña de la copia', 'frase del taller 🔑')) {
+        error.forEach((e) => e.remove());
+        window.__otra = window.__paso('Restaurar');
+      }
+      return '';
+    })())JS")));
+    // The older copy: chosen, then restored.
+    esperarJs(v, R"JS((() => {
+      const elegir = document.querySelectorAll('[role="dialog"] .copias-lista li button');
+      if (!window.__segunda) { elegir[1].click(); window.__segunda = true; return ''; }
+      return window.__poner('Contraseña de la copia', 'frase del taller 🔑') && window.__paso('Restaurar') ? 'si' : '';
+    })())JS");
+    // The restore starts the page over on "Inicio", locked again (the helpers above are gone).
     std::printf("reinicio=%s\n", qPrintable(esperarJs(v, "window.__paso ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')")));
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
@@ -661,7 +677,16 @@ class HostTest : public QObject {
     QVERIFY2(cifrada.contains("\"formato\":\"vora-copia-cifrada\""), cifrada.left(200).constData());
     for (const char* claro : {"Carla", "taller_ordenes", "Pantalla rota", "frase del taller"})
       QVERIFY2(!cifrada.contains(claro), claro);
-    // The orders go away; the copy brings them back.
+    // A newer copy, damaged: one byte of its encrypted data changed.
+    {
+      QByteArray danada = cifrada;
+      const qsizetype p = danada.indexOf("\"datos\":\"") + 30;
+      danada[p] = danada[p] == 'A' ? 'B' : 'A';
+      QFile g(carpeta.path() + "/vora-taller-29991231-235959.vora");
+      QVERIFY(g.open(QIODevice::WriteOnly));
+      g.write(danada);
+    }
+    // The orders go away; the whole copy brings them back.
     {
       Almacen a;
       QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
@@ -669,6 +694,7 @@ class HostTest : public QObject {
     }
     const QString segunda = correr(yo, {"--fase", "carpeta-restaurar"}, nullptr, &e);
     QVERIFY2(segunda.contains("mal=si"), qPrintable(segunda));
+    QVERIFY2(segunda.contains("danada=si"), qPrintable(segunda));
     QVERIFY2(segunda.contains("reinicio=home"), qPrintable(segunda));
     Almacen a;
     QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
