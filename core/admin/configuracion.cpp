@@ -111,7 +111,7 @@ bool quitarTrabajo(App& app, size_t i) {
 bool agregarTrabajo(App& app, const std::string& nombre, std::string_view precio) {
   const std::string n = texto::recortado(nombre);
   const double p = leerMonto(precio);
-  if (n.empty() || !(p > 0) || !std::isfinite(p)) return false;
+  if (texto::vacio(n) || !(p > 0) || !std::isfinite(p)) return false;
   return app.trabajos.modificar([&](Trabajos& t) {
     Trabajo nuevo;
     nuevo.id = app.ahora();

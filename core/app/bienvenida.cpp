@@ -45,7 +45,7 @@ std::string placeholderNombre(const std::string& rubro) {
   return rubro == "tecnico" ? "Ej: TecnoFix Servicio Técnico" : "Ej: Dozezu El Rayo";
 }
 
-bool puedeEmpezar(const FormBienvenida& f) { return !f.rubro.empty() && !texto::recortado(f.nombre).empty(); }
+bool puedeEmpezar(const FormBienvenida& f) { return !f.rubro.empty() && !texto::vacio(f.nombre); }
 
 Arranque empezar(App& app, const FormBienvenida& f) {
   if (!puedeEmpezar(f)) return Arranque::Nada;

@@ -125,7 +125,8 @@ double leerMonto(std::string_view texto) {
   std::string t(texto);
   if (auto coma = t.find(','); coma != std::string::npos) t[coma] = '.';
   const double v = parseFloatJs(t);
-  return std::isnan(v) ? 0 : v;
+  // "Infinity", "1e400": no amount a shop types, and no JSON can keep them.
+  return std::isfinite(v) ? v : 0;
 }
 
 std::string fmt(const rapidjson::Value& n) {

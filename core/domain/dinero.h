@@ -27,7 +27,8 @@ std::string fmt(const rapidjson::Value& n);
 std::optional<double> numeroDeTexto(std::string_view t);
 
 // How amount fields are read: the first comma becomes a period, then the longest
-// leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none.
+// leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none
+// or when it is not finite ("Infinity", "1e400").
 double leerMonto(std::string_view texto);
 
 // parseFloat's reading, for settings fields that take no comma: the leading decimal

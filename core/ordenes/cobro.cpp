@@ -24,8 +24,8 @@ std::string horasTexto(double h) { return json::numero(h); }
 
 std::optional<LineaMO> lineaPersonalizada(std::string_view desc, std::string_view modo, std::string_view horas,
                                           std::string_view precio, double tarifa) {
+  if (texto::vacio(desc)) return std::nullopt;
   const std::string d = texto::recortado(desc);
-  if (d.empty()) return std::nullopt;
   LineaMO l;
   if (modo == "horas") {
     const double h = leerMonto(horas);
@@ -112,7 +112,7 @@ Efecto agregarInv(Orden& o, Repuestos& inv, std::string_view elegido, double mar
 std::optional<double> precioManual(std::string_view nombre, std::string_view costo, std::string_view margen,
                                    double margenDef) {
   const double c = leerMonto(costo);
-  if (texto::recortar(nombre).empty() || !(c > 0)) return std::nullopt;
+  if (texto::vacio(nombre) || !(c > 0)) return std::nullopt;
   const double m = margen.empty() ? margenDef : leerMonto(margen);
   return precioRep(c, m, margenDef);
 }

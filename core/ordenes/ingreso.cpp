@@ -109,9 +109,8 @@ std::string lineaSugerencia(const ClientePrev& c) {
 }
 
 bool completo(const FormIngreso& f) {
-  using texto::recortar;
-  return !recortar(f.nombre).empty() && !recortar(f.falla).empty() &&
-         (!recortar(f.marca).empty() || !recortar(f.modelo).empty());
+  using texto::vacio;
+  return !vacio(f.nombre) && !vacio(f.falla) && (!vacio(f.marca) || !vacio(f.modelo));
 }
 
 bool telefonoValido(std::string_view tel) {

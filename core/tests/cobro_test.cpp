@@ -27,10 +27,14 @@ TEST(ManoDeObra, TrabajoPersonalizado) {
       {"Ajuste", "horas", "0,75", "", 1234, true, "Ajuste (0.75h × $1.234.00)", 925.5},
       {"Ajuste", "horas", "0", "", 10, false, "", 0},
       {"Ajuste", "horas", "abc", "", 10, false, "", 0},
+      {"Ajuste", "horas", "Infinity", "", 12.5, false, "", 0},
+      {"Ajuste", "horas", "1e400", "", 12.5, false, "", 0},
+      {"Ajuste", "horas", "-2", "", 12.5, false, "", 0},
       {"Escape", "fijo", "", "12.345", 10, true, "Escape", 12.345},  // a fixed price is not rounded
       {"Escape", "fijo", "", "0", 10, false, "", 0},
       {"Escape", "fijo", "", "", 10, false, "", 0},
       {"Escape", "fijo", "", "gratis", 10, false, "", 0},
+      {"Escape", "fijo", "", "Infinity", 10, false, "", 0},
       {"   ", "fijo", "", "20", 10, false, "", 0},
   };
   for (const auto& c : casos) {
@@ -242,7 +246,7 @@ TEST(Abonos, EnBolivaresYNadaQueRegistrar) {
   EXPECT_EQ(*a.bcv, 92.47);
   EXPECT_EQ(fmt(bsDeAbono(a, 120)), "999.60");  // its own rate, not today's
 
-  for (const char* nada : {"", "0", "-5", "abc", "0,004"}) {
+  for (const char* nada : {"", "0", "-5", "abc", "0,004", "Infinity", "1e400"}) {
     p.monto = nada;
     auto r = abonar(o, p, 92.47, 6);
     EXPECT_FALSE(r.registrado) << nada;

@@ -63,6 +63,8 @@ TEST(LeerMonto, ComoSeEscribeEnLosCampos) {
       {"12,5", 12.5}, {"7 $", 7},     {"0,75", 0.75}, {"abc", 0},      {"", 0},           {"-3", -3},
       {"1.234,56", 1.234}, {"2,5", 2.5}, {"  4.5kg", 4.5}, {"1,2,3", 1.2}, {".5", 0.5},        {"1e3", 1000},
       {"1e", 1},      {"$7", 0},      {"+8", 8},      {"\xC2\xA0" "9", 9}, {"-", 0},     {"5.", 5},
+      // Not finite: no amount at all.
+      {"Infinity", 0}, {"-Infinity", 0}, {"1e400", 0},  {"-1e400", 0},  {"∞", 0},
   };
   for (const auto& c : casos) EXPECT_EQ(leerMonto(c.texto), c.v) << c.texto;
 }

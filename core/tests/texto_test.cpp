@@ -28,5 +28,11 @@ TEST(Texto, RecortarQuitaBlancosUnicode) {
 
 TEST(Texto, Digitos) { EXPECT_EQ(digitos("+58 (414) 123.45-67"), "584141234567"); }
 
+TEST(Texto, VacioParaUnCampoObligatorio) {
+  for (const char* nada : {"", "   ", "\u200B", " \u200B\u200C\u200D ", "\u2060\uFEFF", "\u00A0\u3000"})
+    EXPECT_TRUE(texto::vacio(nada)) << nada;
+  for (const char* algo : {"a", "\u200Ba", " . ", "\u00E1", "\u200E"}) EXPECT_FALSE(texto::vacio(algo)) << algo;
+}
+
 }  // namespace
 }  // namespace vora::texto

@@ -18,6 +18,20 @@ size_t blanco(std::string_view t, size_t p) {
   return 0;
 }
 
+bool vacio(std::string_view t) {
+  for (size_t p = 0; p < t.size();) {
+    if (size_t n = blanco(t, p)) {
+      p += n;
+      continue;
+    }
+    const auto b = [&](size_t i) { return p + i < t.size() ? static_cast<unsigned char>(t[p + i]) : 0u; };
+    const bool ancho0 = b(0) == 0xE2 && ((b(1) == 0x80 && b(2) >= 0x8B && b(2) <= 0x8D) || (b(1) == 0x81 && b(2) == 0xA0));
+    if (!ancho0) return false;
+    p += 3;
+  }
+  return true;
+}
+
 namespace {
 
 // Length of the blank that ends just before p, or 0.

@@ -22,6 +22,10 @@ std::string minusculas(std::string_view t);
 // Lower case never changes a text's length in UTF-8 here, so out ends as long as t.
 void minusculasEn(std::string_view t, std::string& out);
 
+// Whether a required field holds nothing a person can see: only blanks and the
+// zero-width characters (U+200B-200D, U+2060, U+FEFF) that a paste can bring.
+bool vacio(std::string_view t);
+
 bool contiene(std::string_view en, std::string_view que);
 
 // Only the ASCII digits of t.

@@ -42,12 +42,12 @@ test('fmt coincide con toFixed(2) y la regla de miles', () => {
   assert.equal(textos.length, valores.length);
 });
 
-test('leerMonto coincide con parseFloat tras cambiar la primera coma', () => {
+test('leerMonto coincide con parseFloat tras cambiar la primera coma (0 si no es finito)', () => {
   let s = 99;
   const azar = (n) => ((s = (Math.imul(s, 1103515245) + 12345) >>> 0), s % n);
   const piezas = ['0', '1', '5', '9', '12', '007', '.', ',', ',', '-', '+', 'e', 'E', 'e-', ' ', '\u00a0', '\t',
     '$', 'Bs', 'abc', 'Infinity', '1.234', '99999999999999999999', '.5', '\u2003', 'x', '\n'];
-  const textos = ['', '12,5', '7 $', '0,75', 'abc', '-3', '1.234,56', '1,2,3', '  4.5kg'];
+  const textos = ['', '12,5', '7 $', '0,75', 'abc', '-3', '1.234,56', '1,2,3', '  4.5kg', 'Infinity', '-Infinity', '1e400', '∞'];
   while (textos.length < N) {
     let t = '';
     for (let k = azar(7); k >= 0; k--) t += piezas[azar(piezas.length)];
@@ -56,7 +56,7 @@ test('leerMonto coincide con parseFloat tras cambiar la primera coma', () => {
   const leidos = lote('dinero/leerMonto', { textos });
   const oraculo = (t) => {
     const v = parseFloat(t.replace(',', '.'));
-    return Number.isNaN(v) ? 0 : v;
+    return Number.isFinite(v) ? v : 0;
   };
   const distintos = textos
     .map((t, i) => [t, leidos[i], oraculo(t)])
