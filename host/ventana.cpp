@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QWebEngineDownloadRequest>
 #include <QPrintDialog>
 #include <QTimer>
@@ -24,9 +25,23 @@
 
 namespace vora::host {
 
+namespace {
+
+// The program speaks Spanish of Venezuela whatever the system's language: the web
+// engine takes its locale (date fields as dd/mm/aaaa, number and date texts) from
+// Qt's default locale when its first profile is made, so it is set just before.
+QWebEngineProfile* perfilEnEspanol(const QString& nombre, QObject* padre) {
+  QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Venezuela));
+  auto* perfil = new QWebEngineProfile(nombre, padre);
+  perfil->setHttpAcceptLanguage("es-VE,es");
+  return perfil;
+}
+
+}  // namespace
+
 Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     : QMainWindow(parent),
-      perfil_(new QWebEngineProfile(perfilWeb, this)),
+      perfil_(perfilEnEspanol(perfilWeb, this)),
       vista_(new QWebEngineView(this)),
       canal_(new QWebChannel(this)),
       puente_(new Puente(this)) {

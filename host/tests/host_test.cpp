@@ -150,6 +150,7 @@ int fase(int argc, char* argv[], const QString& nombre) {
   const QString pantalla = esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
   std::printf("pantalla=%s\n", qPrintable(pantalla));
   std::printf("titulo=%s\n", qPrintable(ventana.windowTitle()));
+  std::printf("idioma=%s\n", qPrintable(esperarJs(v, "navigator.language + ' ' + new Intl.DateTimeFormat().resolvedOptions().locale")));
   if (nombre == "imprimir") {
     // The order on file opened, "Comprobante" pressed: the real printer path. Each
     // poll takes the next step whose button is there.
@@ -413,7 +414,13 @@ class HostTest : public QObject {
   void laPaginaCargaYElAlmacenSobreviveAlReinicio() {
     QVERIFY(datos_.isValid());
     const QString yo = QCoreApplication::applicationFilePath();
-    const QString primera = correr(yo, {"--fase", "escribir"});
+    // On a system in English (or none), the page still speaks Spanish of Venezuela.
+    auto ingles = entorno();
+    ingles.insert("LANG", "C.UTF-8");
+    ingles.insert("LANGUAGE", "en");
+    ingles.remove("LC_ALL");
+    const QString primera = correr(yo, {"--fase", "escribir"}, nullptr, &ingles);
+    QVERIFY2(primera.contains("idioma=es-VE es-VE"), qPrintable(primera));
     QVERIFY2(primera.contains("pantalla=bienvenida"), qPrintable(primera));
     QVERIFY2(primera.contains("titulo=VORA · Dozezu & Servicio Técnico"), qPrintable(primera));
     QVERIFY2(primera.contains(R"(respuesta={"error":"orden desconocida: no_existe"})"), qPrintable(primera));

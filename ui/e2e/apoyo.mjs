@@ -52,6 +52,8 @@ export function abrirNavegador() {
       '--no-first-run',
       '--disable-quic',
       '--disable-sync',
+      // The engine's own language (date fields as dd/mm/aaaa), as the desktop host fixes it.
+      '--lang=es-VE',
     ],
   });
 }

@@ -389,6 +389,13 @@ export function send<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]):
   return r;
 }
 
+// For calls that answer whether they did something: true only for an answer of
+// true (a refused call and an answer of false are both "nothing done").
+export function hecho<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): boolean {
+  const r = send(nombre, args);
+  return 'ok' in r && r.ok === true;
+}
+
 // For calls that cannot be refused with valid arguments (views).
 export function ver<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Llamadas[K][1] {
   const r = send(nombre, args);

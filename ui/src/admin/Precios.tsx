@@ -1,7 +1,7 @@
 // "Motor de precios" and "Trabajos frecuentes": number fields stored on every change.
 
 import { useState } from 'preact/hooks';
-import { send, type VistaAdmin } from '../core';
+import { hecho, send, type VistaAdmin } from '../core';
 import { Icon } from '../shell/Icon';
 import { Campo, inp } from '../shell/widgets';
 
@@ -54,8 +54,7 @@ export function TrabajosFrecuentes({ v }: { v: VistaAdmin }) {
   const [precio, setPrecio] = useState('');
 
   const agregar = () => {
-    const r = send('admin/trabajo/agregar', { name: nombre, precio });
-    if ('ok' in r && r.ok) {
+    if (hecho('admin/trabajo/agregar', { name: nombre, precio })) {
       setNombre('');
       setPrecio('');
     }

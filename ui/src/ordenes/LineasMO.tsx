@@ -2,7 +2,7 @@
 // with its search, or a typed job at a fixed price or by the hour).
 
 import { useEffect, useState } from 'preact/hooks';
-import { send, ver, type VistaDetalle } from '../core';
+import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
 import { inp } from '../shell/widgets';
 
@@ -26,7 +26,7 @@ export function LineasMO({ id, v, pedido }: Props) {
   const catalogo = abierto && v.catalogo > 0 ? ver('ordenes/mo/trabajos', { buscar }) : null;
   const vistaHoras = modo === 'horas' ? ver('ordenes/mo/vistaHoras', { horas }) : null;
   const agregar = () => {
-    if (send('ordenes/mo/personalizado', { id, desc, modo, horas, precio })) {
+    if (hecho('ordenes/mo/personalizado', { id, desc, modo, horas, precio })) {
       setDesc('');
       setHoras('');
       setPrecio('');

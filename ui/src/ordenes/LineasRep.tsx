@@ -2,7 +2,7 @@
 // follows), and the add panel: an inventory item or a part bought for this order.
 
 import { useState } from 'preact/hooks';
-import { send, ver, type VistaDetalle } from '../core';
+import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
 import { inp } from '../shell/widgets';
 
@@ -19,7 +19,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
     setElegido('');
   };
   const agregarManual = () => {
-    if (send('ordenes/rep/manual', { id, nombre, costo, margen })) {
+    if (hecho('ordenes/rep/manual', { id, nombre, costo, margen })) {
       setNombre('');
       setCosto('');
       setMargen('');

@@ -59,7 +59,7 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
             {v.rep.ganancia !== null && <span class="verde"> · ganancia ${v.rep.ganancia}</span>}
           </h3>
           <LineasRep id={id} v={v.rep} />
-          <button class="boton-primario ancho" onClick={() => irA('resumen')}>
+          <button class="boton-primario boton-ancho" onClick={() => irA('resumen')}>
             ✓ Guardar y volver al resumen
           </button>
           <div class="nota-suave centrada">Los cambios se guardan solos al agregarlos — este botón te regresa al resumen actualizado.</div>
@@ -85,7 +85,7 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
     <div class="resumen">
       <div class="caja-falla">
         <div>
-          <b>Falla reportada:</b> {r.falla}
+          <b>Falla reportada:</b> <span class="texto-registro">{r.falla}</span>
         </div>
         <div class="hechos">
           {r.km && <span>{r.km}</span>}
@@ -176,8 +176,11 @@ function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
   return (
     <div class="pie-detalle">
       <div class="pie-cifras">
-        <span class="pie-total">${v.total}</span>
-        <span class="pie-bs">Bs {v.bs}</span>
+        {/* The amount in bolivars sits under the total: the buttons keep the room beside them. */}
+        <div class="pie-montos">
+          <span class="pie-total">${v.total}</span>
+          <span class="pie-bs">Bs {v.bs}</span>
+        </div>
         {v.debe !== null ? (
           <button class="boton-debe" title="Registrar un abono" onClick={pagar}>
             debe ${v.debe} · abonar →

@@ -98,6 +98,15 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
               placeholder="Nombre y apellido"
               {...campo('nombre')}
               onFocus={() => setSugerir(true)}
+              // A click on a suggestion keeps the focus here (mousedown is prevented), so
+              // leaving the field always means the list is not wanted.
+              onBlur={() => setSugerir(false)}
+              onKeyDown={(e) => {
+                if (e.key === 'Escape' && sugerir) {
+                  e.stopPropagation();
+                  setSugerir(false);
+                }
+              }}
               onInput={(e) => {
                 poner({ nombre: e.currentTarget.value });
                 setSugerir(true);

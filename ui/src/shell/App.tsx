@@ -40,7 +40,7 @@ export function App() {
   const nav = <Navegacion vista={vista} go={go} />;
 
   return (
-    <div class={isMobile ? 'shell movil' : 'shell ancho'}>
+    <div class={isMobile ? 'shell movil' : 'shell lateral'}>
       {isMobile ? (
         <header class="barra-superior">
           <Marca nombre={vista.marca} />

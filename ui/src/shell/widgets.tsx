@@ -2,6 +2,7 @@
 
 import type { ComponentChildren, JSX } from 'preact';
 import { createPortal } from 'preact/compat';
+import { useRef } from 'preact/hooks';
 import { Icon } from './Icon';
 import './widgets.css';
 
@@ -65,6 +66,9 @@ export function Sec({ icon, title, children }: { icon: string; title: string; ch
   );
 }
 
+// How long after opening a dialog ignores clicks on its veil.
+const VELO_SORDO_MS = 400;
+
 interface ModalProps {
   title: ComponentChildren;
   sub?: ComponentChildren;
@@ -79,8 +83,22 @@ interface ModalProps {
 // It is drawn at the end of the body: a screen's entry animation would otherwise
 // make the veil cover the screen instead of the window.
 export function Modal({ title, sub, children, footer, maxWidth = 520, onClose }: ModalProps) {
+  const abierto = useRef(performance.now());
+  const pulsadoEnVelo = useRef(false);
+  // Only a click pressed and released on the veil closes: a drag that selects text
+  // inside and ends outside does not, nor does the second click of a double click
+  // that opened this dialog (it lands on the new veil right away).
+  const cerrarDesdeVelo = (e: MouseEvent) => {
+    const enVelo = e.target === e.currentTarget;
+    if (enVelo && pulsadoEnVelo.current && performance.now() - abierto.current > VELO_SORDO_MS) onClose();
+    pulsadoEnVelo.current = false;
+  };
   return createPortal(
-    <div class="modal-velo" onClick={(e) => e.target === e.currentTarget && onClose()}>
+    <div
+      class="modal-velo"
+      onMouseDown={(e) => (pulsadoEnVelo.current = e.target === e.currentTarget)}
+      onClick={cerrarDesdeVelo}
+    >
       <div class="modal-caja" role="dialog" style={{ maxWidth }}>
         <div class="modal-cabecera">
           <div>
