@@ -50,9 +50,7 @@ bool crearPrivado(const QString& ruta) {
 
 }  // namespace
 
-QString rutaAlmacen() {
-  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/almacen.sqlite3";
-}
+QString rutaAlmacen() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/almacen.sqlite3"; }
 
 qint64 limiteAlmacen() {
   bool ok = false;
@@ -171,8 +169,8 @@ QByteArray Almacen::volcado() const {
   out.append(migrado_ ? '\1' : '\0');
   auto largo = [&](qsizetype n) {
     const auto v = static_cast<quint32>(n);
-    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF), static_cast<char>((v >> 16) & 0xFF),
-                       static_cast<char>(v >> 24)};
+    const char b[4] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                       static_cast<char>((v >> 16) & 0xFF), static_cast<char>(v >> 24)};
     out.append(b, 4);
   };
   for (const auto& [k, v] : valores_) {

@@ -69,7 +69,8 @@ Respuesta CarpetaCifrada::elegir(QWidget* padre) {
   // Tests name the folder instead of a person choosing it.
   QString c = qEnvironmentVariable("VORA_CARPETA_ELEGIDA");
   if (c.isEmpty()) {
-    const QString inicio = carpeta().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : carpeta();
+    const QString inicio =
+        carpeta().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : carpeta();
     c = QFileDialog::getExistingDirectory(padre, "Carpeta para las copias cifradas", inicio);
   }
   if (c.isEmpty()) return Respuesta::exito();  // cancelled

@@ -76,7 +76,8 @@ Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QBy
     archivo.cancelWriting();
     return Respuesta::falla(e);
   }
-  if (!archivo.flush() || ::fsync(archivo.handle()) != 0 || !archivo.commit()) return Respuesta::falla(archivo.errorString());
+  if (!archivo.flush() || ::fsync(archivo.handle()) != 0 || !archivo.commit())
+    return Respuesta::falla(archivo.errorString());
   sincronizarCarpeta(carpeta);
   return Respuesta::exito();
 }
@@ -107,7 +108,8 @@ Respuesta backupList() {
   QString carpeta, error;
   if (!prepararCarpeta(carpeta, error)) return Respuesta::falla(error);
   QStringList nombres;
-  for (const QString& n : QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+  for (const QString& n :
+       QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
     if (n.contains(QChar::ReplacementCharacter)) continue;  // not valid Unicode
     nombres << n;
   }

@@ -75,7 +75,8 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   });
   // A file the page offers (an export) goes where the user says, under the name proposed.
   connect(perfil_, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* descarga) {
-    const QString ruta = QFileDialog::getSaveFileName(this, "Guardar", QDir::homePath() + "/" + descarga->downloadFileName());
+    const QString ruta =
+        QFileDialog::getSaveFileName(this, "Guardar", QDir::homePath() + "/" + descarga->downloadFileName());
     if (ruta.isEmpty()) {
       descarga->cancel();
       return;

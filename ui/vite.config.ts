@@ -2,8 +2,7 @@ import { defineConfig } from 'vite';
 import { fileURLToPath } from 'node:url';
 
 // The core module comes from the Emscripten build (wasm embedded in the script).
-const nucleo =
-  process.env.VORA_NUCLEO ?? fileURLToPath(new URL('../build/wasm/core/vora_core.mjs', import.meta.url));
+const nucleo = process.env.VORA_NUCLEO ?? fileURLToPath(new URL('../build/wasm/core/vora_core.mjs', import.meta.url));
 
 export default defineConfig({
   base: './',

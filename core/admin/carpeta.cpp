@@ -45,14 +45,16 @@ std::string vistaCarpeta(const EstadoCarpeta& e) {
   o += "\"forma\":" + texto(e.clave ? "activa" : "clave");
   o += ",\"carpeta\":" + texto(*e.carpeta);
   if (!e.clave)
-    o += ",\"texto\":" + texto("Escribe la contraseña de las copias para seguir copiando en esta carpeta. "
-                               "Se pide una vez cada vez que abres el programa.");
+    o += ",\"texto\":" + texto(
+                             "Escribe la contraseña de las copias para seguir copiando en esta carpeta. "
+                             "Se pide una vez cada vez que abres el programa.");
   o += ",\"ultima\":" + texto(e.ultima ? "Última copia: " + haceCuanto(*e.ultima, e.ahora) + "."
                                        : std::string("Todavía no hay copias en esta carpeta."));
   o += ",\"aviso\":";
   o += e.disponible ? "null"
-                    : texto("⚠️ No se encuentra la carpeta o no se puede escribir en ella (¿se desconectó el "
-                            "pendrive?). Las copias en este equipo se siguen guardando.");
+                    : texto(
+                          "⚠️ No se encuentra la carpeta o no se puede escribir en ella (¿se desconectó el "
+                          "pendrive?). Las copias en este equipo se siguen guardando.");
   return o + "}";
 }
 

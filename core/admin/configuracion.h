@@ -37,9 +37,9 @@ bool agregarTrabajo(App& app, const std::string& nombre, std::string_view precio
 
 // The keys the reset removes; the profile, rate, theme, fixed costs and finance
 // settings stay.
-inline constexpr std::array<const char*, 7> kClavesReinicio{
-    "taller_ordenes", "taller_repuestos", "taller_gastos", "taller_trabajos",
-    "taller_cierres", "taller_cfg",       "taller_pin"};
+inline constexpr std::array<const char*, 7> kClavesReinicio{"taller_ordenes",  "taller_repuestos", "taller_gastos",
+                                                            "taller_trabajos", "taller_cierres",   "taller_cfg",
+                                                            "taller_pin"};
 void reiniciar(App& app);
 
 // The exchange-rate editor.

@@ -99,8 +99,8 @@ void registrarPin(Registro& r) {
       case pin::Forma::Plana:
         if (!pin::igualesSinAtajos(args::texto(a, "pin"), g.plano)) return Resultado::valor(resultadoPin("mal"));
         app.desbloquear();
-        return Resultado::valor("{\"resultado\":\"bien\",\"rehacer\":true,\"iteraciones\":" +
-                                numero(pin::kIteraciones) + "}");
+        return Resultado::valor(
+            "{\"resultado\":\"bien\",\"rehacer\":true,\"iteraciones\":" + numero(pin::kIteraciones) + "}");
       case pin::Forma::Digest:
         break;
     }
@@ -150,7 +150,7 @@ void registrarAdmin(Registro& r) {
   });
   r.agregar("admin/trabajo/agregar", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(admin::agregarTrabajo(app, args::texto(a, "name"), args::texto(a, "precio")) ? "true"
-                                                                                                           : "false");
+                                                                                                         : "false");
   });
   r.agregar("admin/tasa/estado", [](const rapidjson::Value& a, App& app) {
     const bool reciente = a.HasMember("recienGuardada") && a["recienGuardada"].IsTrue();

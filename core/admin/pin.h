@@ -21,7 +21,7 @@ enum class Forma {
 
 struct Guardado {
   Forma forma = Forma::Ninguna;
-  std::string plano;  // Plana: the digits
+  std::string plano;    // Plana: the digits
   int iteraciones = 0;  // Digest: its parts as stored
   std::string sal;
   std::string hash;

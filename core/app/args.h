@@ -11,7 +11,7 @@ inline std::string texto(const rapidjson::Value& a, const char* campo, std::stri
   if (!a.IsObject()) return fallback;
   auto it = a.FindMember(campo);
   return it != a.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
-                                                      : fallback;
+                                                     : fallback;
 }
 
 inline double numero(const rapidjson::Value& a, const char* campo, double fallback = 0) {

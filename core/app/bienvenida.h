@@ -12,7 +12,7 @@ class App;
 
 // What the form holds, as typed.
 struct FormBienvenida {
-  std::string rubro;   // empty until a line is chosen
+  std::string rubro;  // empty until a line is chosen
   std::string nombre;
   std::string tarifa;  // text of the rate field
   std::string margen;  // text of the margin field

@@ -43,12 +43,16 @@ std::string vista(App& app, const FormBienvenida& f) {
 }  // namespace
 
 void registrarBienvenida(Registro& r) {
-  r.agregar("bienvenida/vista", [](const rapidjson::Value& a, App& app) { return Resultado::valor(vista(app, formDe(a))); });
+  r.agregar("bienvenida/vista",
+            [](const rapidjson::Value& a, App& app) { return Resultado::valor(vista(app, formDe(a))); });
   r.agregar("bienvenida/empezar", [](const rapidjson::Value& a, App& app) {
     switch (empezar(app, formDe(a))) {
-      case Arranque::Nada: return Resultado::error("falta el negocio o su nombre");
-      case Arranque::Listo: return Resultado::valor("{\"recargar\":false}");
-      case Arranque::Recargar: break;
+      case Arranque::Nada:
+        return Resultado::error("falta el negocio o su nombre");
+      case Arranque::Listo:
+        return Resultado::valor("{\"recargar\":false}");
+      case Arranque::Recargar:
+        break;
     }
     return Resultado::valor("{\"recargar\":true}");
   });

@@ -17,16 +17,20 @@ std::string ordenesGeneradas(int n, bool conFoto) {
     t += R"J({"id":)J" + std::to_string(1765000000000 + i * 60000LL) + R"J(,"nro":"T-)J" + std::to_string(10000 + i) +
          R"J(","ts":)J" + std::to_string(1765000000000 + i * 60000LL) + R"J(,"estado":")J" + estados[i % 6] + '"';
     if (i % 6 == 5) t += R"J(,"entregadoTs":)J" + std::to_string(1765000900000 + i * 60000LL);
-    t += R"J(,"cliente":{"nombre":"Cliente Número )J" + k + R"J(","tel":"0414-555 )J" + std::to_string(1000 + i % 9000) +
-         R"J("},"equipo":{"tipo":"telefono","marca":"Samsung","modelo":"Galaxy A)J" + std::to_string(i % 90) +
-         R"J(","serial":"35678901234)J" + k + R"J(","km":"","clave":"2580","falla":"Pantalla rota, táctil no responde y se calienta"},)J";
+    t += R"J(,"cliente":{"nombre":"Cliente Número )J" + k + R"J(","tel":"0414-555 )J" +
+         std::to_string(1000 + i % 9000) + R"J("},"equipo":{"tipo":"telefono","marca":"Samsung","modelo":"Galaxy A)J" +
+         std::to_string(i % 90) + R"J(","serial":"35678901234)J" + k +
+         R"J(","km":"","clave":"2580","falla":"Pantalla rota, táctil no responde y se calienta"},)J";
     t += i % 3 ? R"J("promesa":)J" + std::to_string(1765064800000 + i * 60000LL) : std::string(R"J("promesa":null)J");
     t += R"J(,"mo":[{"id":)J" + std::to_string(1765000000000 + i) +
          R"J(.4375,"desc":"Cambio de pantalla (teléfono)","modo":"fijo","horas":0,"precio":15},{"id":)J" +
-         std::to_string(1765000000001 + i) + R"J(.8125,"desc":"Cambio de correa (2.5h × $10.00)","modo":"horas","horas":2.5,"precio":25}])J";
-    t += R"J(,"rep":[{"id":)J" + std::to_string(1765000000002 + i) +
-         R"J(.25,"repId":4,"name":"Pantalla iPhone 11 (genérica)","costo":22,"margen":40,"precio":30.8,"qty":1},{"id":)J" +
-         std::to_string(1765000000003 + i) + R"J(.5,"name":"Tornillos","costo":0.35,"margen":30,"precio":0.46,"qty":4}])J";
+         std::to_string(1765000000001 + i) +
+         R"J(.8125,"desc":"Cambio de correa (2.5h × $10.00)","modo":"horas","horas":2.5,"precio":25}])J";
+    t +=
+        R"J(,"rep":[{"id":)J" + std::to_string(1765000000002 + i) +
+        R"J(.25,"repId":4,"name":"Pantalla iPhone 11 (genérica)","costo":22,"margen":40,"precio":30.8,"qty":1},{"id":)J" +
+        std::to_string(1765000000003 + i) +
+        R"J(.5,"name":"Tornillos","costo":0.35,"margen":30,"precio":0.46,"qty":4}])J";
     t += R"J(,"abonos":[{"monto":10.81,"metodo":"pm","ts":)J" + std::to_string(1765000100000 + i * 60000LL) +
          R"J(,"curBs":true,"bcv":92.47},{"monto":20,"metodo":"efectivo","ts":)J" +
          std::to_string(1765000200000 + i * 60000LL) + "}]";

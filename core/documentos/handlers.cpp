@@ -29,7 +29,8 @@ documentos::ResumenCierre resumen(const rapidjson::Value& a) {
   r.neta = args::numero(a, "neta");
   r.cobrado = args::numero(a, "cobrado");
   if (a.IsObject() && a.HasMember("porMetodo") && a["porMetodo"].IsArray())
-    for (const auto& m : a["porMetodo"].GetArray()) r.porMetodo.emplace_back(args::texto(m, "name"), args::numero(m, "monto"));
+    for (const auto& m : a["porMetodo"].GetArray())
+      r.porMetodo.emplace_back(args::texto(m, "name"), args::numero(m, "monto"));
   return r;
 }
 

@@ -41,13 +41,13 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
 
   Bloque datos;
   datos.filas = {fila("Orden", o.nro.value_or(""), true),
-                 fila("Fecha", tiempo::fechaCorta(ts) + " " + tiempo::hora(ts)),
-                 fila("Cliente", c.nombre.value_or("")),
+                 fila("Fecha", tiempo::fechaCorta(ts) + " " + tiempo::hora(ts)), fila("Cliente", c.nombre.value_or("")),
                  fila("Teléfono", c.tel.value_or(""))};
   r.bloques.push_back(std::move(datos));
 
   Bloque equipo{Regla::Guiones, 5, 5, 12, {}, {}};
-  equipo.filas.push_back(fila("Equipo", std::string(t.label) + ": " + e.marca.value_or("") + " " + e.modelo.value_or("")));
+  equipo.filas.push_back(
+      fila("Equipo", std::string(t.label) + ": " + e.marca.value_or("") + " " + e.modelo.value_or("")));
   if (!e.serial.value_or("").empty()) equipo.filas.push_back(fila(std::string(t.idLabel), *e.serial));
   if (!e.km.value_or("").empty()) equipo.filas.push_back(fila("Kilometraje", *e.km + " km"));
   if (auto p = promesaDe(o)) equipo.filas.push_back(fila("Entrega estimada", tiempo::fechaCorta(*p)));
@@ -133,7 +133,9 @@ std::string aJson(const Recibo& r) {
       filas.raw(o.si("negrita", f.negrita).si("grande", f.grande).fin());
     }
     Objeto o;
-    o.txt("regla", b.regla == Regla::Guiones ? "guiones" : b.regla == Regla::Solida ? "solida" : "ninguna")
+    o.txt("regla", b.regla == Regla::Guiones  ? "guiones"
+                   : b.regla == Regla::Solida ? "solida"
+                                              : "ninguna")
         .num("arriba", b.arriba)
         .num("abajo", b.abajo)
         .num("tam", b.tam);

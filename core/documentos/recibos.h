@@ -24,14 +24,14 @@ enum class Regla { Ninguna, Guiones, Solida };
 
 struct Bloque {
   Regla regla = Regla::Ninguna;
-  int arriba = 0, abajo = 0;  // px around the rule
-  double tam = 12;            // type size of the block's rows
+  int arriba = 0, abajo = 0;          // px around the rule
+  double tam = 12;                    // type size of the block's rows
   std::optional<std::string> cabeza;  // a bold 11 px heading inside the block
   std::vector<FilaRecibo> filas;
 };
 
 struct Recibo {
-  std::string nombre;  // business name, or "VORA Dozezu"
+  std::string nombre;                    // business name, or "VORA Dozezu"
   std::string logo, rif, dir, contacto;  // each empty when not set
   std::string titulo, pie;
   std::vector<Bloque> bloques;

@@ -36,27 +36,36 @@ std::optional<NivelFz> fzSemaforo(double precio, double costo, double amarillo, 
 
 std::string_view fzClave(NivelFz n) {
   switch (n) {
-    case NivelFz::Rojo: return "rojo";
-    case NivelFz::Amarillo: return "amarillo";
-    case NivelFz::Verde: break;
+    case NivelFz::Rojo:
+      return "rojo";
+    case NivelFz::Amarillo:
+      return "amarillo";
+    case NivelFz::Verde:
+      break;
   }
   return "verde";
 }
 
 std::string_view FZ_COLOR(NivelFz n) {
   switch (n) {
-    case NivelFz::Rojo: return "#E5484D";
-    case NivelFz::Amarillo: return "#E8A93B";
-    case NivelFz::Verde: break;
+    case NivelFz::Rojo:
+      return "#E5484D";
+    case NivelFz::Amarillo:
+      return "#E8A93B";
+    case NivelFz::Verde:
+      break;
   }
   return "#2ED8A3";
 }
 
 std::string_view FZ_TXT(NivelFz n) {
   switch (n) {
-    case NivelFz::Rojo: return "pierdes o casi";
-    case NivelFz::Amarillo: return "ajustado";
-    case NivelFz::Verde: break;
+    case NivelFz::Rojo:
+      return "pierdes o casi";
+    case NivelFz::Amarillo:
+      return "ajustado";
+    case NivelFz::Verde:
+      break;
   }
   return "margen sano";
 }

@@ -30,7 +30,7 @@ inline constexpr std::array<Estado, 6> ESTADOS{{
     {"entregado", "Entregado", "#7A8699"},
 }};
 // The fixed sequence of states: the order of display and the meaning of "next".
-inline constexpr std::array<std::string_view, 6> FLUJO{"recibido", "diagnostico", "repuesto",
+inline constexpr std::array<std::string_view, 6> FLUJO{"recibido",   "diagnostico", "repuesto",
                                                        "reparacion", "listo",       "entregado"};
 
 struct Tipo {

@@ -13,7 +13,6 @@
 
 namespace vora {
 
-
 // Two decimals, "." between thousands and before the decimals: 1234.5 -> "1.234.50".
 // The two-decimal value nearest to the exact double; an exact tie goes away from
 // zero (0.125 -> "0.13"); 1.005 -> "1.00" because that double lies below 1.005.

@@ -47,7 +47,8 @@ std::string catalogos() {
   o += "],\"FZ\":{";
   bool primero = true;
   for (NivelFz n : {NivelFz::Rojo, NivelFz::Amarillo, NivelFz::Verde}) {
-    o += (primero ? "" : ",") + texto(fzClave(n)) + ":{\"color\":" + texto(FZ_COLOR(n)) + ",\"txt\":" + texto(FZ_TXT(n)) + "}";
+    o += (primero ? "" : ",") + texto(fzClave(n)) + ":{\"color\":" + texto(FZ_COLOR(n)) +
+         ",\"txt\":" + texto(FZ_TXT(n)) + "}";
     primero = false;
   }
   return o + "}}";

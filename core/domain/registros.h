@@ -38,8 +38,8 @@ struct LineaRep {
   std::optional<double> qty;     // absent or 0 counts as 1
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("id", &LineaRep::id),       campo("repId", &LineaRep::repId),
-                      campo("name", &LineaRep::name),   campo("costo", &LineaRep::costo),
+    return std::tuple{campo("id", &LineaRep::id),         campo("repId", &LineaRep::repId),
+                      campo("name", &LineaRep::name),     campo("costo", &LineaRep::costo),
                       campo("margen", &LineaRep::margen), campo("precio", &LineaRep::precio),
                       campo("qty", &LineaRep::qty)};
   }
@@ -100,12 +100,18 @@ struct Orden {
   std::optional<std::vector<std::string>> fotos;
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("id", &Orden::id),           campo("nro", &Orden::nro),
-                      campo("ts", &Orden::ts),           campo("estado", &Orden::estado),
-                      campo("entregadoTs", &Orden::entregadoTs), campo("cliente", &Orden::cliente),
-                      campo("equipo", &Orden::equipo),   campo("promesa", &Orden::promesa),
-                      campo("mo", &Orden::mo),           campo("rep", &Orden::rep),
-                      campo("abonos", &Orden::abonos),   campo("notas", &Orden::notas),
+    return std::tuple{campo("id", &Orden::id),
+                      campo("nro", &Orden::nro),
+                      campo("ts", &Orden::ts),
+                      campo("estado", &Orden::estado),
+                      campo("entregadoTs", &Orden::entregadoTs),
+                      campo("cliente", &Orden::cliente),
+                      campo("equipo", &Orden::equipo),
+                      campo("promesa", &Orden::promesa),
+                      campo("mo", &Orden::mo),
+                      campo("rep", &Orden::rep),
+                      campo("abonos", &Orden::abonos),
+                      campo("notas", &Orden::notas),
                       campo("fotos", &Orden::fotos)};
   }
 };

@@ -38,8 +38,8 @@ size_t finDeTexto(std::string_view t, size_t i) {
 
 bool rechazable(std::string_view t) {
   int nivel = 0;
-  size_t numero = 0;      // length of the number literal being read
-  size_t exponente = 0;   // digits of its exponent
+  size_t numero = 0;     // length of the number literal being read
+  size_t exponente = 0;  // digits of its exponent
   bool enExponente = false;
   bool cifraNoCero = false;  // the number so far has a digit other than 0
   for (size_t i = 0; i < t.size(); ++i) {
@@ -52,8 +52,8 @@ bool rechazable(std::string_view t) {
       continue;
     }
     // An "e" counts only inside a number: "true" and "false" have one too.
-    const bool parteDeNumero = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' ||
-                               ((c == 'e' || c == 'E') && numero > 0);
+    const bool parteDeNumero =
+        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || ((c == 'e' || c == 'E') && numero > 0);
     if (!parteDeNumero) {
       numero = exponente = 0;
       enExponente = cifraNoCero = false;
@@ -259,8 +259,7 @@ Digitos masCortos(double v) {
   return sinCerosFinales(redondeado(v, 17));  // 17 digits always read back
 }
 
-constexpr double kPot10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double kPot10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // The common case without printf: a value that some decimal of at most 15
 // significant digits reads back as (30.8, 10.81, an id plus a fraction).
@@ -314,7 +313,6 @@ bool conPocosDecimales(double v, Salida& out) {
   }
   return false;
 }
-
 
 constexpr uint64_t kPot10Ent[] = {1ull,
                                   10ull,
@@ -468,13 +466,27 @@ void texto(std::string_view value, Salida& out) {
     i = j;
     auto c = static_cast<unsigned char>(value[i]);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20) {
           out += "\\u00";
@@ -524,10 +536,18 @@ std::string texto(std::string_view value) {
 void escribir(const rapidjson::Value& v, Salida& out) {
   constexpr int64_t kSeguro = 9007199254740992;  // 2^53: beyond it JS keeps only a double
   switch (v.GetType()) {
-    case rapidjson::kNullType: out += "null"; break;
-    case rapidjson::kFalseType: out += "false"; break;
-    case rapidjson::kTrueType: out += "true"; break;
-    case rapidjson::kStringType: texto({v.GetString(), v.GetStringLength()}, out); break;
+    case rapidjson::kNullType:
+      out += "null";
+      break;
+    case rapidjson::kFalseType:
+      out += "false";
+      break;
+    case rapidjson::kTrueType:
+      out += "true";
+      break;
+    case rapidjson::kStringType:
+      texto({v.GetString(), v.GetStringLength()}, out);
+      break;
     case rapidjson::kNumberType:
       if (v.IsInt64() && v.GetInt64() <= kSeguro && v.GetInt64() >= -kSeguro)
         escribirEntero(v.GetInt64(), out);

@@ -174,8 +174,10 @@ ResultadoAbono abonar(Orden& o, const PedidoAbono& p, double tasa, double ahora)
   if (!(pendiente > 0)) return {false, kYaCancelada, {}};
   if (monto - pendiente > 0.01 + 1e-9) {
     if (!p.confirmado)
-      return {false, {}, "El abono ($" + fmt(monto) + ") supera el saldo pendiente ($" + fmt(pendiente) +
-                             "). Se registrará solo el saldo."};
+      return {false,
+              {},
+              "El abono ($" + fmt(monto) + ") supera el saldo pendiente ($" + fmt(pendiente) +
+                  "). Se registrará solo el saldo."};
     monto = pendiente;
   }
   Abono a;

@@ -58,7 +58,8 @@ Resultado accionRep(App& app, double id, F&& f) {
   Orden o = app.ordenes.valor()[*i];
   Repuestos inv = app.repuestos.valor();
   const Efecto e = f(o, inv);
-  if (e.orden) app.upd(id, [&](Orden& x) {
+  if (e.orden)
+    app.upd(id, [&](Orden& x) {
       x = o;
       return true;
     });
@@ -176,19 +177,20 @@ void registrarOrdenes(Registro& r) {
   r.agregar("ordenes/rep/inventario", [](const rapidjson::Value& a, App& app) {
     const std::string elegido = args::texto(a, "elegido");
     const double def = app.cfg.valor().margen(), lineaId = app.ahora() + app.azar();
-    return accionRep(app, args::numero(a, "id"), [&](Orden& o, Repuestos& inv) {
-      return ordenes::agregarInv(o, inv, elegido, def, lineaId);
-    });
+    return accionRep(app, args::numero(a, "id"),
+                     [&](Orden& o, Repuestos& inv) { return ordenes::agregarInv(o, inv, elegido, def, lineaId); });
   });
   r.agregar("ordenes/rep/manual", [](const rapidjson::Value& a, App& app) {
-    const std::string nombre = args::texto(a, "nombre"), costo = args::texto(a, "costo"), margen = args::texto(a, "margen");
+    const std::string nombre = args::texto(a, "nombre"), costo = args::texto(a, "costo"),
+                      margen = args::texto(a, "margen");
     const double def = app.cfg.valor().margen(), lineaId = app.ahora() + app.azar();
     return accionRep(app, args::numero(a, "id"), [&](Orden& o, Repuestos&) {
       return ordenes::agregarManual(o, nombre, costo, margen, def, lineaId);
     });
   });
   r.agregar("ordenes/rep/vistaManual", [](const rapidjson::Value& a, App& app) {
-    const std::string nombre = args::texto(a, "nombre"), costo = args::texto(a, "costo"), margen = args::texto(a, "margen");
+    const std::string nombre = args::texto(a, "nombre"), costo = args::texto(a, "costo"),
+                      margen = args::texto(a, "margen");
     const double def = app.cfg.valor().margen();
     const auto precio = ordenes::precioManual(nombre, costo, margen, def);
     if (!precio) return Resultado::valor("null");
@@ -222,7 +224,8 @@ void registrarOrdenes(Registro& r) {
     p.confirmado = bandera(a, "confirmado");
     Orden o = app.ordenes.valor()[*i];
     const auto res = ordenes::abonar(o, p, app.bcv(), app.ahora());
-    if (res.registrado) app.upd(id, [&](Orden& x) {
+    if (res.registrado)
+      app.upd(id, [&](Orden& x) {
         x.abonos = o.abonos;
         return true;
       });

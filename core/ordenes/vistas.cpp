@@ -71,7 +71,12 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
   const double ahora = app.ahora();
   const Conteos c = contar(lista);
   Lista chips;
-  chips.raw(Objeto().txt("key", "activas").txt("label", "Activas").num("n", static_cast<double>(c.activas)).nulo("color").fin());
+  chips.raw(Objeto()
+                .txt("key", "activas")
+                .txt("label", "Activas")
+                .num("n", static_cast<double>(c.activas))
+                .nulo("color")
+                .fin());
   for (size_t k = 0; k < FLUJO.size(); ++k)
     chips.raw(Objeto()
                   .txt("key", FLUJO[k])
@@ -79,15 +84,20 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
                   .num("n", static_cast<double>(c.porEstado[k]))
                   .txt("color", ESTADOS[k].color)
                   .fin());
-  chips.raw(Objeto().txt("key", "todas").txt("label", "Todas").num("n", static_cast<double>(c.todas)).nulo("color").fin());
+  chips.raw(
+      Objeto().txt("key", "todas").txt("label", "Todas").num("n", static_cast<double>(c.todas)).nulo("color").fin());
 
   static const std::vector<std::string> sinIndice;
   const bool buscando = !texto::recortar(query).empty();
-  const auto indices = filtrar(lista, filtro, query,
-                               buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice);
+  const auto indices =
+      filtrar(lista, filtro, query, buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice);
   Lista filas;
   for (size_t i = desde; i < indices.size() && i < desde + cuantos; ++i) filas.raw(fila(lista[indices[i]], ahora));
-  return Objeto().raw("chips", chips.fin()).num("total", static_cast<double>(indices.size())).raw("filas", filas.fin()).fin();
+  return Objeto()
+      .raw("chips", chips.fin())
+      .num("total", static_cast<double>(indices.size()))
+      .raw("filas", filas.fin())
+      .fin();
 }
 
 // ---- intake ---------------------------------------------------------------
@@ -163,7 +173,9 @@ std::string stepper(const Orden& o) {
                   .txt("key", FLUJO[i])
                   .txt("label", ESTADOS[i].label)
                   .txt("color", color)
-                  .txt("como", k == c ? "actual" : k < c ? "hecho" : "pendiente")
+                  .txt("como", k == c  ? "actual"
+                               : k < c ? "hecho"
+                                       : "pendiente")
                   .txtONulo("conector", i == 0 || k > c ? "" : color + "88")
                   .fin());
   }
@@ -174,7 +186,8 @@ std::string stepper(const Orden& o) {
       .txt("paso", "paso " + std::to_string(c + 1) + " de " + std::to_string(FLUJO.size()));
   if (c + 1 < static_cast<int>(FLUJO.size())) {
     const size_t n = static_cast<size_t>(c + 1);
-    s.raw("avanzar", Objeto().txt("key", FLUJO[n]).txt("texto", "Avanzar a \"" + std::string(ESTADOS[n].label) + "\" →").fin());
+    s.raw("avanzar",
+          Objeto().txt("key", FLUJO[n]).txt("texto", "Avanzar a \"" + std::string(ESTADOS[n].label) + "\" →").fin());
   } else {
     s.nulo("avanzar");
   }
@@ -189,7 +202,8 @@ std::string nombrePago(std::string_view key) {
 std::string resumen(const Orden& o, double ahora) {
   const Equipo& e = equipoDe(o);
   Lista mo, rep, pagos, fotos;
-  for (const auto& l : moDe(o)) mo.raw(Objeto().txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
+  for (const auto& l : moDe(o))
+    mo.raw(Objeto().txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
   for (const auto& l : repDe(o)) {
     const double q = cantidadDe(l);
     std::string t = l.name.value_or("");
@@ -224,7 +238,11 @@ std::string resumen(const Orden& o, double ahora) {
 std::string seccionMO(App& app, const Orden& o) {
   Lista lineas;
   for (const auto& l : moDe(o))
-    lineas.raw(Objeto().num("id", l.id.value_or(0)).txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
+    lineas.raw(Objeto()
+                   .num("id", l.id.value_or(0))
+                   .txt("desc", l.desc.value_or(""))
+                   .txt("precio", fmt(l.precio.value_or(0)))
+                   .fin());
   const size_t n = app.trabajos.valor().size();
   return Objeto()
       .raw("lineas", lineas.fin())
@@ -240,13 +258,14 @@ std::string seccionRep(App& app, const Orden& o) {
   Lista lineas, inventario;
   for (const auto& l : repDe(o)) {
     const double q = cantidadDe(l);
-    lineas.raw(Objeto()
-                   .num("id", l.id.value_or(0))
-                   .txt("name", l.name.value_or(""))
-                   .txt("detalle", "· costo $" + fmt(l.costo.value_or(0)) + " +" + json::numero(l.margen.value_or(0)) + "%")
-                   .txt("qty", json::numero(q))
-                   .txt("total", fmt(l.precio.value_or(0) * q))
-                   .fin());
+    lineas.raw(
+        Objeto()
+            .num("id", l.id.value_or(0))
+            .txt("name", l.name.value_or(""))
+            .txt("detalle", "· costo $" + fmt(l.costo.value_or(0)) + " +" + json::numero(l.margen.value_or(0)) + "%")
+            .txt("qty", json::numero(q))
+            .txt("total", fmt(l.precio.value_or(0) * q))
+            .fin());
   }
   for (const auto& r : app.repuestos.valor()) {
     const auto margen = r.margen ? *r.margen : std::nullopt;
@@ -300,7 +319,11 @@ std::string vistaTrabajos(App& app, std::string_view buscar) {
   for (size_t i = 0; i < ts.size(); ++i) {
     if (!texto::contiene(texto::minusculas(ts[i].name.value_or("")), q)) continue;
     ++n;
-    lista.raw(Objeto().num("i", static_cast<double>(i)).txt("name", ts[i].name.value_or("")).txt("precio", fmt(ts[i].precio.value_or(0))).fin());
+    lista.raw(Objeto()
+                  .num("i", static_cast<double>(i))
+                  .txt("name", ts[i].name.value_or(""))
+                  .txt("precio", fmt(ts[i].precio.value_or(0)))
+                  .fin());
   }
   return Objeto()
       .raw("trabajos", lista.fin())

@@ -88,7 +88,8 @@ size_t comunAlInicio(std::string_view a, std::string_view b) {
 size_t comunAlFinal(std::string_view a, std::string_view b, size_t max) {
   constexpr size_t kBloque = 256;
   size_t s = 0;
-  while (s + kBloque <= max && std::memcmp(a.data() + a.size() - s - kBloque, b.data() + b.size() - s - kBloque, kBloque) == 0)
+  while (s + kBloque <= max &&
+         std::memcmp(a.data() + a.size() - s - kBloque, b.data() + b.size() - s - kBloque, kBloque) == 0)
     s += kBloque;
   while (s < max && a[a.size() - 1 - s] == b[b.size() - 1 - s]) ++s;
   return s;

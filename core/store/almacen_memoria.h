@@ -53,8 +53,8 @@ class AlmacenEnMemoria : public StorageBackend {
  private:
   using Texto = std::shared_ptr<const std::string>;
   struct Entrada {
-    Texto actual;   // null: absent
-    Texto enHost;   // what the host holds; null: absent there
+    Texto actual;  // null: absent
+    Texto enHost;  // what the host holds; null: absent there
   };
   struct Enviada {
     std::string key;

@@ -42,7 +42,8 @@ void escribirData(const Claves& datos, std::string& o, const char* sangria, cons
 
 Claves snapshotData(Store& store, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
   std::vector<std::string> keys = store.keys();
-  if (reemplazo && std::find(keys.begin(), keys.end(), reemplazo->first) == keys.end()) keys.push_back(reemplazo->first);
+  if (reemplazo && std::find(keys.begin(), keys.end(), reemplazo->first) == keys.end())
+    keys.push_back(reemplazo->first);
   std::sort(keys.begin(), keys.end());
   Claves datos;
   for (const auto& k : keys) {
@@ -132,8 +133,8 @@ std::string fechaIsoUtc(double ms) {
   std::tm u{};
   gmtime_r(&t, &u);
   char b[96];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday, u.tm_hour,
-                u.tm_min, u.tm_sec, static_cast<int>(ms - s * 1000));
+  std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday,
+                u.tm_hour, u.tm_min, u.tm_sec, static_cast<int>(ms - s * 1000));
   return b;
 }
 

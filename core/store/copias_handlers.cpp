@@ -31,7 +31,8 @@ void registrarCopias(Registro& r) {
   // The file of a backup made now; with key and text, that text in place of the stored one.
   r.agregar("copias/crear", [](const rapidjson::Value& a, App& app) {
     std::optional<std::pair<std::string, std::string>> reemplazo;
-    if (a.IsObject() && a.HasMember("key") && a["key"].IsString()) reemplazo.emplace(args::texto(a, "key"), args::texto(a, "text"));
+    if (a.IsObject() && a.HasMember("key") && a["key"].IsString())
+      reemplazo.emplace(args::texto(a, "key"), args::texto(a, "text"));
     const double ahora = app.store().platform().ahora();
     return Resultado::valor(
         archivo(copias::nombreCopia(ahora), copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora)));
@@ -46,7 +47,8 @@ void registrarCopias(Registro& r) {
   r.agregar("copias/listar", [](const rapidjson::Value& a, App&) {
     std::string o = "[";
     for (const auto& c : copias::listadas(nombres(a)))
-      o += (o.size() > 1 ? "," : "") + std::string("{\"nombre\":") + texto(c.nombre) + ",\"etiqueta\":" + texto(c.etiqueta) + "}";
+      o += (o.size() > 1 ? "," : "") + std::string("{\"nombre\":") + texto(c.nombre) +
+           ",\"etiqueta\":" + texto(c.etiqueta) + "}";
     return Resultado::valor(o + "]");
   });
 
@@ -60,8 +62,8 @@ void registrarCopias(Registro& r) {
 
   r.agregar("copias/exportar", [](const rapidjson::Value&, App& app) {
     const double ahora = app.store().platform().ahora();
-    return Resultado::valor(archivo(copias::nombreExportacion(ahora),
-                                    copias::textoExportacion(copias::snapshotData(app.store()), ahora)));
+    return Resultado::valor(
+        archivo(copias::nombreExportacion(ahora), copias::textoExportacion(copias::snapshotData(app.store()), ahora)));
   });
 
   r.agregar("copias/importar", [](const rapidjson::Value& a, App& app) {

@@ -106,9 +106,7 @@ class Persist {
   // stored text is kept as it was. A keystroke in one order of thousands costs
   // one order's writing, not the whole list's.
   template <class F>
-  bool modificarElementos(F&& f)
-    requires CodecDeLista<Codec>
-  {
+  bool modificarElementos(F&& f) requires CodecDeLista<Codec> {
     const size_t n = valor_.size();
     std::vector<size_t> cambiados = f(valor_);
     if (cambiados.empty()) return false;
@@ -180,7 +178,7 @@ class Persist {
   std::string key_;
   Valor valor_;
   uint64_t version_ = 0;
-  std::string texto_;  // as last written
+  std::string texto_;                              // as last written
   std::vector<std::pair<size_t, size_t>> tramos_;  // lists: each element's [start, end) in texto_
 };
 
@@ -225,9 +223,7 @@ struct CodecDe {
   static std::string escribir(const Valor& v) { return json::aTexto(v); }
   // Lists are written element by element (see Persist::modificarElementos).
   template <class E>
-  static void escribirElemento(json::Salida& out, const E& e)
-    requires esVector<T>
-  {
+  static void escribirElemento(json::Salida& out, const E& e) requires esVector<T> {
     json::escribirValor(out, e);
   }
 };

@@ -37,11 +37,11 @@ TEST(Pin, ReglasDeUnaClaveNueva) {
   const char* facil = "Esa clave es muy fácil de adivinar. Evita 1234, 0000 o números repetidos.";
   const char* distintas = "Las dos claves no coinciden.";
   const Caso casos[] = {
-      {"1111", "1111", obvia, facil},     {"000000", "000000", obvia, facil}, {"4321", "4321", obvia, facil},
-      {"1234", "1234", obvia, facil},     {"12345", "12345", obvia, facil},   {"123456", "123456", obvia, facil},
-      {"1212", "1212", "", ""},           {"54321", "54321", "", ""},         {"1212", "1213", distintas, distintas},
-      {"124", "124", largo, largo},       {"1234567", "1234567", largo, largo}, {"", "", largo, largo},
-      {"12a4", "12a4", largo, largo},     {"1111", "2222", obvia, facil},
+      {"1111", "1111", obvia, facil}, {"000000", "000000", obvia, facil},   {"4321", "4321", obvia, facil},
+      {"1234", "1234", obvia, facil}, {"12345", "12345", obvia, facil},     {"123456", "123456", obvia, facil},
+      {"1212", "1212", "", ""},       {"54321", "54321", "", ""},           {"1212", "1213", distintas, distintas},
+      {"124", "124", largo, largo},   {"1234567", "1234567", largo, largo}, {"", "", largo, largo},
+      {"12a4", "12a4", largo, largo}, {"1111", "2222", obvia, facil},
   };
   for (const auto& c : casos) {
     EXPECT_EQ(pin::validar(c.nuevo, c.repetido, pin::Formulario::Crear).value_or(""), c.crear) << c.nuevo;
@@ -134,7 +134,8 @@ TEST(Pin, CrearGuardaElDigestYAbre) {
   EXPECT_EQ(pedir(n, "pin/forma"), "\"entrar\"");
   // A store that refuses the write: the new PIN holds for the run all the same.
   mem.capacidad = 1;
-  pedir(n, "pin/guardar", std::string(R"({"sal":")") + kSal + R"(","hash":")" + std::string(kHash).replace(0, 1, "Z") + "\"}");
+  pedir(n, "pin/guardar",
+        std::string(R"({"sal":")") + kSal + R"(","hash":")" + std::string(kHash).replace(0, 1, "Z") + "\"}");
   n.app().bloquear();
   EXPECT_EQ(pedir(n, "pin/comprobar", std::string(R"({"hash":")") + std::string(kHash).replace(0, 1, "Z") + "\"}"),
             R"({"resultado":"bien"})");
@@ -148,21 +149,29 @@ TEST(Admin, LecturasDeLosCamposDePrecios) {
     const char* muestra;
   };
   const Caso casos[] = {
-      {"tarifaHora", "", 0, "0"},          {"tarifaHora", "12.5", 12.5, "12.5"},
-      {"tarifaHora", "12.", 12, "12."},    {"tarifaHora", "12,5", 12, "12"},
-      {"tarifaHora", ".50", 0.5, ".50"},   {"tarifaHora", "-", 0, "0"},
-      {"tarifaHora", "abc", 0, "0"},       {"tarifaHora", "1e400", 0, "0"},
-      {"tarifaHora", "Infinity", 0, "0"},  {"margenRep", "45 %", 45, "45"},
-      {"margenRep", "-5", -5, "-5"},       {"garantiaDias", "30 días", 30, "30"},
-      {"garantiaDias", "7.9", 7, "7"},     {"garantiaDias", "", 0, "0"},
+      {"tarifaHora", "", 0, "0"},
+      {"tarifaHora", "12.5", 12.5, "12.5"},
+      {"tarifaHora", "12.", 12, "12."},
+      {"tarifaHora", "12,5", 12, "12"},
+      {"tarifaHora", ".50", 0.5, ".50"},
+      {"tarifaHora", "-", 0, "0"},
+      {"tarifaHora", "abc", 0, "0"},
+      {"tarifaHora", "1e400", 0, "0"},
+      {"tarifaHora", "Infinity", 0, "0"},
+      {"margenRep", "45 %", 45, "45"},
+      {"margenRep", "-5", -5, "-5"},
+      {"garantiaDias", "30 días", 30, "30"},
+      {"garantiaDias", "7.9", 7, "7"},
+      {"garantiaDias", "", 0, "0"},
       {"garantiaDias", "99999999999999999999", 1e20, "99999999999999999999"},
   };
   for (const auto& c : casos) {
     MemoriaBackend mem;
     PlataformaFalsa pf;
     Nucleo n(mem, pf);
-    EXPECT_EQ(pedir(n, "admin/motor", std::string(R"({"campo":")") + c.campo + R"(","texto":)" + json::texto(c.texto) + "}"),
-              json::texto(c.muestra))
+    EXPECT_EQ(
+        pedir(n, "admin/motor", std::string(R"({"campo":")") + c.campo + R"(","texto":)" + json::texto(c.texto) + "}"),
+        json::texto(c.muestra))
         << c.campo << " " << c.texto;
     auto cfg = json::parse(mem.datos[claves::kCfg]);
     EXPECT_EQ((*cfg)[c.campo].GetDouble(), c.guardado) << c.campo << " " << c.texto;
@@ -183,8 +192,9 @@ TEST(Admin, EjemploDelMargenYTrabajos) {
     EXPECT_EQ(pedir(n, "admin/trabajo/agregar", malo), "false") << malo;
   pf.reloj = 1765000001234;
   EXPECT_EQ(pedir(n, "admin/trabajo/agregar", R"({"name":"  Alineación y balanceo ","precio":"22,5"})"), "true");
-  EXPECT_EQ(mem.datos[claves::kTrabajos],
-            R"([{"id":1,"name":"Cambio de aceite","precio":15},{"id":1765000001234,"name":"Alineación y balanceo","precio":22.5}])");
+  EXPECT_EQ(
+      mem.datos[claves::kTrabajos],
+      R"([{"id":1,"name":"Cambio de aceite","precio":15},{"id":1765000001234,"name":"Alineación y balanceo","precio":22.5}])");
   // A listed price takes no comma rule; an unreadable one stores 0.
   EXPECT_EQ(pedir(n, "admin/trabajo/precio", R"({"i":0,"texto":"17,5"})"), "\"17\"");
   EXPECT_EQ(pedir(n, "admin/trabajo/precio", R"({"i":1,"texto":"x"})"), "\"0\"");
@@ -208,16 +218,16 @@ TEST(Admin, PerfilTalCualYRubroDelCatalogo) {
 TEST(Admin, EditorDeLaTasa) {
   struct Caso {
     const char* texto;
-    const char* estado;   // with the current rate 36.5
+    const char* estado;  // with the current rate 36.5
     bool guardada;
     const char* muestra;  // the field after saving
   };
   const Caso casos[] = {
-      {"36,50", "sinCambios", true, "36.5"}, {"36.5", "sinCambios", true, "36.5"},
-      {"36.456", "guardar", true, "36.46"},  {"40", "guardar", true, "40"},
-      {"0", "sinCambios", false, "36.5"},    {"-5", "sinCambios", false, "36.5"},
-      {"abc", "sinCambios", false, "36.5"},  {"1e400", "sinCambios", false, "36.5"},
-      {"∞", "sinCambios", false, "36.5"},    {"0.004", "sinCambios", false, "36.5"},
+      {"36,50", "sinCambios", true, "36.5"},  {"36.5", "sinCambios", true, "36.5"},
+      {"36.456", "guardar", true, "36.46"},   {"40", "guardar", true, "40"},
+      {"0", "sinCambios", false, "36.5"},     {"-5", "sinCambios", false, "36.5"},
+      {"abc", "sinCambios", false, "36.5"},   {"1e400", "sinCambios", false, "36.5"},
+      {"∞", "sinCambios", false, "36.5"},     {"0.004", "sinCambios", false, "36.5"},
       {"36.504", "sinCambios", true, "36.5"}, {"36.505", "guardar", true, "36.51"},
   };
   for (const auto& c : casos) {
@@ -228,8 +238,9 @@ TEST(Admin, EditorDeLaTasa) {
     const std::string t = json::texto(c.texto);
     EXPECT_EQ(pedir(n, "admin/tasa/estado", R"({"texto":)" + t + "}"), json::texto(c.estado)) << c.texto;
     EXPECT_EQ(pedir(n, "admin/tasa/estado", R"({"recienGuardada":true,"texto":)" + t + "}"), "\"guardada\"");
-    EXPECT_EQ(pedir(n, "admin/tasa/guardar", R"({"texto":)" + t + "}"),
-              std::string("{\"guardada\":") + (c.guardada ? "true" : "false") + ",\"texto\":" + json::texto(c.muestra) + "}")
+    EXPECT_EQ(
+        pedir(n, "admin/tasa/guardar", R"({"texto":)" + t + "}"),
+        std::string("{\"guardada\":") + (c.guardada ? "true" : "false") + ",\"texto\":" + json::texto(c.muestra) + "}")
         << c.texto;
     EXPECT_EQ(mem.datos[claves::kBcv], c.muestra) << c.texto;
   }
@@ -238,8 +249,8 @@ TEST(Admin, EditorDeLaTasa) {
 TEST(Admin, ElReinicioBorraSoloSusSieteClaves) {
   MemoriaBackend mem;
   for (const char* k : {"taller_ordenes", "taller_repuestos", "taller_gastos", "taller_trabajos", "taller_cierres",
-                        "taller_cfg", "taller_pin", "taller_perfil", "taller_bcv", "taller_theme",
-                        "taller_gastosfijos", "taller_finanzas", "otra_cosa"})
+                        "taller_cfg", "taller_pin", "taller_perfil", "taller_bcv", "taller_theme", "taller_gastosfijos",
+                        "taller_finanzas", "otra_cosa"})
     mem.datos[k] = k == std::string("taller_bcv") ? "40" : k == std::string("taller_pin") ? "2468" : "[]";
   PlataformaFalsa pf;
   Nucleo n(mem, pf);

@@ -25,15 +25,12 @@ TEST(Ajustes, SemaforoDePrecios) {
     std::optional<NivelFz> nivel;
   };
   const Caso casos[] = {
-      {100, 80, 20, 35, NivelFz::Amarillo},  // exactly at amarillo
-      {100, 65, 20, 35, NivelFz::Verde},     // exactly at verde
-      {100, 81, 20, 35, NivelFz::Rojo},
-      {13, 10, 20, 35, NivelFz::Amarillo},   // a 30 % markup is a 23.08 % margin
-      {0, 10, 20, 35, std::nullopt},
-      {-5, 1, 20, 35, std::nullopt},
-      {100, 70, 40, 25, NivelFz::Rojo},      // verde below amarillo: amarillo unreachable
-      {100, 50, 40, 25, NivelFz::Verde},
-      {100, 70, 30, 25, NivelFz::Verde},
+      {100, 80, 20, 35, NivelFz::Amarillo},                                       // exactly at amarillo
+      {100, 65, 20, 35, NivelFz::Verde},                                          // exactly at verde
+      {100, 81, 20, 35, NivelFz::Rojo},     {13, 10, 20, 35, NivelFz::Amarillo},  // a 30 % markup is a 23.08 % margin
+      {0, 10, 20, 35, std::nullopt},        {-5, 1, 20, 35, std::nullopt},
+      {100, 70, 40, 25, NivelFz::Rojo},  // verde below amarillo: amarillo unreachable
+      {100, 50, 40, 25, NivelFz::Verde},    {100, 70, 30, 25, NivelFz::Verde},
   };
   for (const auto& c : casos) EXPECT_EQ(fzSemaforo(c.precio, c.costo, c.amarillo, c.verde), c.nivel) << c.costo;
   EXPECT_EQ(FZ_COLOR(NivelFz::Rojo), "#E5484D");

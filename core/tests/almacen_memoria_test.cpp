@@ -31,7 +31,7 @@ TEST(AlmacenEnMemoria, CincoEscriturasDeUnaClaveViajanUnaVezConLaUltima) {
   for (int i = 1; i <= 5; ++i) a.write("taller_a", "[" + std::to_string(i) + "]");
   a.write("taller_b", "\"nuevo\"");
   a.write("taller_a", "[6]");
-  EXPECT_EQ(avisos, 1);  // one batch to schedule
+  EXPECT_EQ(avisos, 1);                   // one batch to schedule
   EXPECT_EQ(*a.read("taller_a"), "[6]");  // reads see the newest text at once
   const std::string lote = a.lote();
   EXPECT_EQ(lote, R"([{"key":"taller_a","op":"set","text":"[6]"},)"

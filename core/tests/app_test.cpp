@@ -35,8 +35,8 @@ TEST(Shell, VistaInicialConAlmacenVacio) {
   EXPECT_EQ(v["bcv"].GetDouble(), 92.47);
 
   const char* ids[] = {"home", "ordenes", "clientes", "cierre", "repuestos", "gastos", "reportes", "balance", "admin"};
-  const char* labels[] = {"Inicio",   "Órdenes",  "Clientes", "Cierre del día", "Repuestos",
-                          "Gastos",   "Reportes", "Balance",  "Administrador"};
+  const char* labels[] = {"Inicio", "Órdenes",  "Clientes", "Cierre del día", "Repuestos",
+                          "Gastos", "Reportes", "Balance",  "Administrador"};
   ASSERT_EQ(v["nav"].Size(), 9u);
   for (rapidjson::SizeType i = 0; i < 9; ++i) {
     EXPECT_STREQ(v["nav"][i]["id"].GetString(), ids[i]);
@@ -63,7 +63,7 @@ TEST(Shell, PantallasProtegidasMuestranLaTarjetaDeEntradaMientrasEstaBloqueado) 
 
   auto error = json::parse(n.send("shell/ir", R"({"id":"nada"})"));
   EXPECT_STREQ((*error)["error"]["message"].GetString(), "pantalla desconocida");
-  EXPECT_STREQ(ok(n.send("shell/vista", "")) ["screen"].GetString(), "clientes");
+  EXPECT_STREQ(ok(n.send("shell/vista", ""))["screen"].GetString(), "clientes");
 }
 
 TEST(Shell, TemaYTasaSeGuardan) {

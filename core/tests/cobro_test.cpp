@@ -218,8 +218,8 @@ TEST(Abonos, ToleranciaDeUnCentavo) {
     double total;
     const char* monto;
     bool pregunta;
-  } casos[] = {{10, "10.01", false}, {10, "10.02", true}, {25, "25.01", false}, {10, "10,005", false},
-               {10, "10.011", true}, {38.9, "38.91", false}};
+  } casos[] = {{10, "10.01", false},  {10, "10.02", true},  {25, "25.01", false},
+               {10, "10,005", false}, {10, "10.011", true}, {38.9, "38.91", false}};
   for (const auto& c : casos) {
     Orden o = conTotal(c.total);
     PedidoAbono p;

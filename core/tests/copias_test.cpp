@@ -27,11 +27,15 @@ TEST_F(Copias, ArchivoYNombre) {
   MemoriaBackend mem;
   PlataformaFalsa pf;
   Store store(mem, pf);
-  mem.datos = {{"taller_theme", "\"dark\""}, {"taller_pin", "pbkdf2$x"}, {"otra_app", "no"}, {"taller_ordenes", "[{\"a\":\"b\"}]"}};
+  mem.datos = {{"taller_theme", "\"dark\""},
+               {"taller_pin", "pbkdf2$x"},
+               {"otra_app", "no"},
+               {"taller_ordenes", "[{\"a\":\"b\"}]"}};
   const double t = tiempo::desdeLocal(2027, 1, 31, 14, 25, 30);
   EXPECT_EQ(copias::nombreCopia(t), "vora-taller-20270131-142530.json");
-  EXPECT_EQ(copias::textoCopia(copias::snapshotData(store), t),
-            R"({"app":"taller","ver":1,"ts":1801419930000,"data":{"taller_ordenes":"[{\"a\":\"b\"}]","taller_pin":"pbkdf2$x","taller_theme":"\"dark\""}})");
+  EXPECT_EQ(
+      copias::textoCopia(copias::snapshotData(store), t),
+      R"({"app":"taller","ver":1,"ts":1801419930000,"data":{"taller_ordenes":"[{\"a\":\"b\"}]","taller_pin":"pbkdf2$x","taller_theme":"\"dark\""}})");
   // A refused write travels in the backup instead of the stored text.
   auto conNuevo = copias::snapshotData(store, std::pair<std::string, std::string>{"taller_gastos", "[1]"});
   EXPECT_EQ(conNuevo[0], (std::pair<std::string, std::string>{"taller_gastos", "[1]"}));
@@ -40,7 +44,8 @@ TEST_F(Copias, ArchivoYNombre) {
 
 TEST_F(Copias, PodaYListaSoloLasPropias) {
   std::vector<std::string> quince;
-  for (int i = 1; i <= 15; ++i) quince.push_back("vora-taller-202701" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-120000.json");
+  for (int i = 1; i <= 15; ++i)
+    quince.push_back("vora-taller-202701" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-120000.json");
   EXPECT_TRUE(copias::aPodar(quince).empty());
   auto dieciseis = quince;
   dieciseis.insert(dieciseis.begin() + 3, "vora-taller-20261231-235959.json");
@@ -71,7 +76,7 @@ TEST_F(Copias, PlanesDeRestauracionEImportacion) {
       {R"({"app":"taller"})", false, 0},
       {"[1,2]", false, 0},
       {"no es json", false, 0},
-      {R"({"data":{"taller_ordenes":"[]")", false, 0},  // cut short
+      {R"({"data":{"taller_ordenes":"[]")", false, 0},      // cut short
       {"{\"data\":{\"taller_x\":\"\xff\xfe\"}}", true, 1},  // bytes that are not UTF-8 go through as they are
       {R"({"data":{"taller_x":"1"},"n":1e999})", false, 0},
   };
@@ -97,10 +102,10 @@ TEST_F(Copias, ArchivosMalformadosNoEscribenNada) {
   const std::string malos[] = {
       "",
       "no es json",
-      R"({"data":{"taller_ordenes":"[]")",                                 // cut short
+      R"({"data":{"taller_ordenes":"[]")",                                       // cut short
       "{\"data\":" + std::string(100000, '[') + std::string(100000, ']') + "}",  // nesting
-      "{\"data\":{\"taller_x\":\"" + grande,                             // 50 MB, never closed
-      R"({"data":{"taller_x":"1"},"n":1e99999})",                          // a number beyond doubles
+      "{\"data\":{\"taller_x\":\"" + grande,                                     // 50 MB, never closed
+      R"({"data":{"taller_x":"1"},"n":1e99999})",                                // a number beyond doubles
       R"({"data":[{"taller_x":"1"}]})",
   };
   for (const auto& t : malos) {
@@ -123,7 +128,8 @@ TEST_F(Copias, RestaurarDejaLoQueLaCopiaNoTrae) {
   PlataformaFalsa pf;
   mem.datos["taller_gastos"] = R"([{"id":1}])";
   Nucleo n(mem, pf);
-  auto r = n.send("copias/restaurar", R"({"texto":"{\"data\":{\"taller_ordenes\":\"[{\\\"id\\\":9}]\",\"zzz\":\"x\"}}"})");
+  auto r =
+      n.send("copias/restaurar", R"({"texto":"{\"data\":{\"taller_ordenes\":\"[{\\\"id\\\":9}]\",\"zzz\":\"x\"}}"})");
   EXPECT_EQ(r, R"({"ok":null})");
   EXPECT_EQ(mem.datos["taller_ordenes"], R"([{"id":9}])");
   EXPECT_EQ(mem.datos["taller_gastos"], R"([{"id":1}])");
@@ -135,13 +141,15 @@ TEST_F(Copias, ExportarEImportarReproducenElAlmacen) {
   MemoriaBackend origen;
   PlataformaFalsa pf;
   pf.reloj = 1765000000123;
-  origen.datos = {{"taller_theme", "\"light\""}, {"taller_pin", "1212"}, {"taller_ordenes", R"([{"id":1,"nro":"T-0001"}])"}};
+  origen.datos = {
+      {"taller_theme", "\"light\""}, {"taller_pin", "1212"}, {"taller_ordenes", R"([{"id":1,"nro":"T-0001"}])"}};
   Nucleo n(origen, pf);
   auto exp = json::parse(n.send("copias/exportar", "{}"));
   const std::string nombre = (*exp)["ok"]["nombre"].GetString();
   const std::string texto = (*exp)["ok"]["texto"].GetString();
   EXPECT_EQ(nombre, "VORA-taller-respaldo-2025-12-06.json");
-  const std::string cabecera = "{\n  \"app\": \"VORA Dozezu\",\n  \"fecha\": \"2025-12-06T05:46:40.123Z\",\n  \"data\": {\n";
+  const std::string cabecera =
+      "{\n  \"app\": \"VORA Dozezu\",\n  \"fecha\": \"2025-12-06T05:46:40.123Z\",\n  \"data\": {\n";
   EXPECT_EQ(texto.substr(0, cabecera.size()), cabecera);
   EXPECT_EQ(texto.substr(texto.size() - 6), "\n  }\n}");
 

@@ -28,10 +28,10 @@ TEST(Fmt, EjemplosDelNegocio) {
       {1234.5, "1.234.50"},
       {1000000, "1.000.000.00"},
       {999.999, "1.000.00"},
-      {0.125, "0.13"},   // exact tie: away from zero
+      {0.125, "0.13"},  // exact tie: away from zero
       {-0.125, "-0.13"},
       {0.375, "0.38"},
-      {1.005, "1.00"},   // the double lies below 1.005
+      {1.005, "1.00"},  // the double lies below 1.005
       {2.675, "2.67"},
       {-0.001, "-0.00"},  // as toFixed writes it
       {-0.0, "0.00"},
@@ -48,9 +48,9 @@ TEST(Fmt, CualquierValorVacioEsCero) {
     const char* json;
     const char* texto;
   };
-  const Caso casos[] = {{"null", "0.00"},      {"false", "0.00"}, {"\"\"", "0.00"},     {"\"12.5\"", "12.50"},
-                        {"\" 7 \"", "7.00"},   {"\"abc\"", "0.00"}, {"\"12abc\"", "0.00"}, {"[]", "0.00"},
-                        {"1234.5", "1.234.50"}};
+  const Caso casos[] = {{"null", "0.00"},      {"false", "0.00"},   {"\"\"", "0.00"},
+                        {"\"12.5\"", "12.50"}, {"\" 7 \"", "7.00"}, {"\"abc\"", "0.00"},
+                        {"\"12abc\"", "0.00"}, {"[]", "0.00"},      {"1234.5", "1.234.50"}};
   for (const auto& c : casos) EXPECT_EQ(fmt(*json::parse(c.json)), c.texto) << c.json;
 }
 
@@ -60,11 +60,32 @@ TEST(LeerMonto, ComoSeEscribeEnLosCampos) {
     double v;
   };
   const Caso casos[] = {
-      {"12,5", 12.5}, {"7 $", 7},     {"0,75", 0.75}, {"abc", 0},      {"", 0},           {"-3", -3},
-      {"1.234,56", 1.234}, {"2,5", 2.5}, {"  4.5kg", 4.5}, {"1,2,3", 1.2}, {".5", 0.5},        {"1e3", 1000},
-      {"1e", 1},      {"$7", 0},      {"+8", 8},      {"\xC2\xA0" "9", 9}, {"-", 0},     {"5.", 5},
+      {"12,5", 12.5},
+      {"7 $", 7},
+      {"0,75", 0.75},
+      {"abc", 0},
+      {"", 0},
+      {"-3", -3},
+      {"1.234,56", 1.234},
+      {"2,5", 2.5},
+      {"  4.5kg", 4.5},
+      {"1,2,3", 1.2},
+      {".5", 0.5},
+      {"1e3", 1000},
+      {"1e", 1},
+      {"$7", 0},
+      {"+8", 8},
+      {"\xC2\xA0"
+       "9",
+       9},
+      {"-", 0},
+      {"5.", 5},
       // Not finite: no amount at all.
-      {"Infinity", 0}, {"-Infinity", 0}, {"1e400", 0},  {"-1e400", 0},  {"∞", 0},
+      {"Infinity", 0},
+      {"-Infinity", 0},
+      {"1e400", 0},
+      {"-1e400", 0},
+      {"∞", 0},
   };
   for (const auto& c : casos) EXPECT_EQ(leerMonto(c.texto), c.v) << c.texto;
 }
@@ -97,8 +118,8 @@ TEST(Totales, ListasAusentesYCantidades) {
   const Orden o = orden(R"({"mo":[{"precio":10},{"desc":"sin precio"},{"precio":2.5,"horas":3}],
     "rep":[{"precio":3,"costo":2},{"precio":4,"costo":1,"qty":0},{"precio":5,"costo":3,"qty":2},{"costo":9}],
     "abonos":[{"monto":5},{"metodo":"pm"}]})");
-  EXPECT_EQ(moTotal(o), 12.5);   // hours are never multiplied here
-  EXPECT_EQ(repTotal(o), 17);     // qty absent or 0 counts once
+  EXPECT_EQ(moTotal(o), 12.5);  // hours are never multiplied here
+  EXPECT_EQ(repTotal(o), 17);   // qty absent or 0 counts once
   EXPECT_EQ(repCosto(o), 18);
   EXPECT_EQ(ordTotal(o), 29.5);
   EXPECT_EQ(gananciaRep(o), -1);

@@ -62,7 +62,10 @@ TEST(JsonParse, RechazaTextoQueNoEsJson) {
 
 TEST(JsonParse, SustitutosSueltosComoLosEscribeLaPagina) {
   // JSON.stringify("a\ud800b") and a proper pair; both read, and write back the same.
-  const char* textos[] = {R"(["a\ud800b","\udc00",")" "\xF0\x9F\x94\xA7" R"("])", R"({"k":"x\\ud800"})"};
+  const char* textos[] = {R"(["a\ud800b","\udc00",")"
+                          "\xF0\x9F\x94\xA7"
+                          R"("])",
+                          R"({"k":"x\\ud800"})"};
   for (const char* t : textos) {
     auto doc = parse(t);
     ASSERT_TRUE(doc) << t;
@@ -84,9 +87,9 @@ TEST(JsonParse, RechazaLoQueNingunProgramaEscribe) {
   };
   const Caso casos[] = {
       {R"([true,false,null,1e21,1.5e-7,-0.5,12E+3,"0e76"])", true},
-      {"[0e76]", false},       // a zero with an exponent: JavaScript writes 0
+      {"[0e76]", false},  // a zero with an exponent: JavaScript writes 0
       {"[0.0e-5]", false},
-      {"[1e99999]", false},    // exponent beyond four digits
+      {"[1e99999]", false},  // exponent beyond four digits
       {"[1e-9999]", true},
       {"[0.0000000000000000000]", false},  // a run of zeros
       {"[0.000001,-0.5e-3,100000000000000000000]", true},

@@ -51,24 +51,16 @@ TEST_F(Ordenes_, FiltroYBusqueda) {
     std::vector<double> esperado;
   } casos[] = {
       {"activas", "", {3, 4, 1}},  // newest first, equal ts in list order
-      {"todas", "", {2, 3, 4, 1}},
-      {"entregado", "", {2}},
-      {"listo", "", {3}},
-      {"diagnostico", "", {}},
-      {"todas", "corolla", {1}},        // model lower-cased
-      {"todas", "toyota corolla", {1}}, // brand, blank, model
-      {"todas", "TOYOTA", {1}},         // the query is lower-cased too
-      {"todas", "04141234567", {}},     // the phone is compared as stored, dashes and all
-      {"todas", "0414-123", {1}},
-      {"todas", "ñáñez", {2}},          // accents stay
-      {"todas", "nanez", {}},
-      {"todas", "t-000", {2, 3, 4, 1}},
-      {"todas", "imei", {2}},           // serial lower-cased
-      {"todas", "   ", {2, 3, 4, 1}},   // blanks only: no search
-      {"todas", " gil", {4}},           // a leading blank matches only after a blank
-      {"todas", " corolla", {1}},
-      {"todas", " toyota", {}},
-      {"activas", "samsung", {}},
+      {"todas", "", {2, 3, 4, 1}},      {"entregado", "", {2}},           {"listo", "", {3}},
+      {"diagnostico", "", {}},          {"todas", "corolla", {1}},  // model lower-cased
+      {"todas", "toyota corolla", {1}},                             // brand, blank, model
+      {"todas", "TOYOTA", {1}},                                     // the query is lower-cased too
+      {"todas", "04141234567", {}},                                 // the phone is compared as stored, dashes and all
+      {"todas", "0414-123", {1}},       {"todas", "ñáñez", {2}},    // accents stay
+      {"todas", "nanez", {}},           {"todas", "t-000", {2, 3, 4, 1}}, {"todas", "imei", {2}},  // serial lower-cased
+      {"todas", "   ", {2, 3, 4, 1}},  // blanks only: no search
+      {"todas", " gil", {4}},          // a leading blank matches only after a blank
+      {"todas", " corolla", {1}},       {"todas", " toyota", {}},         {"activas", "samsung", {}},
   };
   for (const auto& c : casos)
     EXPECT_EQ(ids(l, filtrar(l, c.filtro, c.query)), c.esperado) << c.filtro << " / '" << c.query << "'";
@@ -139,7 +131,7 @@ TEST_F(Ordenes_, SugerenciasPorNombreOTelefono) {
   std::vector<ClientePrev> prev;
   for (int i = 0; i < 8; ++i) prev.push_back({"Cliente " + std::to_string(i), "0414-00" + std::to_string(i), 0, {}});
   prev.push_back({"", "0212-5550000", 0, {}});
-  EXPECT_EQ(sugerencias(prev, "  CLIENTE ").size(), 6u);  // at most six
+  EXPECT_EQ(sugerencias(prev, "  CLIENTE ").size(), 6u);             // at most six
   EXPECT_EQ(sugerencias(prev, "0414-003"), std::vector<size_t>{3});  // digits in the name field find a phone
   EXPECT_EQ(sugerencias(prev, "0212"), std::vector<size_t>{8});
   EXPECT_TRUE(sugerencias(prev, "   ").empty());
@@ -157,9 +149,16 @@ TEST_F(Ordenes_, ChequeoDelTelefono) {
   struct Caso {
     const char* tel;
     bool valido;
-  } casos[] = {{"0414-1234567", true}, {"+58 414 1234567", true}, {"414123456", false}, {"", true},
-               {"   ", true},           {"04141234567 ", true},    {"4141234567", false}, {"584141234567", true},
-               {"0414-12345678", false}, {"59 414 1234567", false}};
+  } casos[] = {{"0414-1234567", true},
+               {"+58 414 1234567", true},
+               {"414123456", false},
+               {"", true},
+               {"   ", true},
+               {"04141234567 ", true},
+               {"4141234567", false},
+               {"584141234567", true},
+               {"0414-12345678", false},
+               {"59 414 1234567", false}};
   for (const auto& c : casos) EXPECT_EQ(telefonoValido(c.tel), c.valido) << c.tel;
 }
 
@@ -188,11 +187,12 @@ TEST_F(Ordenes_, NuevaOrdenNumeradaTrasLaMayor) {
   f.foto = "data:image/jpeg;base64,AAAA";
   const double ahora = 1765900000000;
   const Orden o = nuevaOrden(f, l, ahora);
-  EXPECT_EQ(json::aTexto(o),
-            R"J({"id":1765900000000,"nro":"T-0013","ts":1765900000000,"estado":"recibido",)J"
-            R"J("cliente":{"nombre":"Ana","tel":"0414-1234567"},)J"
-            R"J("equipo":{"tipo":"telefono","marca":"Samsung","modelo":"A54","serial":"","km":"100","clave":"","falla":"Pantalla rota"},)J"
-            R"J("promesa":1797804000000,"mo":[],"rep":[],"abonos":[],"notas":"","fotos":["data:image/jpeg;base64,AAAA"]})J");
+  EXPECT_EQ(
+      json::aTexto(o),
+      R"J({"id":1765900000000,"nro":"T-0013","ts":1765900000000,"estado":"recibido",)J"
+      R"J("cliente":{"nombre":"Ana","tel":"0414-1234567"},)J"
+      R"J("equipo":{"tipo":"telefono","marca":"Samsung","modelo":"A54","serial":"","km":"100","clave":"","falla":"Pantalla rota"},)J"
+      R"J("promesa":1797804000000,"mo":[],"rep":[],"abonos":[],"notas":"","fotos":["data:image/jpeg;base64,AAAA"]})J");
   EXPECT_EQ(*promesaDe(o), tiempo::desdeLocal(2026, 12, 20, 18));
 
   f.promesa.reset();

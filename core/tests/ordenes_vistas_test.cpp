@@ -31,7 +31,8 @@ class Vistas : public ::testing::Test {
     mem.datos["taller_ordenes"] = R"J([
       {"id":1,"nro":"T-0001","ts":100,"estado":"listo","cliente":{"nombre":"Ana","tel":"0414-1234567"},
        "equipo":{"tipo":"vehiculo","marca":"Toyota","modelo":"Corolla","serial":"AB1"},
-       "promesa":)J" + json::numero(tiempo::desdeLocal(2026, 12, 5, 18)) + R"J(,
+       "promesa":)J" + json::numero(tiempo::desdeLocal(2026, 12, 5, 18)) +
+                                  R"J(,
        "mo":[{"id":1,"desc":"Frenos","precio":20}],"rep":[{"id":2,"name":"Pastilla","costo":10,"margen":30,"precio":18.9,"qty":3}],
        "abonos":[{"monto":15,"metodo":"zelle","ts":1764950400000},{"monto":5,"metodo":"cripto","ts":1764950400001}],"notas":""},
       {"id":2,"nro":"T-0002","ts":200,"estado":"entregado","cliente":{"nombre":"Beto","tel":""},
@@ -67,9 +68,9 @@ TEST_F(Vistas, ListaConSusTextos) {
   EXPECT_EQ(s(a["total"]), "76.70");
   EXPECT_EQ(s(a["debe"]), "56.70");
   const auto& b = v["filas"][0];
-  EXPECT_EQ(s(b["emoji"]), "🧰");           // unknown type shows "otro"
-  EXPECT_EQ(s(b["promesa"]), "null");       // delivered: no badge
-  EXPECT_EQ(s(b["debe"]), "null");          // overpaid shows paid
+  EXPECT_EQ(s(b["emoji"]), "🧰");    // unknown type shows "otro"
+  EXPECT_EQ(s(b["promesa"]), "null");  // delivered: no badge
+  EXPECT_EQ(s(b["debe"]), "null");     // overpaid shows paid
   EXPECT_EQ(v["total"].GetDouble(), 2);
 
   pf.reloj = tiempo::desdeLocal(2026, 12, 5, 17, 59);
@@ -117,8 +118,9 @@ TEST_F(Vistas, CrearPreguntaPorElTelefono) {
   const std::string form =
       R"("nombre":"Ana","tel":"414123456","tipo":"vehiculo","marca":"Ford","modelo":"","falla":"Ruido")";
   auto v = ok("ordenes/crear", "{" + form + "}");
-  EXPECT_EQ(s(v["pregunta"]),
-            "El teléfono no parece válido (ej. 0414-1234567). Se usa para avisar por WhatsApp. ¿Guardar de todos modos?");
+  EXPECT_EQ(
+      s(v["pregunta"]),
+      "El teléfono no parece válido (ej. 0414-1234567). Se usa para avisar por WhatsApp. ¿Guardar de todos modos?");
   v = ok("ordenes/crear", "{" + form + R"(,"telConfirmado":true})");
   EXPECT_EQ(v["id"].GetDouble(), pf.reloj);
   auto l = ok("ordenes/lista", R"({"filtro":"activas","query":""})");
@@ -200,7 +202,8 @@ TEST_F(Vistas, CatalogoDeTrabajosConBusqueda) {
   auto v = ok("ordenes/mo/trabajos", R"({"buscar":" Pantalla "})");
   ASSERT_EQ(v["trabajos"].Size(), 2u);
   EXPECT_EQ(v["trabajos"][1]["i"].GetDouble(), 2);
-  EXPECT_EQ(s(ok("ordenes/mo/trabajos", R"({"buscar":"motor "})")["ninguno"]), "Ningún trabajo coincide con \"motor \".");
+  EXPECT_EQ(s(ok("ordenes/mo/trabajos", R"({"buscar":"motor "})")["ninguno"]),
+            "Ningún trabajo coincide con \"motor \".");
   ok("ordenes/mo/catalogo", R"({"id":1,"i":2})");
   ok("ordenes/mo/catalogo", R"({"id":1,"i":2})");
   v = ok("ordenes/detalle", R"({"id":1})");

@@ -42,7 +42,7 @@ TEST(Store, TextoIlegibleSeLeeComoElDefectoYElCambioSiguienteLoSobrescribe) {
   const Caso casos[] = {
       {"taller_ordenes", "{no es json", "[]"},
       {"taller_ordenes", "{\"a\":1}", "[]"},  // JSON, but not a list
-      {"taller_theme", "dark", "\"dark\""},    // not JSON-encoded
+      {"taller_theme", "dark", "\"dark\""},   // not JSON-encoded
       {"taller_theme", "\"azul\"", "\"dark\""},
       {"taller_cfg", "[1,2]", R"({"rubro":"","tarifaHora":10,"margenRep":30,"garantiaDias":30})"},
   };

@@ -10,9 +10,15 @@ TEST(Texto, MinusculasComoElNavegador) {
     const char* entrada;
     const char* esperado;
   } casos[] = {
-      {"COROLLA 2009", "corolla 2009"}, {"ÁNGEL NÚÑEZ", "ángel núñez"}, {"Ñandú Ü", "ñandú ü"},
-      {"ÇÀÉÎÕØÞ", "çàéîõøþ"},           {"× ÷", "× ÷"},                 {"ŁÓDŹ ĄĘ", "łódź ąę"},
-      {"ΑΘΗΝΑ", "αθηνα"},               {"МОСКВА", "москва"},           {"📱 ABC", "📱 abc"},
+      {"COROLLA 2009", "corolla 2009"},
+      {"ÁNGEL NÚÑEZ", "ángel núñez"},
+      {"Ñandú Ü", "ñandú ü"},
+      {"ÇÀÉÎÕØÞ", "çàéîõøþ"},
+      {"× ÷", "× ÷"},
+      {"ŁÓDŹ ĄĘ", "łódź ąę"},
+      {"ΑΘΗΝΑ", "αθηνα"},
+      {"МОСКВА", "москва"},
+      {"📱 ABC", "📱 abc"},
   };
   for (const auto& c : casos) EXPECT_EQ(minusculas(c.entrada), c.esperado) << c.entrada;
 }

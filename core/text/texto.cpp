@@ -11,7 +11,7 @@ size_t blanco(std::string_view t, size_t p) {
   if (c == 0xC2 && b(1) == 0xA0) return 2;                  // U+00A0
   if (c == 0xE1 && b(1) == 0x9A && b(2) == 0x80) return 3;  // U+1680
   if (c == 0xE2 && b(1) == 0x80 && (b(2) <= 0x8A || b(2) == 0xA8 || b(2) == 0xA9 || b(2) == 0xAF))
-    return 3;                                                // U+2000-200A, 2028, 2029, 202F
+    return 3;                                               // U+2000-200A, 2028, 2029, 202F
   if (c == 0xE2 && b(1) == 0x81 && b(2) == 0x9F) return 3;  // U+205F
   if (c == 0xE3 && b(1) == 0x80 && b(2) == 0x80) return 3;  // U+3000
   if (c == 0xEF && b(1) == 0xBB && b(2) == 0xBF) return 3;  // U+FEFF
@@ -25,7 +25,8 @@ bool vacio(std::string_view t) {
       continue;
     }
     const auto b = [&](size_t i) { return p + i < t.size() ? static_cast<unsigned char>(t[p + i]) : 0u; };
-    const bool ancho0 = b(0) == 0xE2 && ((b(1) == 0x80 && b(2) >= 0x8B && b(2) <= 0x8D) || (b(1) == 0x81 && b(2) == 0xA0));
+    const bool ancho0 =
+        b(0) == 0xE2 && ((b(1) == 0x80 && b(2) >= 0x8B && b(2) <= 0x8D) || (b(1) == 0x81 && b(2) == 0xA0));
     if (!ancho0) return false;
     p += 3;
   }

@@ -8,8 +8,7 @@ namespace vora::tiempo {
 
 namespace {
 
-constexpr const char* kCortos[] = {"ene", "feb", "mar", "abr", "may", "jun",
-                                   "jul", "ago", "sept", "oct", "nov", "dic"};
+constexpr const char* kCortos[] = {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"};
 constexpr const char* kLargos[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
                                    "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
 

@@ -22,12 +22,12 @@ bool mismoDia(double a, double b);
 // 18:00 of the local day of ms: the hour a promised delivery falls due.
 double a18h(double ms);
 
-std::string fechaCorta(double ms);   // "5/3/2026"
-std::string diaMes(double ms);       // "5 mar", "5 sept"
-std::string diaDeMes(double ms);     // "5 de marzo"
-std::string diaMesAnio(double ms);   // "5 mar 2026"
-std::string dia2Mes(double ms);      // "05 mar"
-std::string hora(double ms);         // "09:07"
+std::string fechaCorta(double ms);  // "5/3/2026"
+std::string diaMes(double ms);      // "5 mar", "5 sept"
+std::string diaDeMes(double ms);    // "5 de marzo"
+std::string diaMesAnio(double ms);  // "5 mar 2026"
+std::string dia2Mes(double ms);     // "05 mar"
+std::string hora(double ms);        // "09:07"
 
 const char* mesCorto(int mes);  // 1-12: "ene" … "dic"
 const char* mesLargo(int mes);  // 1-12: "enero" … "diciembre"

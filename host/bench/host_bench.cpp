@@ -124,11 +124,13 @@ void claveYCarpeta(QWebEngineView* v) {
       window.__fin = true;
     })();
     return '';
-  })())JS", 180000);
+  })())JS",
+                       180000);
   std::printf("clave y carpeta: %s\n", qPrintable(r));
   if (r.isEmpty())
-    std::printf("(sin terminar: %s · %s)\n", qPrintable(js(v, "JSON.stringify(window.__res)", 1000)),
-                qPrintable(js(v, "document.querySelector('.carpeta')?.innerText.slice(0, 400) ?? 'sin tarjeta'", 1000)));
+    std::printf(
+        "(sin terminar: %s · %s)\n", qPrintable(js(v, "JSON.stringify(window.__res)", 1000)),
+        qPrintable(js(v, "document.querySelector('.carpeta')?.innerText.slice(0, 400) ?? 'sin tarjeta'", 1000)));
 }
 
 int fase(int argc, char* argv[], bool teclear) {
@@ -143,8 +145,9 @@ int fase(int argc, char* argv[], bool teclear) {
   js(v, "performance.getEntriesByName('vora-pantalla').length ? 'si' : ''");
   std::printf("primera pantalla: %lld ms (ventana creada a los %lld ms; en la página: %s)\n",
               static_cast<long long>(desdeElInicio.elapsed()), static_cast<long long>(ventanaLista),
-              qPrintable(js(v, "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
-                               "m.startTime.toFixed(0)).join(', ') + (window.__voraVolcado ? ' (precarga)' : '')")));
+              qPrintable(js(v,
+                            "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
+                            "m.startTime.toFixed(0)).join(', ') + (window.__voraVolcado ? ' (precarga)' : '')")));
   if (const QString captura = qEnvironmentVariable("VORA_CAPTURA"); !captura.isEmpty()) {
     // What the window shows, for a person to look at: the order list and a detail.
     js(v, "document.querySelector('[data-nav=\"ordenes\"]').click(), 'si'");
@@ -169,7 +172,8 @@ int fase(int argc, char* argv[], bool teclear) {
     for (bool hecha : ventana.almacen().aplicar(a.value("ops").toArray())) r.append(hecha);
     const QByteArray& ordenes = ventana.almacen().valores().at("taller_ordenes");
     const qsizetype p = ordenes.indexOf("\"notas\":\"tecla ");
-    guardados.emplace_back(QDateTime::currentMSecsSinceEpoch(), p < 0 ? 0 : ordenes.mid(p + 15, 4).split('.')[0].toInt());
+    guardados.emplace_back(QDateTime::currentMSecsSinceEpoch(),
+                           p < 0 ? 0 : ordenes.mid(p + 15, 4).split('.')[0].toInt());
     return Respuesta::exito(r);
   });
   js(v, R"JS((() => {
@@ -198,7 +202,8 @@ int fase(int argc, char* argv[], bool teclear) {
       })();
     }
     return window.__fin ? JSON.stringify(window.__teclas) : '';
-  })())JS", 120000);
+  })())JS",
+                             120000);
   QTest::qWait(1500);  // the last batches reach the disk
   std::vector<double> tecla, durable;
   for (const QJsonValue& t : QJsonDocument::fromJson(medidas.toUtf8()).array()) {

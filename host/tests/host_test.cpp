@@ -69,7 +69,7 @@ int almacenSinFin(const QString& ruta) {
   if (!a.abrir(ruta, 1LL << 40, &error)) return 2;
   quint32 azar = static_cast<quint32>(QCoreApplication::applicationPid());
   auto siguiente = [&] { return azar = azar * 1664525u + 1013904223u; };
-  for (int i = 0;; ) {
+  for (int i = 0;;) {
     QJsonArray ops;
     QStringList claves;
     for (int k = 0, n = 1 + siguiente() % 3; k < n; ++k, ++i) {
@@ -92,13 +92,20 @@ bool sembrar(const QString& carpetaDatos, const QString& pin = {}) {
   Almacen a;
   if (!a.abrir(carpetaDatos + "/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr)) return false;
   a.migrar({});
-  const QJsonObject orden{
-      {"id", 1}, {"nro", "T-0002"}, {"ts", 1765800000000.0}, {"estado", "listo"},
-      {"cliente", QJsonObject{{"nombre", "Carla Muestra"}, {"tel", "0414-1234567"}}},
-      {"equipo", QJsonObject{{"tipo", "telefono"}, {"marca", "Samsung"}, {"modelo", "A54"}, {"clave", "2580"},
-                             {"falla", "Pantalla rota"}}},
-      {"mo", QJsonArray{QJsonObject{{"id", 1}, {"desc", "Pantalla"}, {"precio", 20}}}},
-      {"rep", QJsonArray{}}, {"abonos", QJsonArray{}}, {"notas", ""}};
+  const QJsonObject orden{{"id", 1},
+                          {"nro", "T-0002"},
+                          {"ts", 1765800000000.0},
+                          {"estado", "listo"},
+                          {"cliente", QJsonObject{{"nombre", "Carla Muestra"}, {"tel", "0414-1234567"}}},
+                          {"equipo", QJsonObject{{"tipo", "telefono"},
+                                                 {"marca", "Samsung"},
+                                                 {"modelo", "A54"},
+                                                 {"clave", "2580"},
+                                                 {"falla", "Pantalla rota"}}},
+                          {"mo", QJsonArray{QJsonObject{{"id", 1}, {"desc", "Pantalla"}, {"precio", 20}}}},
+                          {"rep", QJsonArray{}},
+                          {"abonos", QJsonArray{}},
+                          {"notas", ""}};
   const QString ordenes = QString::fromUtf8(QJsonDocument(QJsonArray{orden}).toJson(QJsonDocument::Compact));
   QJsonArray ops{QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", "{\"rubro\":\"tecnico\"}"}},
                  QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}};
@@ -150,7 +157,8 @@ int fase(int argc, char* argv[], const QString& nombre) {
   const QString pantalla = esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
   std::printf("pantalla=%s\n", qPrintable(pantalla));
   std::printf("titulo=%s\n", qPrintable(ventana.windowTitle()));
-  std::printf("idioma=%s\n", qPrintable(esperarJs(v, "navigator.language + ' ' + new Intl.DateTimeFormat().resolvedOptions().locale")));
+  std::printf("idioma=%s\n", qPrintable(esperarJs(
+                                 v, "navigator.language + ' ' + new Intl.DateTimeFormat().resolvedOptions().locale")));
   if (nombre == "imprimir") {
     // The order on file opened, "Comprobante" pressed: the real printer path. Each
     // poll takes the next step whose button is there.
@@ -215,7 +223,9 @@ int fase(int argc, char* argv[], const QString& nombre) {
       return window.__poner('Contraseña de la copia', 'frase del taller 🔑') && window.__paso('Restaurar') ? 'si' : '';
     })())JS");
     // The restore starts the page over on "Inicio", locked again (the helpers above are gone).
-    std::printf("reinicio=%s\n", qPrintable(esperarJs(v, "window.__paso ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')")));
+    std::printf("reinicio=%s\n",
+                qPrintable(esperarJs(
+                    v, "window.__paso ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')")));
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
     // (Clicked again only if the first click has shown nothing after 5 s.)
@@ -228,11 +238,12 @@ int fase(int argc, char* argv[], const QString& nombre) {
       }
       return '';
     })())JS")));
-    const QString r = esperarJs(v,
-        "if (window.QWebChannel && !window.__canal) { window.__canal = true;"
-        "  new QWebChannel(qt.webChannelTransport, c => c.objects.bridge.invoke('no_existe', '{}',"
-        "    r => { window.__respuesta = r; })); }"
-        "window.__respuesta ?? ''");
+    const QString r =
+        esperarJs(v,
+                  "if (window.QWebChannel && !window.__canal) { window.__canal = true;"
+                  "  new QWebChannel(qt.webChannelTransport, c => c.objects.bridge.invoke('no_existe', '{}',"
+                  "    r => { window.__respuesta = r; })); }"
+                  "window.__respuesta ?? ''");
     std::printf("respuesta=%s\n", qPrintable(r));
   } else if (nombre == "notas-sin-fin") {
     // An order's notes change every 40 ms through the page, as typing does; each
@@ -314,14 +325,22 @@ class HostTest : public QObject {
   void reglaDelNombre_data() {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("guardado");
-    QTest::newRow("normal") << "vora-taller-20261215-100000.json" << "vora-taller-20261215-100000.json";
-    QTest::newRow("sube de carpeta") << "../x" << "";
-    QTest::newRow("oculto") << ".bashrc" << "";
-    QTest::newRow("blancos") << "   " << "";
-    QTest::newRow("acentos") << "ñáé" << "";
-    QTest::newRow("barra en medio") << "a/b" << "ab";
-    QTest::newRow("acentos dentro") << "copia ñ 1.json" << "copia1.json";
-    QTest::newRow("barra invertida") << "..\\x" << "";
+    QTest::newRow("normal") << "vora-taller-20261215-100000.json"
+                            << "vora-taller-20261215-100000.json";
+    QTest::newRow("sube de carpeta") << "../x"
+                                     << "";
+    QTest::newRow("oculto") << ".bashrc"
+                            << "";
+    QTest::newRow("blancos") << "   "
+                             << "";
+    QTest::newRow("acentos") << "ñáé"
+                             << "";
+    QTest::newRow("barra en medio") << "a/b"
+                                    << "ab";
+    QTest::newRow("acentos dentro") << "copia ñ 1.json"
+                                    << "copia1.json";
+    QTest::newRow("barra invertida") << "..\\x"
+                                     << "";
   }
 
   void reglaDelNombre() {
@@ -338,7 +357,8 @@ class HostTest : public QObject {
       QVERIFY(QFile::exists(carpetaCopias() + "/" + guardado));
       QCOMPARE(backupRead(nombre).valor.toString(), QString("hola"));
     }
-    QCOMPARE(QDir(carpetaCopias()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), guardado.isEmpty() ? 0 : 1);
+    QCOMPARE(QDir(carpetaCopias()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(),
+             guardado.isEmpty() ? 0 : 1);
   }
 
   void escribirLeerListarBorrar() {
@@ -465,7 +485,8 @@ class HostTest : public QObject {
     QVERIFY(m.captured(2).toDouble() < 1000);  // as long as the receipt, not a sheet of A4
     QCOMPARE(QString::fromLatin1(bytes).count("/Type /Page\n") + QString::fromLatin1(bytes).count("/Type /Page\r"), 1);
     if (qEnvironmentVariableIsSet("CAPTURAS"))
-      QProcess::execute("pdftoppm", {"-r", "96", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-recibo"});
+      QProcess::execute("pdftoppm",
+                        {"-r", "96", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-recibo"});
   }
 
   void almacenConTopeRechazaYGuardaElViejo() {
@@ -485,11 +506,12 @@ class HostTest : public QObject {
                std::vector<bool>{false});
       QCOMPARE(a.valores().at("taller_a"), QByteArray("\"primero\""));
       // A stretch replaced where the page says it is, and one that does not fit what the host holds.
-      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_a"}, {"op", "cambiar"}, {"desde", 1}, {"hasta", 8}, {"largo", 9},
-                                      {"text", "último"}}}),
-               std::vector<bool>{true});
-      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_a"}, {"op", "cambiar"}, {"desde", 1}, {"hasta", 2}, {"largo", 50},
-                                      {"text", "x"}}}),
+      QCOMPARE(
+          a.aplicar({QJsonObject{
+              {"key", "taller_a"}, {"op", "cambiar"}, {"desde", 1}, {"hasta", 8}, {"largo", 9}, {"text", "último"}}}),
+          std::vector<bool>{true});
+      QCOMPARE(a.aplicar({QJsonObject{
+                   {"key", "taller_a"}, {"op", "cambiar"}, {"desde", 1}, {"hasta", 2}, {"largo", 50}, {"text", "x"}}}),
                std::vector<bool>{false});
       QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_c"}, {"op", "del"}}}), std::vector<bool>{true});
     }
@@ -506,11 +528,13 @@ class HostTest : public QObject {
     QTemporaryDir d;
     const QString ruta = d.path() + "/almacen.sqlite3";
     QString grande;
-    for (int i = 0; grande.size() < 6000000; ++i) grande += QString("Orden %1: Ñandú reparó el 📱 — “pantalla” ✓\n").arg(i);
+    for (int i = 0; grande.size() < 6000000; ++i)
+      grande += QString("Orden %1: Ñandú reparó el 📱 — “pantalla” ✓\n").arg(i);
     {
       Almacen a;
       QVERIFY(a.abrir(ruta, limiteAlmacen(), nullptr));
-      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", grande}}}), std::vector<bool>{true});
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", grande}}}),
+               std::vector<bool>{true});
       QVERIFY(!a.migrado());
       QVERIFY(a.migrar(QJsonObject{{"taller_ordenes", "viejo"}, {"taller_cfg", "{}"}}));
     }
@@ -525,7 +549,8 @@ class HostTest : public QObject {
   // The way trusted stores are tested: kill the writer at random moments, reopen,
   // and check that every value is whole and every reported commit is there.
   void matarAlEscritorNoRompeNiPierdeNada() {
-    const int rondas = qEnvironmentVariableIntValue("VORA_RONDAS") > 0 ? qEnvironmentVariableIntValue("VORA_RONDAS") : 200;
+    const int rondas =
+        qEnvironmentVariableIntValue("VORA_RONDAS") > 0 ? qEnvironmentVariableIntValue("VORA_RONDAS") : 200;
     QTemporaryDir d;
     const QString ruta = d.path() + "/almacen.sqlite3";
     const QRegularExpression forma(R"(^v(\d+):(\d+):([a-z]*):fin(\d+)$)");
@@ -569,7 +594,8 @@ class HostTest : public QObject {
   // The same with the real window: notes typed through the page while the
   // program is killed. Every change made more than 1 s before the kill is on disk.
   void matarElProgramaMientrasSeEscribe() {
-    const int rondas = qEnvironmentVariableIntValue("VORA_RONDAS_PAGINA") > 0 ? qEnvironmentVariableIntValue("VORA_RONDAS_PAGINA") : 3;
+    const int rondas =
+        qEnvironmentVariableIntValue("VORA_RONDAS_PAGINA") > 0 ? qEnvironmentVariableIntValue("VORA_RONDAS_PAGINA") : 3;
     QTemporaryDir d;
     auto e = entorno();
     e.insert("XDG_DATA_HOME", d.path() + "/data");
@@ -620,7 +646,8 @@ class HostTest : public QObject {
       for (const QByteArray& linea : salida.split('\n'))
         if (linea.startsWith("escritas="))
           for (const QJsonValue& par : QJsonDocument::fromJson(linea.mid(9)).array())
-            if (par[0].toInt() == guardada + 1) peorRetraso = std::max(peorRetraso, muerte - static_cast<qint64>(par[1].toDouble()));
+            if (par[0].toInt() == guardada + 1)
+              peorRetraso = std::max(peorRetraso, muerte - static_cast<qint64>(par[1].toDouble()));
     }
     std::printf("rondas de choque con la ventana: %d; el cambio más viejo perdido tenía %lld ms\n", rondas,
                 static_cast<long long>(peorRetraso));
@@ -697,7 +724,8 @@ class HostTest : public QObject {
     {
       Almacen a;
       QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
-      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", "[]"}}}), std::vector<bool>{true});
+      QCOMPARE(a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", "[]"}}}),
+               std::vector<bool>{true});
     }
     const QString segunda = correr(yo, {"--fase", "carpeta-restaurar"}, nullptr, &e);
     QVERIFY2(segunda.contains("mal=si"), qPrintable(segunda));

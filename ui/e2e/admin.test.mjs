@@ -112,7 +112,11 @@ async function png(p, w, h) {
 
 const medidaDelLogo = (p) =>
   p.evaluate(async () => {
-    const perfil = JSON.parse(await window.__voraPruebas.vaciarAlmacen().then(() => JSON.parse(sessionStorage.getItem('vora-almacen')).taller_perfil));
+    const perfil = JSON.parse(
+      await window.__voraPruebas
+        .vaciarAlmacen()
+        .then(() => JSON.parse(sessionStorage.getItem('vora-almacen')).taller_perfil),
+    );
     if (!perfil.logo) return null;
     const img = new Image();
     img.src = perfil.logo;
@@ -162,8 +166,16 @@ test('perfil, logo, negocio, precios y trabajos se guardan al momento', async ()
   assert.equal(perfil.nombre, 'Taller <b>Rayo</b> ');
   assert.equal(perfil.ig, '@rayo');
   assert.equal(perfil.logo, '');
-  assert.deepEqual(JSON.parse(datos.taller_cfg), { rubro: 'tecnico', tarifaHora: 12.5, margenRep: 45, garantiaDias: 30 });
-  assert.deepEqual(JSON.parse(datos.taller_trabajos).map((t) => [t.name, t.precio]), [['Diagnóstico', 7.5]]);
+  assert.deepEqual(JSON.parse(datos.taller_cfg), {
+    rubro: 'tecnico',
+    tarifaHora: 12.5,
+    margenRep: 45,
+    garantiaDias: 30,
+  });
+  assert.deepEqual(
+    JSON.parse(datos.taller_trabajos).map((t) => [t.name, t.precio]),
+    [['Diagnóstico', 7.5]],
+  );
   assert.equal(await p.locator('.marca-nombre').innerText(), 'TALLER <B>RAYO</B>');
   await captura(p, 'admin');
   assert.deepEqual(p.errores, []);
@@ -329,14 +341,26 @@ test('sin la carpeta (pendrive quitado) se avisa y las copias de este equipo sig
 
 test('el recibo toma el nombre, el logo y la tasa cambiados en el administrador', async () => {
   const orden = {
-    id: 1, nro: 'T-0001', ts: Date.now(), estado: 'listo',
-    cliente: { nombre: 'Carla', tel: '' }, equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A54', falla: 'Pantalla' },
-    mo: [{ id: 1, desc: 'Pantalla', precio: 38.9 }], rep: [], abonos: [], notas: '', fotos: [],
+    id: 1,
+    nro: 'T-0001',
+    ts: Date.now(),
+    estado: 'listo',
+    cliente: { nombre: 'Carla', tel: '' },
+    equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A54', falla: 'Pantalla' },
+    mo: [{ id: 1, desc: 'Pantalla', precio: 38.9 }],
+    rep: [],
+    abonos: [],
+    notas: '',
+    fotos: [],
   };
-  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_ordenes: JSON.stringify([orden]) } });
+  const p = await abrir({
+    almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_ordenes: JSON.stringify([orden]) },
+  });
   await entrar(p, 'Administrador');
   await p.getByPlaceholder('Dozezu El Rayo').fill('Taller Nuevo');
-  await p.locator('.admin-logo input[type="file"]').setInputFiles({ name: 'l.png', mimeType: 'image/png', buffer: await png(p, 150, 80) });
+  await p
+    .locator('.admin-logo input[type="file"]')
+    .setInputFiles({ name: 'l.png', mimeType: 'image/png', buffer: await png(p, 150, 80) });
   await p.getByRole('button', { name: 'Cambiar logo' }).waitFor();
   await p.getByLabel('Tasa BCV').fill('40');
   await p.getByRole('button', { name: 'Guardar tasa' }).click();

@@ -36,8 +36,13 @@ test('cambios seguidos de una clave viajan en un solo lote, con el último texto
   await p.waitForFunction((n) => (window.__lotes ?? 0) > n, antes);
   await p.waitForTimeout(400);
   assert.equal((await lotes(p)) - antes, 1);
-  const ultimo = await p.evaluate(() => JSON.parse(window.__voraHost.llamadas.filter(([c]) => c === 'store_apply').at(-1)[1]));
-  assert.deepEqual(ultimo.ops.map((o) => [o.key, o.op]), [['taller_theme', 'cambiar']]);
+  const ultimo = await p.evaluate(() =>
+    JSON.parse(window.__voraHost.llamadas.filter(([c]) => c === 'store_apply').at(-1)[1]),
+  );
+  assert.deepEqual(
+    ultimo.ops.map((o) => [o.key, o.op]),
+    [['taller_theme', 'cambiar']],
+  );
   assert.equal(await valorDe(p, 'taller_theme'), '"light"');
   await p.reload();
   await p.locator('[data-screen="home"]').waitFor();

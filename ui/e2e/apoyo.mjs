@@ -75,165 +75,176 @@ export async function nuevaPagina(
   });
   const pagina = await contexto.newPage();
   if (reloj) await pagina.clock.install({ time: new Date('2026-12-15T10:00:00-04:00') });
-  await contexto.addInitScript(({ almacen, locales, sinHost, archivosIniciales }) => {
-    if (!sessionStorage.getItem('vora-sembrado')) {
-      for (const [k, v] of Object.entries(sinHost ? almacen : locales)) localStorage.setItem(k, v);
-      sessionStorage.setItem('vora-archivos', JSON.stringify(archivosIniciales));
-      sessionStorage.setItem('vora-almacen', JSON.stringify(sinHost ? {} : almacen));
-      sessionStorage.setItem('vora-migrado', Object.keys(locales).length ? '' : '1');
-      sessionStorage.setItem('vora-sembrado', '1');
-    }
-    window.__alertas = [];
-    window.alert = (m) => window.__alertas.push(m);
-    window.__preguntas = [];
-    window.confirm = (m) => (window.__preguntas.push(m), window.__respuesta ?? true);
-    window.__impresiones = [];
-    window.__recibos = [];
-    window.print = () => {
-      const area = document.getElementById('print-area');
-      window.__impresiones.push(area.textContent);
-      // The receipt line by line: "label | value" for rows, the text for the rest.
-      window.__recibos.push(
-        [...area.querySelectorAll('.recibo-cabecera > *, .recibo-cabeza, .rrow, .recibo-pie')].map((e) =>
-          e.classList.contains('rrow') && !e.classList.contains('sola')
-            ? `${e.children[0].textContent} | ${e.children[1].textContent}`
-            : e.tagName === 'IMG' ? '[logo]' : e.textContent,
-        ),
-      );
-      window.dispatchEvent(new Event('afterprint'));
-    };
-    if (sinHost) return;
+  await contexto.addInitScript(
+    ({ almacen, locales, sinHost, archivosIniciales }) => {
+      if (!sessionStorage.getItem('vora-sembrado')) {
+        for (const [k, v] of Object.entries(sinHost ? almacen : locales)) localStorage.setItem(k, v);
+        sessionStorage.setItem('vora-archivos', JSON.stringify(archivosIniciales));
+        sessionStorage.setItem('vora-almacen', JSON.stringify(sinHost ? {} : almacen));
+        sessionStorage.setItem('vora-migrado', Object.keys(locales).length ? '' : '1');
+        sessionStorage.setItem('vora-sembrado', '1');
+      }
+      window.__alertas = [];
+      window.alert = (m) => window.__alertas.push(m);
+      window.__preguntas = [];
+      window.confirm = (m) => (window.__preguntas.push(m), window.__respuesta ?? true);
+      window.__impresiones = [];
+      window.__recibos = [];
+      window.print = () => {
+        const area = document.getElementById('print-area');
+        window.__impresiones.push(area.textContent);
+        // The receipt line by line: "label | value" for rows, the text for the rest.
+        window.__recibos.push(
+          [...area.querySelectorAll('.recibo-cabecera > *, .recibo-cabeza, .rrow, .recibo-pie')].map((e) =>
+            e.classList.contains('rrow') && !e.classList.contains('sola')
+              ? `${e.children[0].textContent} | ${e.children[1].textContent}`
+              : e.tagName === 'IMG'
+                ? '[logo]'
+                : e.textContent,
+          ),
+        );
+        window.dispatchEvent(new Event('afterprint'));
+      };
+      if (sinHost) return;
 
-    const leer = (k) => JSON.parse(sessionStorage.getItem(k));
-    const guardar = (k, v) => sessionStorage.setItem(k, JSON.stringify(v));
-    const archivos = () => leer('vora-archivos');
-    const nombre = (n) => {
-      const limpio = String(n).replace(/[^A-Za-z0-9._-]/g, '');
-      if (!limpio || limpio.startsWith('.')) throw 'nombre de copia invalido';
-      return limpio;
-    };
-    // The folder of the encrypted copies: what the host's settings and dialog hold.
-    // A test names the folder the dialog picks (__voraCarpetaElegida) or takes it away
-    // (__voraCarpetaAusente, a removed USB stick).
-    const carpeta = () => leer('vora-carpeta') ?? { ruta: null, sal: null, verificador: null, archivos: {} };
-    const nuestra = (n) => {
-      if (!/^vora-taller-[0-9-]+\.vora$/.test(n)) throw 'nombre de copia invalido';
-      return n;
-    };
-    const escribible = () => {
-      if (window.__voraCarpetaAusente) throw 'No existe la carpeta';
-    };
-    let elegida = null;
-    const carga = () => ({ migrado: sessionStorage.getItem('vora-migrado') === '1', valores: leer('vora-almacen') });
-    // The store's cap, in characters of keys and values; a test may lower it.
-    window.__voraLimite = Infinity;
-    const comandos = {
-      backup_write: ({ name, contents }) => {
-        const a = archivos();
-        a[nombre(name)] = contents;
-        guardar('vora-archivos', a);
-        return null;
-      },
-      backup_read: ({ name }) => {
-        const a = archivos();
-        if (!(nombre(name) in a)) throw 'No such file or directory';
-        return a[nombre(name)];
-      },
-      backup_list: () => Object.keys(archivos()).sort(),
-      backup_delete: ({ name }) => {
-        const a = archivos();
-        delete a[nombre(name)];
-        guardar('vora-archivos', a);
-        return null;
-      },
-      folder_state: () => {
-        const c = carpeta();
-        const copias = Object.keys(c.archivos).sort();
-        const ultima = copias.length ? c.escritas?.[copias.at(-1)] ?? null : null;
-        return { carpeta: c.ruta, sal: c.sal, verificador: c.verificador, disponible: !window.__voraCarpetaAusente, ultima };
-      },
-      folder_choose: () => {
-        elegida = window.__voraCarpetaElegida ?? null;
-        return elegida ? { carpeta: elegida } : null;
-      },
-      folder_set: ({ sal, verificador }) => {
-        if (!elegida) throw 'no se eligió carpeta';
-        guardar('vora-carpeta', { ...carpeta(), ruta: elegida, sal, verificador });
-        return null;
-      },
-      folder_forget: () => {
-        guardar('vora-carpeta', { ...carpeta(), ruta: null, sal: null, verificador: null });
-        return null;
-      },
-      folder_write: ({ name, contents }) => {
-        escribible();
-        const c = carpeta();
-        c.archivos[nuestra(name)] = contents;
-        c.escritas = { ...c.escritas, [name]: Date.now() };
-        guardar('vora-carpeta', c);
-        return null;
-      },
-      folder_list: () => {
-        escribible();
-        return Object.keys(carpeta().archivos).sort();
-      },
-      folder_read: ({ name }) => {
-        escribible();
-        const c = carpeta();
-        if (!(nuestra(name) in c.archivos)) throw 'No such file or directory';
-        return c.archivos[name];
-      },
-      folder_delete: ({ name }) => {
-        const c = carpeta();
-        delete c.archivos[nuestra(name)];
-        guardar('vora-carpeta', c);
-        return null;
-      },
-      store_load: carga,
-      store_migrate: ({ valores }) => {
-        if (sessionStorage.getItem('vora-migrado') !== '1') {
-          guardar('vora-almacen', { ...valores, ...leer('vora-almacen') });
-          sessionStorage.setItem('vora-migrado', '1');
-        }
-        return carga();
-      },
-      store_apply: ({ ops }) => {
-        const t = leer('vora-almacen');
-        const tam = () => Object.entries(t).reduce((n, [k, v]) => n + k.length + v.length, 0);
-        const r = ops.map((op) => {
-          const antes = t[op.key];
-          if (op.op === 'del') delete t[op.key];
-          else if (op.op === 'set') t[op.key] = op.text;
-          else {
-            // Offsets count UTF-8 bytes, as the host's do.
-            const b = new TextEncoder().encode(antes ?? '');
-            if (b.length !== op.largo) return false;
-            const dec = new TextDecoder();
-            t[op.key] = dec.decode(b.slice(0, op.desde)) + op.text + dec.decode(b.slice(op.hasta));
+      const leer = (k) => JSON.parse(sessionStorage.getItem(k));
+      const guardar = (k, v) => sessionStorage.setItem(k, JSON.stringify(v));
+      const archivos = () => leer('vora-archivos');
+      const nombre = (n) => {
+        const limpio = String(n).replace(/[^A-Za-z0-9._-]/g, '');
+        if (!limpio || limpio.startsWith('.')) throw 'nombre de copia invalido';
+        return limpio;
+      };
+      // The folder of the encrypted copies: what the host's settings and dialog hold.
+      // A test names the folder the dialog picks (__voraCarpetaElegida) or takes it away
+      // (__voraCarpetaAusente, a removed USB stick).
+      const carpeta = () => leer('vora-carpeta') ?? { ruta: null, sal: null, verificador: null, archivos: {} };
+      const nuestra = (n) => {
+        if (!/^vora-taller-[0-9-]+\.vora$/.test(n)) throw 'nombre de copia invalido';
+        return n;
+      };
+      const escribible = () => {
+        if (window.__voraCarpetaAusente) throw 'No existe la carpeta';
+      };
+      let elegida = null;
+      const carga = () => ({ migrado: sessionStorage.getItem('vora-migrado') === '1', valores: leer('vora-almacen') });
+      // The store's cap, in characters of keys and values; a test may lower it.
+      window.__voraLimite = Infinity;
+      const comandos = {
+        backup_write: ({ name, contents }) => {
+          const a = archivos();
+          a[nombre(name)] = contents;
+          guardar('vora-archivos', a);
+          return null;
+        },
+        backup_read: ({ name }) => {
+          const a = archivos();
+          if (!(nombre(name) in a)) throw 'No such file or directory';
+          return a[nombre(name)];
+        },
+        backup_list: () => Object.keys(archivos()).sort(),
+        backup_delete: ({ name }) => {
+          const a = archivos();
+          delete a[nombre(name)];
+          guardar('vora-archivos', a);
+          return null;
+        },
+        folder_state: () => {
+          const c = carpeta();
+          const copias = Object.keys(c.archivos).sort();
+          const ultima = copias.length ? (c.escritas?.[copias.at(-1)] ?? null) : null;
+          return {
+            carpeta: c.ruta,
+            sal: c.sal,
+            verificador: c.verificador,
+            disponible: !window.__voraCarpetaAusente,
+            ultima,
+          };
+        },
+        folder_choose: () => {
+          elegida = window.__voraCarpetaElegida ?? null;
+          return elegida ? { carpeta: elegida } : null;
+        },
+        folder_set: ({ sal, verificador }) => {
+          if (!elegida) throw 'no se eligió carpeta';
+          guardar('vora-carpeta', { ...carpeta(), ruta: elegida, sal, verificador });
+          return null;
+        },
+        folder_forget: () => {
+          guardar('vora-carpeta', { ...carpeta(), ruta: null, sal: null, verificador: null });
+          return null;
+        },
+        folder_write: ({ name, contents }) => {
+          escribible();
+          const c = carpeta();
+          c.archivos[nuestra(name)] = contents;
+          c.escritas = { ...c.escritas, [name]: Date.now() };
+          guardar('vora-carpeta', c);
+          return null;
+        },
+        folder_list: () => {
+          escribible();
+          return Object.keys(carpeta().archivos).sort();
+        },
+        folder_read: ({ name }) => {
+          escribible();
+          const c = carpeta();
+          if (!(nuestra(name) in c.archivos)) throw 'No such file or directory';
+          return c.archivos[name];
+        },
+        folder_delete: ({ name }) => {
+          const c = carpeta();
+          delete c.archivos[nuestra(name)];
+          guardar('vora-carpeta', c);
+          return null;
+        },
+        store_load: carga,
+        store_migrate: ({ valores }) => {
+          if (sessionStorage.getItem('vora-migrado') !== '1') {
+            guardar('vora-almacen', { ...valores, ...leer('vora-almacen') });
+            sessionStorage.setItem('vora-migrado', '1');
           }
-          if (tam() <= window.__voraLimite) return true;
-          if (antes === undefined) delete t[op.key];
-          else t[op.key] = antes;
-          return false;
-        });
-        guardar('vora-almacen', t);
-        window.__lotes = (window.__lotes ?? 0) + 1;
-        return r;
-      },
-    };
-    window.__voraHost = {
-      llamadas: [],
-      async invoke(command, argsJson) {
-        this.llamadas.push([command, argsJson]);
-        if (!(command in comandos)) return JSON.stringify({ error: 'orden desconocida: ' + command });
-        try {
-          return JSON.stringify({ ok: comandos[command](JSON.parse(argsJson)) });
-        } catch (e) {
-          return JSON.stringify({ error: String(e) });
-        }
-      },
-    };
-  }, { almacen, locales, sinHost, archivosIniciales: copias });
+          return carga();
+        },
+        store_apply: ({ ops }) => {
+          const t = leer('vora-almacen');
+          const tam = () => Object.entries(t).reduce((n, [k, v]) => n + k.length + v.length, 0);
+          const r = ops.map((op) => {
+            const antes = t[op.key];
+            if (op.op === 'del') delete t[op.key];
+            else if (op.op === 'set') t[op.key] = op.text;
+            else {
+              // Offsets count UTF-8 bytes, as the host's do.
+              const b = new TextEncoder().encode(antes ?? '');
+              if (b.length !== op.largo) return false;
+              const dec = new TextDecoder();
+              t[op.key] = dec.decode(b.slice(0, op.desde)) + op.text + dec.decode(b.slice(op.hasta));
+            }
+            if (tam() <= window.__voraLimite) return true;
+            if (antes === undefined) delete t[op.key];
+            else t[op.key] = antes;
+            return false;
+          });
+          guardar('vora-almacen', t);
+          window.__lotes = (window.__lotes ?? 0) + 1;
+          return r;
+        },
+      };
+      window.__voraHost = {
+        llamadas: [],
+        async invoke(command, argsJson) {
+          this.llamadas.push([command, argsJson]);
+          if (!(command in comandos)) return JSON.stringify({ error: 'orden desconocida: ' + command });
+          try {
+            return JSON.stringify({ ok: comandos[command](JSON.parse(argsJson)) });
+          } catch (e) {
+            return JSON.stringify({ error: String(e) });
+          }
+        },
+      };
+    },
+    { almacen, locales, sinHost, archivosIniciales: copias },
+  );
   const errores = [];
   pagina.on('pageerror', (e) => errores.push(e));
   pagina.errores = errores;

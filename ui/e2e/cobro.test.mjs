@@ -1,16 +1,36 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AHORA, CFG_MECANICA, DIA, captura, nuevaPagina, ordenesDe, usarServidorYNavegador, valorDe } from './apoyo.mjs';
+import {
+  AHORA,
+  CFG_MECANICA,
+  DIA,
+  captura,
+  nuevaPagina,
+  ordenesDe,
+  usarServidorYNavegador,
+  valorDe,
+} from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
 const ORDEN = {
-  id: AHORA - DIA, nro: 'T-0001', ts: AHORA - DIA, estado: 'reparacion',
+  id: AHORA - DIA,
+  nro: 'T-0001',
+  ts: AHORA - DIA,
+  estado: 'reparacion',
   cliente: { nombre: 'Ana Gil', tel: '0414-1234567' },
   equipo: { tipo: 'vehiculo', marca: 'Ford', modelo: 'Fiesta', serial: '', km: '', clave: '', falla: 'Frenos' },
-  promesa: null, mo: [], rep: [], abonos: [], notas: '', fotos: [],
+  promesa: null,
+  mo: [],
+  rep: [],
+  abonos: [],
+  notas: '',
+  fotos: [],
 };
-const TRABAJOS = [{ id: 1, name: 'Cambio de aceite', precio: 18.9 }, { id: 2, name: 'Alineación', precio: 12 }];
+const TRABAJOS = [
+  { id: 1, name: 'Cambio de aceite', precio: 18.9 },
+  { id: 2, name: 'Alineación', precio: 12 },
+];
 const INVENTARIO = [
   { id: 11, name: 'Filtro de aceite', costo: 6.5, stock: 2, margen: null },
   { id: 12, name: 'Bujía', costo: 3, stock: 0, margen: 50 },
@@ -47,7 +67,8 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
   await panel.locator('button', { hasText: 'Agregar' }).last().click();
   assert.equal(await panel.getByPlaceholder('Horas').inputValue(), '', 'los campos se vacían');
   assert.deepEqual(await p.locator('.seccion-lineas').first().locator('.linea-texto').allInnerTexts(), [
-    'Cambio de aceite', 'Cambio de correa (2.5h × $10.00)',
+    'Cambio de aceite',
+    'Cambio de correa (2.5h × $10.00)',
   ]);
   assert.equal(await p.locator('h3', { hasText: 'Mano de obra —' }).innerText(), 'Mano de obra — $43.90');
 
@@ -55,7 +76,9 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
   const rep = p.locator('.panel-agregar').last();
   const picker = rep.locator('select');
   assert.deepEqual(await picker.locator('option').allInnerTexts(), [
-    'Elige un repuesto…', 'Filtro de aceite · stock 2 · vende $8.45', 'Bujía · stock 0 · vende $4.50',
+    'Elige un repuesto…',
+    'Filtro de aceite · stock 2 · vende $8.45',
+    'Bujía · stock 0 · vende $4.50',
   ]);
   assert.equal(await picker.locator('option').nth(2).isDisabled(), true);
   assert.equal(await rep.locator('button', { hasText: 'Agregar' }).first().isDisabled(), true);
@@ -72,7 +95,8 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
   await rep.locator('button', { hasText: 'Agregar' }).last().click();
   const lineasRep = p.locator('.seccion-lineas').nth(1).locator('.linea');
   assert.deepEqual(await lineasRep.locator('.linea-texto').allInnerTexts(), [
-    'Filtro de aceite · costo $6.50 +30%', 'Pin de carga · costo $2.50 +30%',
+    'Filtro de aceite · costo $6.50 +30%',
+    'Pin de carga · costo $2.50 +30%',
   ]);
   // "+" takes the last filter from stock; one more is refused with the line's name.
   await lineasRep.first().getByLabel('Uno más').click();
@@ -88,7 +112,10 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
 
   // Payments: 1000 Bs at 92.47, then dollars above the balance, accepted.
   await p.locator('.tab', { hasText: 'Pagos' }).click();
-  assert.equal(await p.locator('.abonos .nota-suave').first().innerText(), 'Sin abonos todavía. Registra cada pago parcial aquí.');
+  assert.equal(
+    await p.locator('.abonos .nota-suave').first().innerText(),
+    'Sin abonos todavía. Registra cada pago parcial aquí.',
+  );
   await p.getByPlaceholder('Monto').fill('1000');
   await p.getByLabel('Moneda').selectOption('BS');
   assert.equal(await p.locator('.entrada-abono .nota-suave').innerText(), 'Bs 1.000.00 ≈ $10.81 a tasa BCV');
@@ -112,21 +139,30 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
   await captura(p, 'detalle-pagos');
 
   const o = (await ordenesDe(p))[0];
-  assert.deepEqual(o.abonos.map((a) => [a.monto, a.metodo, a.curBs, a.bcv]), [
-    [10.81, 'pm', true, 92.47],
-    [53.24, 'zelle', false, 92.47],
-  ]);
-  assert.deepEqual(o.rep.map((l) => [l.name, l.costo, l.margen, l.precio, l.qty, l.repId]), [
-    ['Filtro de aceite', 6.5, 30, 8.45, 2, 11],
-    ['Pin de carga', 2.5, 30, 3.25, 1, undefined],
-  ]);
+  assert.deepEqual(
+    o.abonos.map((a) => [a.monto, a.metodo, a.curBs, a.bcv]),
+    [
+      [10.81, 'pm', true, 92.47],
+      [53.24, 'zelle', false, 92.47],
+    ],
+  );
+  assert.deepEqual(
+    o.rep.map((l) => [l.name, l.costo, l.margen, l.precio, l.qty, l.repId]),
+    [
+      ['Filtro de aceite', 6.5, 30, 8.45, 2, 11],
+      ['Pin de carga', 2.5, 30, 3.25, 1, undefined],
+    ],
+  );
 
   // Removing a payment brings the balance back; the summary shows lines and chips.
   await p.locator('.abono').last().getByLabel('Quitar abono').click();
   assert.equal(await p.locator('.barra-saldo b').innerText(), 'Saldo $53.24');
   await p.locator('.tab', { hasText: 'Resumen' }).click();
   assert.deepEqual(await p.locator('.tabla-lineas .renglon-texto').allInnerTexts(), [
-    'Cambio de aceite', 'Cambio de correa (2.5h × $10.00)', 'Filtro de aceite ×2', 'Pin de carga',
+    'Cambio de aceite',
+    'Cambio de correa (2.5h × $10.00)',
+    'Filtro de aceite ×2',
+    'Pin de carga',
     'Mano de obra $43.90 · Repuestos $20.15 (+$4.65 de ganancia)',
   ]);
   assert.deepEqual(await p.locator('.chip-pago').allInnerTexts(), ['$10.81 · Pago Móvil · 15/12/2026']);

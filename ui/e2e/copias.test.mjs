@@ -1,14 +1,23 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
-import { almacenDe, archivosDe, CFG_MECANICA, digestDe, entrar, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+import {
+  almacenDe,
+  archivosDe,
+  CFG_MECANICA,
+  digestDe,
+  entrar,
+  nuevaPagina,
+  usarServidorYNavegador,
+} from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 const PIN = digestDe('2468');
 
 const escrituras = (p) =>
   p.evaluate(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').map(([, a]) => JSON.parse(a).name));
-const taller = async (p) => Object.fromEntries(Object.entries(await almacenDe(p)).filter(([k]) => k.startsWith('taller_')));
+const taller = async (p) =>
+  Object.fromEntries(Object.entries(await almacenDe(p)).filter(([k]) => k.startsWith('taller_')));
 
 test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quinto', async () => {
   const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA }, reloj: true });
@@ -49,14 +58,21 @@ test('con 15 copias, una nueva deja 15: se va la más vieja y los archivos ajeno
   assert.equal(await filas.first().innerText(), '15/12/2026 09:00');
   await p.getByRole('button', { name: 'Respaldar ahora' }).click();
   await p.locator('.copias-estado', { hasText: 'Copia guardada ✓' }).waitFor();
-  await p.waitForFunction(() => !('vora-taller-20261201-090000.json' in JSON.parse(sessionStorage.getItem('vora-archivos'))));
+  await p.waitForFunction(
+    () => !('vora-taller-20261201-090000.json' in JSON.parse(sessionStorage.getItem('vora-archivos'))),
+  );
   const nombres = Object.keys(await archivosDe(p));
   assert.equal(nombres.filter((n) => n.startsWith('vora-taller-')).length, 15);
   assert.ok(nombres.includes('Notas.txt'));
 });
 
 test('restaurar una copia automática reemplaza lo que trae y deja lo demás', async () => {
-  const copia = JSON.stringify({ app: 'taller', ver: 1, ts: 1, data: { taller_ordenes: '[{"id":7,"nro":"T-0007"}]', taller_theme: '"light"' } });
+  const copia = JSON.stringify({
+    app: 'taller',
+    ver: 1,
+    ts: 1,
+    data: { taller_ordenes: '[{"id":7,"nro":"T-0007"}]', taller_theme: '"light"' },
+  });
   const p = await nuevaPagina(uso.navegador, {
     almacen: { taller_cfg: CFG_MECANICA, taller_gastos: '[{"id":1}]', taller_pin: PIN },
     copias: { 'vora-taller-20261214-181500.json': copia, 'vora-taller-20261214-181600.json': 'no es json' },
@@ -97,7 +113,9 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
     origen.getByRole('button', { name: 'Descargar respaldo' }).click(),
   ]);
   assert.match(descarga.suggestedFilename(), /^VORA-taller-respaldo-\d{4}-\d{2}-\d{2}\.json$/);
-  await origen.locator('.mensaje.bien', { hasText: '✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.' }).waitFor();
+  await origen
+    .locator('.mensaje.bien', { hasText: '✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.' })
+    .waitFor();
   const texto = await readFile(await descarga.path(), 'utf8');
   const exportado = JSON.parse(texto);
   assert.equal(texto, JSON.stringify(exportado, null, 2)); // two-space indentation, as the page writes it
@@ -114,7 +132,11 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   assert.equal(await selector.inputValue(), '', 'el selector queda limpio');
   await Promise.all([
     destino.waitForEvent('load', { timeout: 5000 }),
-    selector.setInputFiles({ name: descarga.suggestedFilename(), mimeType: 'application/json', buffer: Buffer.from(texto) }),
+    selector.setInputFiles({
+      name: descarga.suggestedFilename(),
+      mimeType: 'application/json',
+      buffer: Buffer.from(texto),
+    }),
   ]);
   await destino.locator('[data-screen="home"]').waitFor();
   assert.deepEqual(await taller(destino), await taller(origen));

@@ -8,21 +8,44 @@ import { AHORA, CFG_MECANICA, DIA, captura, nuevaPagina, usarServidorYNavegador 
 
 const uso = usarServidorYNavegador();
 
-const PERFIL = { nombre: 'Dozezu El Rayo', rif: 'J-12345678-9', tel: '0414-5550000', dir: 'Av. Bolívar, Maracay', ig: '' };
+const PERFIL = {
+  nombre: 'Dozezu El Rayo',
+  rif: 'J-12345678-9',
+  tel: '0414-5550000',
+  dir: 'Av. Bolívar, Maracay',
+  ig: '',
+};
 const ORDEN = {
-  id: AHORA - DIA, nro: 'T-0002', ts: Date.parse('2026-12-14T09:07:00-04:00'), estado: 'listo',
+  id: AHORA - DIA,
+  nro: 'T-0002',
+  ts: Date.parse('2026-12-14T09:07:00-04:00'),
+  estado: 'listo',
   cliente: { nombre: 'Carla Muestra', tel: '0414-123.45.67' },
-  equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A54', serial: '3569', km: '', clave: '2580', falla: 'Pantalla rota' },
+  equipo: {
+    tipo: 'telefono',
+    marca: 'Samsung',
+    modelo: 'A54',
+    serial: '3569',
+    km: '',
+    clave: '2580',
+    falla: 'Pantalla rota',
+  },
   promesa: Date.parse('2026-12-16T18:00:00-04:00'),
   mo: [{ id: 1, desc: 'Cambio de pantalla', modo: 'fijo', horas: 0, precio: 20 }],
   rep: [{ id: 2, name: 'Pantalla', costo: 10, margen: 89, precio: 18.9, qty: 1 }],
-  abonos: [{ monto: 15, metodo: 'pm', ts: AHORA - DIA }], notas: '', fotos: [],
+  abonos: [{ monto: 15, metodo: 'pm', ts: AHORA - DIA }],
+  notas: '',
+  fotos: [],
 };
 
 async function abrirDetalle(navegador = uso.navegador) {
   const p = await nuevaPagina(navegador, {
     reloj: true,
-    almacen: { taller_cfg: CFG_MECANICA, taller_perfil: JSON.stringify(PERFIL), taller_ordenes: JSON.stringify([ORDEN]) },
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_perfil: JSON.stringify(PERFIL),
+      taller_ordenes: JSON.stringify([ORDEN]),
+    },
   });
   await p.goto(uso.servidor.url);
   await p.locator('[data-nav="ordenes"]').click();
@@ -41,30 +64,63 @@ test('cada documento llena el área de impresión con su recibo; el código de d
   await p.waitForFunction(() => window.__recibos.length === 2);
   await p.evaluate(() =>
     window.__voraPruebas.imprimirCierre({
-      periodo: 'Hoy', entregas: 0, totMO: 0, totRep: 0, costoRep: 0, gastos: 0, neta: 0, porMetodo: [], cobrado: 0,
+      periodo: 'Hoy',
+      entregas: 0,
+      totMO: 0,
+      totRep: 0,
+      costoRep: 0,
+      gastos: 0,
+      neta: 0,
+      porMetodo: [],
+      cobrado: 0,
     }),
   );
   await p.waitForFunction(() => window.__recibos.length === 3);
   const [orden, entrega, cierre] = await p.evaluate(() => window.__recibos);
   assert.deepEqual(orden, [
-    ...CABECERA, 'Comprobante de recepción',
-    'Orden | T-0002', 'Fecha | 14/12/2026 09:07', 'Cliente | Carla Muestra', 'Teléfono | 0414-123.45.67',
-    'Equipo | Teléfono: Samsung A54', 'IMEI / Serial | 3569', 'Entrega estimada | 16/12/2026',
-    'Falla reportada:', 'Pantalla rota',
-    'Presupuesto inicial | $38.90 · Bs 3.597.08', 'Abono recibido | $15.00',
+    ...CABECERA,
+    'Comprobante de recepción',
+    'Orden | T-0002',
+    'Fecha | 14/12/2026 09:07',
+    'Cliente | Carla Muestra',
+    'Teléfono | 0414-123.45.67',
+    'Equipo | Teléfono: Samsung A54',
+    'IMEI / Serial | 3569',
+    'Entrega estimada | 16/12/2026',
+    'Falla reportada:',
+    'Pantalla rota',
+    'Presupuesto inicial | $38.90 · Bs 3.597.08',
+    'Abono recibido | $15.00',
     'Presente este comprobante al retirar su equipo.',
   ]);
   assert.deepEqual(entrega, [
-    ...CABECERA, 'Recibo de servicio',
-    'Orden | T-0002', 'Cliente | Carla Muestra', 'Equipo | Samsung A54', 'Entregado | 15/12/2026',
-    'MANO DE OBRA', 'Cambio de pantalla | $20.00', 'REPUESTOS', 'Pantalla | $18.90',
-    'TOTAL | $38.90', 'Equivale a | Bs 3.597.08', 'Abonado | − $15.00', 'SALDO PENDIENTE | $23.90',
+    ...CABECERA,
+    'Recibo de servicio',
+    'Orden | T-0002',
+    'Cliente | Carla Muestra',
+    'Equipo | Samsung A54',
+    'Entregado | 15/12/2026',
+    'MANO DE OBRA',
+    'Cambio de pantalla | $20.00',
+    'REPUESTOS',
+    'Pantalla | $18.90',
+    'TOTAL | $38.90',
+    'Equivale a | Bs 3.597.08',
+    'Abonado | − $15.00',
+    'SALDO PENDIENTE | $23.90',
     'Garantía del trabajo: 30 días. ¡Gracias por su confianza!',
   ]);
   assert.deepEqual(cierre, [
-    ...CABECERA, 'Cierre · Hoy',
-    'Órdenes entregadas | 0', 'Mano de obra | $0.00', 'Repuestos (venta) | $0.00', 'Costo de repuestos | − $0.00',
-    'Gastos del período | − $0.00', 'GANANCIA NETA | $0.00', 'COBRADO POR MÉTODO', 'Total cobrado | $0.00',
+    ...CABECERA,
+    'Cierre · Hoy',
+    'Órdenes entregadas | 0',
+    'Mano de obra | $0.00',
+    'Repuestos (venta) | $0.00',
+    'Costo de repuestos | − $0.00',
+    'Gastos del período | − $0.00',
+    'GANANCIA NETA | $0.00',
+    'COBRADO POR MÉTODO',
+    'Total cobrado | $0.00',
     'Documento interno del taller.',
   ]);
   for (const texto of await p.evaluate(() => window.__impresiones)) assert.ok(!texto.includes('2580'));
@@ -116,11 +172,17 @@ function zonaEntintada(pdf) {
   const pgm = readFileSync(base + '.pgm');
   const cabecera = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(pgm.toString('latin1', 0, 40));
   const [ancho, alto, inicio] = [Number(cabecera[1]), Number(cabecera[2]), cabecera[0].length];
-  let x0 = ancho, x1 = -1, y0 = alto, y1 = -1;
+  let x0 = ancho,
+    x1 = -1,
+    y0 = alto,
+    y1 = -1;
   for (let y = 0; y < alto; y++)
     for (let x = 0; x < ancho; x++)
       if (pgm[inicio + y * ancho + x] < 200) {
-        x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+        x0 = Math.min(x0, x);
+        x1 = Math.max(x1, x);
+        y0 = Math.min(y0, y);
+        y1 = Math.max(y1, y);
       }
   return { ancho, alto, x0, x1, y0, y1, fondo: pgm[inicio] };
 }
@@ -135,7 +197,8 @@ test('impreso a PDF: una sola columna de 76 mm, en blanco y negro, sin nada de l
     await p.waitForFunction(() => window.__listo);
     const pdf = join(carpeta, `${boton}.pdf`);
     await p.pdf({ path: pdf, format: 'A4' });
-    if (process.env.CAPTURAS) execFileSync('pdftoppm', ['-r', '96', '-png', '-singlefile', pdf, join(process.env.CAPTURAS, `pdf-${boton}`)]);
+    if (process.env.CAPTURAS)
+      execFileSync('pdftoppm', ['-r', '96', '-png', '-singlefile', pdf, join(process.env.CAPTURAS, `pdf-${boton}`)]);
     const z = zonaEntintada(pdf);
     const mm = (px) => (px * 25.4) / 96;
     assert.equal(z.fondo, 255, 'fondo blanco');

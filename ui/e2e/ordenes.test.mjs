@@ -6,19 +6,41 @@ const uso = usarServidorYNavegador();
 
 const ORDENES = [
   {
-    id: AHORA - 3 * DIA, nro: 'T-0007', ts: AHORA - 3 * DIA, estado: 'listo',
+    id: AHORA - 3 * DIA,
+    nro: 'T-0007',
+    ts: AHORA - 3 * DIA,
+    estado: 'listo',
     cliente: { nombre: 'Carla Muestra', tel: '0414-1234567' },
-    equipo: { tipo: 'vehiculo', marca: 'Toyota', modelo: 'Corolla 2009', serial: 'AB123CD', km: '186.500', clave: '', falla: 'Ruido al frenar' },
+    equipo: {
+      tipo: 'vehiculo',
+      marca: 'Toyota',
+      modelo: 'Corolla 2009',
+      serial: 'AB123CD',
+      km: '186.500',
+      clave: '',
+      falla: 'Ruido al frenar',
+    },
     promesa: Date.parse('2026-12-14T18:00:00-04:00'),
-    mo: [{ id: 1, desc: 'Cambio de pastillas', modo: 'fijo', horas: 0, precio: 20 }], rep: [],
-    abonos: [{ monto: 5, metodo: 'pm', ts: AHORA - 3 * DIA }], notas: '', fotos: [],
+    mo: [{ id: 1, desc: 'Cambio de pastillas', modo: 'fijo', horas: 0, precio: 20 }],
+    rep: [],
+    abonos: [{ monto: 5, metodo: 'pm', ts: AHORA - 3 * DIA }],
+    notas: '',
+    fotos: [],
   },
   {
-    id: AHORA - 9 * DIA, nro: 'T-0012', ts: AHORA - 9 * DIA, estado: 'entregado', entregadoTs: AHORA - 8 * DIA,
+    id: AHORA - 9 * DIA,
+    nro: 'T-0012',
+    ts: AHORA - 9 * DIA,
+    estado: 'entregado',
+    entregadoTs: AHORA - 8 * DIA,
     cliente: { nombre: 'Luis Pérez', tel: '0424-7654321' },
     equipo: { tipo: 'moto', marca: 'Bera', modelo: 'SBR', serial: '', km: '', clave: '', falla: 'No arranca' },
-    promesa: null, mo: [{ id: 2, desc: 'Carburador', modo: 'fijo', horas: 0, precio: 15 }], rep: [],
-    abonos: [{ monto: 15, metodo: 'efectivo', ts: AHORA - 8 * DIA }], notas: '', fotos: [],
+    promesa: null,
+    mo: [{ id: 2, desc: 'Carburador', modo: 'fijo', horas: 0, precio: 15 }],
+    rep: [],
+    abonos: [{ monto: 15, metodo: 'efectivo', ts: AHORA - 8 * DIA }],
+    notas: '',
+    fotos: [],
   },
 ];
 
@@ -39,8 +61,14 @@ const filas = (p) => p.locator('.fila-orden .fila-titulo').allInnerTexts();
 test('la lista: chips con sus cuentas, búsqueda, filas con promesa, estado y saldo', async () => {
   const p = await abrirOrdenes();
   assert.deepEqual(await p.locator('.chip').allInnerTexts(), [
-    'Activas · 1', 'Recibido · 0', 'En diagnóstico · 0', 'Esperando repuesto · 0', 'En reparación · 0',
-    'Listo para entregar · 1', 'Entregado · 1', 'Todas · 2',
+    'Activas · 1',
+    'Recibido · 0',
+    'En diagnóstico · 0',
+    'Esperando repuesto · 0',
+    'En reparación · 0',
+    'Listo para entregar · 1',
+    'Entregado · 1',
+    'Todas · 2',
   ]);
   assert.deepEqual(await filas(p), ['T-0007 · Carla Muestra']);
   const fila = p.locator('.fila-orden').first();
@@ -58,8 +86,15 @@ test('la lista: chips con sus cuentas, búsqueda, filas con promesa, estado y sa
   assert.deepEqual(await filas(p), ['T-0007 · Carla Muestra']);
   await p.locator('.ordenes-buscar').fill('04247654321');
   await p.locator('.ordenes-vacio').waitFor();
-  assert.equal(await p.locator('.ordenes-vacio').innerText(), 'No hay órdenes aquí. Crea la primera con el botón azul.');
-  assert.equal(await p.locator('.chip', { hasText: 'Todas' }).innerText(), 'Todas · 2', 'la búsqueda no cambia las cuentas');
+  assert.equal(
+    await p.locator('.ordenes-vacio').innerText(),
+    'No hay órdenes aquí. Crea la primera con el botón azul.',
+  );
+  assert.equal(
+    await p.locator('.chip', { hasText: 'Todas' }).innerText(),
+    'Todas · 2',
+    'la búsqueda no cambia las cuentas',
+  );
   assert.deepEqual(p.errores, []);
 });
 
@@ -68,7 +103,11 @@ test('una orden nueva con un cliente anterior queda primera en Activas y abre su
   await p.locator('button', { hasText: 'Nueva orden' }).click();
   const modal = p.locator('[role="dialog"]');
   assert.equal(await modal.locator('.modal-titulo').innerText(), 'Nueva orden de servicio');
-  assert.deepEqual(await modal.locator('.chips.tipos .chip').allInnerTexts(), ['🚗 Vehículo', '🏍️ Moto', '🧰 Otro equipo']);
+  assert.deepEqual(await modal.locator('.chips.tipos .chip').allInnerTexts(), [
+    '🚗 Vehículo',
+    '🏍️ Moto',
+    '🧰 Otro equipo',
+  ]);
   const crear = modal.locator('button', { hasText: '✓ Crear orden' });
   assert.equal(await crear.isDisabled(), true);
 
@@ -97,7 +136,13 @@ test('una orden nueva con un cliente anterior queda primera en Activas y abre su
   const guardada = (await ordenesDe(p))[0];
   assert.equal(guardada.nro, 'T-0013');
   assert.deepEqual(guardada.equipo, {
-    tipo: 'vehiculo', marca: 'Toyota', modelo: 'Corolla 2009', serial: 'AB123CD', km: '190.200', clave: '', falla: 'Cambio de aceite',
+    tipo: 'vehiculo',
+    marca: 'Toyota',
+    modelo: 'Corolla 2009',
+    serial: 'AB123CD',
+    km: '190.200',
+    clave: '',
+    falla: 'Cambio de aceite',
   });
   assert.equal(guardada.promesa, null);
 
@@ -165,12 +210,18 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   await modal.getByPlaceholder('Modelo…').fill('Fiesta');
   await modal.getByPlaceholder('Ej: no enciende, ruido al frenar, pantalla rota…').fill('Frenos');
   await modal.locator('input[type="date"]').fill('2026-12-18');
-  await modal.locator('input[type="file"]').setInputFiles({ name: 'grande.png', mimeType: 'image/png', buffer: await imagen(4000, 3000) });
+  await modal
+    .locator('input[type="file"]')
+    .setInputFiles({ name: 'grande.png', mimeType: 'image/png', buffer: await imagen(4000, 3000) });
   await modal.locator('.foto-mini').waitFor();
   assert.equal(await modal.locator('.boton-foto').innerText(), 'Cambiar foto');
-  await modal.locator('input[type="file"]').setInputFiles({ name: 'roto.png', mimeType: 'image/png', buffer: Buffer.from('no es imagen') });
+  await modal
+    .locator('input[type="file"]')
+    .setInputFiles({ name: 'roto.png', mimeType: 'image/png', buffer: Buffer.from('no es imagen') });
   await modal.locator('.boton-foto', { hasText: 'Tomar / elegir foto' }).waitFor();
-  await modal.locator('input[type="file"]').setInputFiles({ name: 'grande.png', mimeType: 'image/png', buffer: await imagen(4000, 3000) });
+  await modal
+    .locator('input[type="file"]')
+    .setInputFiles({ name: 'grande.png', mimeType: 'image/png', buffer: await imagen(4000, 3000) });
   await modal.locator('.foto-mini').waitFor();
   await captura(p, 'ingreso-foto');
   await p.evaluate(() => (window.__respuesta = false));
@@ -189,21 +240,28 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   assert.equal(nueva.fotos.length, 1);
   assert.match(nueva.fotos[0], /^data:image\/jpeg;base64,/);
   const medida = (url) =>
-    p.evaluate((u) => new Promise((ok) => {
-      const i = new Image();
-      i.onload = () => ok([i.naturalWidth, i.naturalHeight]);
-      i.src = u;
-    }), url);
+    p.evaluate(
+      (u) =>
+        new Promise((ok) => {
+          const i = new Image();
+          i.onload = () => ok([i.naturalWidth, i.naturalHeight]);
+          i.src = u;
+        }),
+      url,
+    );
   assert.deepEqual(await medida(nueva.fotos[0]), [280, 210]);
   await p.waitForFunction(() => window.__impresiones.length === 1);
   assert.match(await p.evaluate(() => window.__impresiones[0]), /Comprobante de recepción.*T-0013/);
 
   // A small photo is not enlarged.
-  const chica = await p.evaluate(async (b64) => {
-    const { comprimirImg } = window.__voraPruebas;
-    const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
-    return comprimirImg(blob);
-  }, (await imagen(200, 100)).toString('base64'));
+  const chica = await p.evaluate(
+    async (b64) => {
+      const { comprimirImg } = window.__voraPruebas;
+      const blob = await (await fetch('data:image/png;base64,' + b64)).blob();
+      return comprimirImg(blob);
+    },
+    (await imagen(200, 100)).toString('base64'),
+  );
   assert.deepEqual(await medida(chica), [200, 100]);
   assert.deepEqual(p.errores, []);
 });

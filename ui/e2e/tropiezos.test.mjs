@@ -7,10 +7,26 @@ import { AHORA, CFG_MECANICA, DIA, nuevaPagina, ordenesDe, usarServidorYNavegado
 const uso = usarServidorYNavegador();
 
 const ORDEN = {
-  id: AHORA - DIA, nro: 'T-0007', ts: AHORA - DIA, estado: 'recibido',
+  id: AHORA - DIA,
+  nro: 'T-0007',
+  ts: AHORA - DIA,
+  estado: 'recibido',
   cliente: { nombre: 'Carla Muestra', tel: '0414-1234567' },
-  equipo: { tipo: 'vehiculo', marca: 'Toyota', modelo: 'Corolla', serial: '', km: '', clave: '', falla: 'Ruido al frenar\ny vibra a 80' },
-  promesa: null, mo: [], rep: [], abonos: [], notas: '', fotos: [],
+  equipo: {
+    tipo: 'vehiculo',
+    marca: 'Toyota',
+    modelo: 'Corolla',
+    serial: '',
+    km: '',
+    clave: '',
+    falla: 'Ruido al frenar\ny vibra a 80',
+  },
+  promesa: null,
+  mo: [],
+  rep: [],
+  abonos: [],
+  notas: '',
+  fotos: [],
 };
 
 async function abrir({ ordenes = [ORDEN], ancho, alto } = {}) {
@@ -116,7 +132,10 @@ test('un nombre de solo caracteres invisibles no habilita "Crear orden"', async 
 
 test('la falla guarda sus renglones y un nombre sin espacios no saca la ✕ de la ventana', async () => {
   const largo = { ...ORDEN, cliente: { nombre: 'X'.repeat(120), tel: '' } };
-  for (const [ancho, alto] of [[1280, 800], [390, 844]]) {
+  for (const [ancho, alto] of [
+    [1280, 800],
+    [390, 844],
+  ]) {
     const p = await abrir({ ordenes: [largo], ancho, alto });
     await p.locator('.fila-orden').first().click();
     const falla = p.locator('.caja-falla .texto-registro');

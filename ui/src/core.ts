@@ -252,14 +252,20 @@ export interface Llamadas {
   'ordenes/estado': [{ id: number; estado: string }, null];
   'ordenes/promesa': [{ id: number; fecha: string }, null];
   'ordenes/notas': [{ id: number; texto: string }, null];
-  'ordenes/mo/trabajos': [{ buscar: string }, { trabajos: { i: number; name: string; precio: string }[]; ninguno: string | null }];
+  'ordenes/mo/trabajos': [
+    { buscar: string },
+    { trabajos: { i: number; name: string; precio: string }[]; ninguno: string | null },
+  ];
   'ordenes/mo/catalogo': [{ id: number; i: number }, boolean];
   'ordenes/mo/personalizado': [{ id: number; desc: string; modo: string; horas: string; precio: string }, boolean];
   'ordenes/mo/quitar': [{ id: number; linea: number }, null];
   'ordenes/mo/vistaHoras': [{ horas: string }, string | null];
   'ordenes/rep/inventario': [{ id: number; elegido: string }, boolean];
   'ordenes/rep/manual': [{ id: number; nombre: string; costo: string; margen: string }, boolean];
-  'ordenes/rep/vistaManual': [{ nombre: string; costo: string; margen: string }, { precio: string; resto: string } | null];
+  'ordenes/rep/vistaManual': [
+    { nombre: string; costo: string; margen: string },
+    { precio: string; resto: string } | null,
+  ];
   'ordenes/rep/cantidad': [{ id: number; linea: number; d: number }, boolean];
   'ordenes/rep/quitar': [{ id: number; linea: number }, boolean];
   'ordenes/abonar': [
@@ -293,7 +299,10 @@ export interface Llamadas {
   'admin/tasa/guardar': [{ texto: string }, { guardada: boolean; texto: string }];
   'admin/reiniciar': [SinArgs, null];
   'carpeta/frase': [{ frase: string; repetida: string }, string | null];
-  'carpeta/vista': [{ carpeta: string | null; clave: boolean; disponible: boolean; ultima: number | null }, VistaCarpeta];
+  'carpeta/vista': [
+    { carpeta: string | null; clave: boolean; disponible: boolean; ultima: number | null },
+    VistaCarpeta,
+  ];
   'carpeta/nombre': [SinArgs, string];
 }
 

@@ -19,7 +19,12 @@ export function pruebas() {
     imprimir: (t: string) => imprimir(<p>{t}</p>),
     dialogoLargo: () =>
       render(
-        <Modal title="Un diálogo largo" sub="con mucho contenido" onClose={() => render(null, capa)} footer={<button>Listo</button>}>
+        <Modal
+          title="Un diálogo largo"
+          sub="con mucho contenido"
+          onClose={() => render(null, capa)}
+          footer={<button>Listo</button>}
+        >
           {Array.from({ length: 80 }, (_, i) => (
             <p key={i}>Línea {i + 1}</p>
           ))}
@@ -28,4 +33,3 @@ export function pruebas() {
       ),
   };
 }
-

@@ -10,18 +10,25 @@ import { abrirNavegador, CFG_MECANICA, servir } from '../apoyo.mjs';
 
 globalThis.__dirname ??= '/';
 globalThis.require ??= createRequire(import.meta.url);
-const gen = await (await import(fileURLToPath(new URL('../../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url)))).default();
+const gen = await (
+  await import(fileURLToPath(new URL('../../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url)))
+).default();
 
 function ordenes(n, conFoto) {
   const sin = JSON.parse(gen.generar(n - conFoto, false));
-  const con = conFoto ? JSON.parse(gen.generar(conFoto, true)).map((o) => ({ ...o, id: o.id + 1e9, nro: 'T-9' + o.nro.slice(2) })) : [];
+  const con = conFoto
+    ? JSON.parse(gen.generar(conFoto, true)).map((o) => ({ ...o, id: o.id + 1e9, nro: 'T-9' + o.nro.slice(2) }))
+    : [];
   return JSON.stringify([...con, ...sin]);
 }
 
 const TECLAS = 40;
 
 async function medir(navegador, url, { almacen, conHost }) {
-  const contexto = await navegador.newContext({ viewport: { width: 1150, height: 740 }, timezoneId: 'America/Caracas' });
+  const contexto = await navegador.newContext({
+    viewport: { width: 1150, height: 740 },
+    timezoneId: 'America/Caracas',
+  });
   const p = await contexto.newPage();
   let lotes = 0;
   let mayorLote = 0;
@@ -30,7 +37,8 @@ async function medir(navegador, url, { almacen, conHost }) {
     const tienda = { ...almacen };
     await contexto.exposeBinding('__voraHostNode', (_, comando, args) => {
       const a = JSON.parse(args);
-      if (comando === 'store_load' || comando === 'store_migrate') return JSON.stringify({ ok: { migrado: true, valores: tienda } });
+      if (comando === 'store_load' || comando === 'store_migrate')
+        return JSON.stringify({ ok: { migrado: true, valores: tienda } });
       if (comando === 'store_apply') {
         lotes++;
         mayorLote = Math.max(mayorLote, args.length);
@@ -39,7 +47,11 @@ async function medir(navegador, url, { almacen, conHost }) {
           else if (op.op === 'del') delete tienda[op.key];
           else {
             const b = Buffer.from(tienda[op.key]);
-            tienda[op.key] = Buffer.concat([b.subarray(0, op.desde), Buffer.from(op.text), b.subarray(op.hasta)]).toString();
+            tienda[op.key] = Buffer.concat([
+              b.subarray(0, op.desde),
+              Buffer.from(op.text),
+              b.subarray(op.hasta),
+            ]).toString();
           }
         }
         return JSON.stringify({ ok: a.ops.map(() => true) });
@@ -60,11 +72,12 @@ async function medir(navegador, url, { almacen, conHost }) {
   await p.locator('.tab', { hasText: 'Notas' }).click();
   const tiempos = await p.evaluate(async (n) => {
     const ta = document.querySelector('textarea.notas');
-    const siguienteTarea = () => new Promise((r) => {
-      const c = new MessageChannel();
-      c.port1.onmessage = r;
-      c.port2.postMessage(0);
-    });
+    const siguienteTarea = () =>
+      new Promise((r) => {
+        const c = new MessageChannel();
+        c.port1.onmessage = r;
+        c.port2.postMessage(0);
+      });
     const t = [];
     for (let i = 0; i < n; i++) {
       await new Promise((r) => setTimeout(r, 60)); // a person types a key every 60 ms or more
@@ -94,7 +107,8 @@ try {
     const r = await medir(navegador, servidor.url, { almacen: { ...cfg, taller_ordenes: texto }, conHost });
     console.log(
       `${nombre} (${(texto.length / 1e6).toFixed(1)} M caracteres): tecla ${r.mediana.toFixed(1)} ms (mediana de ${TECLAS}), ` +
-        `peor ${r.peor.toFixed(1)} ms` + (conHost ? `; ${r.lotes} lotes al host, el mayor de ${r.mayorLote} caracteres` : ''),
+        `peor ${r.peor.toFixed(1)} ms` +
+        (conHost ? `; ${r.lotes} lotes al host, el mayor de ${r.mayorLote} caracteres` : ''),
     );
   }
 } finally {

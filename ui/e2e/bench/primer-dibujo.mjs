@@ -15,10 +15,20 @@ function ordenes(n) {
       ts: 1765000000000 - i * 3600000,
       estado: ['recibido', 'diagnostico', 'repuesto', 'reparacion', 'listo', 'entregado'][i % 6],
       cliente: { nombre: 'Cliente ' + i, tel: '0414' + String(1000000 + i) },
-      equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A' + (i % 90), serial: '3567' + i, km: '', clave: '1234', falla: 'Pantalla rota, táctil no responde' },
+      equipo: {
+        tipo: 'telefono',
+        marca: 'Samsung',
+        modelo: 'A' + (i % 90),
+        serial: '3567' + i,
+        km: '',
+        clave: '1234',
+        falla: 'Pantalla rota, táctil no responde',
+      },
       promesa: i % 3 ? 1765000000000 + 86400000 : null,
       mo: [{ id: i + 0.25, desc: 'Cambio de pantalla (teléfono)', modo: 'fijo', horas: 0, precio: 15 }],
-      rep: [{ id: i + 0.5, repId: 4, name: 'Pantalla iPhone 11 (genérica)', costo: 22, margen: 40, precio: 30.8, qty: 1 }],
+      rep: [
+        { id: i + 0.5, repId: 4, name: 'Pantalla iPhone 11 (genérica)', costo: 22, margen: 40, precio: 30.8, qty: 1 },
+      ],
       abonos: [{ monto: 10.81, metodo: 'pm', ts: 1765000000000, curBs: true, bcv: 92.47 }],
       notas: 'Cliente aprobó presupuesto por WhatsApp.',
       fotos: [],
@@ -39,7 +49,14 @@ async function medir(navegador, url, almacen) {
     await p.waitForFunction(() => performance.getEntriesByName('vora-pantalla').length > 0);
     tiempos.push(await p.evaluate(() => performance.getEntriesByName('vora-pantalla')[0].startTime));
     if (process.env.DETALLE && i === 0)
-      console.log(await p.evaluate(() => performance.getEntriesByType('mark').map((m) => `${m.name} ${m.startTime.toFixed(0)}`).join(' | ')));
+      console.log(
+        await p.evaluate(() =>
+          performance
+            .getEntriesByType('mark')
+            .map((m) => `${m.name} ${m.startTime.toFixed(0)}`)
+            .join(' | '),
+        ),
+      );
     await p.context().close();
   }
   tiempos.sort((a, b) => a - b);

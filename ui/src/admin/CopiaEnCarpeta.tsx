@@ -97,7 +97,11 @@ export function CopiaEnCarpeta() {
           <p class="respaldo-texto carpeta-ultima">{v.ultima}</p>
           {v.aviso && <div class="mensaje mal carpeta-aviso">{v.aviso}</div>}
           {v.forma === 'clave' && <PedirFrase texto={v.texto!} />}
-          <Acciones activa={v.forma === 'activa'} onElegir={() => void elegir()} onRestaurar={() => setRestaurando(true)} />
+          <Acciones
+            activa={v.forma === 'activa'}
+            onElegir={() => void elegir()}
+            onRestaurar={() => setRestaurando(true)}
+          />
         </>
       )}
       {restaurando && <RestaurarDeCarpeta onCerrar={() => setRestaurando(false)} />}
@@ -157,7 +161,12 @@ function NuevaFrase({ onListo, onCancelar }: { onListo: () => void; onCancelar: 
       </p>
       <div class="carpeta-frases">
         <CampoFrase etiqueta="Contraseña de las copias" valor={frase} onCambio={(v) => (setFrase(v), setError(null))} />
-        <CampoFrase etiqueta="Repite la contraseña" valor={repetida} onCambio={(v) => (setRepetida(v), setError(null))} onEnter={() => void activar()} />
+        <CampoFrase
+          etiqueta="Repite la contraseña"
+          valor={repetida}
+          onCambio={(v) => (setRepetida(v), setError(null))}
+          onEnter={() => void activar()}
+        />
       </div>
       {error && <div class="mensaje mal">{error}</div>}
       <div class="copias-accion">
@@ -190,7 +199,12 @@ function PedirFrase({ texto }: { texto: string }) {
     <>
       <p class="respaldo-texto">{texto}</p>
       <div class="carpeta-frases">
-        <CampoFrase etiqueta="Contraseña de las copias" valor={frase} onCambio={(v) => (setFrase(v), setError(false))} onEnter={() => void seguir()} />
+        <CampoFrase
+          etiqueta="Contraseña de las copias"
+          valor={frase}
+          onCambio={(v) => (setFrase(v), setError(false))}
+          onEnter={() => void seguir()}
+        />
         <button class="boton-primario" disabled={ocupado} onClick={() => void seguir()}>
           {ocupado ? 'Comprobando…' : 'Seguir copiando'}
         </button>
@@ -218,7 +232,11 @@ function RestaurarDeCarpeta({ onCerrar }: { onCerrar: () => void }) {
   };
 
   return (
-    <Modal title="Restaurar desde la carpeta" sub="Se reemplazan los datos actuales y la app se recarga." onClose={onCerrar}>
+    <Modal
+      title="Restaurar desde la carpeta"
+      sub="Se reemplazan los datos actuales y la app se recarga."
+      onClose={onCerrar}
+    >
       {copias === null ? (
         <p class="respaldo-texto">Buscando copias…</p>
       ) : copias.length === 0 ? (
@@ -237,7 +255,13 @@ function RestaurarDeCarpeta({ onCerrar }: { onCerrar: () => void }) {
       )}
       {elegida && (
         <div class="carpeta-frases">
-          <CampoFrase etiqueta="Contraseña de la copia" placeholder="Contraseña de las copias" valor={frase} onCambio={(v) => (setFrase(v), setError(null))} onEnter={() => void restaurar()} />
+          <CampoFrase
+            etiqueta="Contraseña de la copia"
+            placeholder="Contraseña de las copias"
+            valor={frase}
+            onCambio={(v) => (setFrase(v), setError(null))}
+            onEnter={() => void restaurar()}
+          />
           <button class="boton-primario" disabled={ocupado} onClick={() => void restaurar()}>
             {ocupado ? 'Abriendo…' : 'Restaurar'}
           </button>

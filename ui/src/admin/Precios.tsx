@@ -7,7 +7,12 @@ import { Campo, inp } from '../shell/widgets';
 
 // A field that shows the stored number and stores its text's number as it is typed;
 // core says what it shows after each change ("12." stays while typing 12.5).
-function CampoNumero(props: { inicial: string; guardar: (texto: string) => string | null; class?: string; label?: string }) {
+function CampoNumero(props: {
+  inicial: string;
+  guardar: (texto: string) => string | null;
+  class?: string;
+  label?: string;
+}) {
   const [texto, setTexto] = useState<string | null>(null);
   return (
     <input

@@ -32,15 +32,31 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
           {a.icon && <Icon name={a.icon} color={a.color ?? undefined} />}
           <span class="linea-texto">{a.linea}</span>
           <b class="linea-monto verde">${a.monto}</b>
-          <button class="boton-basura" title="Quitar" aria-label="Quitar abono" onClick={() => send('ordenes/abono/quitar', { id, ts: a.ts })}>
+          <button
+            class="boton-basura"
+            title="Quitar"
+            aria-label="Quitar abono"
+            onClick={() => send('ordenes/abono/quitar', { id, ts: a.ts })}
+          >
             <Icon name="trash" />
           </button>
         </div>
       ))}
       <div class="entrada-abono">
         <div class="fila-agregar">
-          <input class={inp + ' corto'} inputMode="decimal" placeholder="Monto" value={monto} onInput={(e) => setMonto(e.currentTarget.value)} />
-          <select class={inp + ' corto'} value={moneda} aria-label="Moneda" onChange={(e) => setMoneda(e.currentTarget.value as 'USD' | 'BS')}>
+          <input
+            class={inp + ' corto'}
+            inputMode="decimal"
+            placeholder="Monto"
+            value={monto}
+            onInput={(e) => setMonto(e.currentTarget.value)}
+          />
+          <select
+            class={inp + ' corto'}
+            value={moneda}
+            aria-label="Moneda"
+            onChange={(e) => setMoneda(e.currentTarget.value as 'USD' | 'BS')}
+          >
             <option value="USD">$ dólares</option>
             <option value="BS">Bs bolívares</option>
           </select>

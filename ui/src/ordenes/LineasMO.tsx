@@ -39,7 +39,12 @@ export function LineasMO({ id, v, pedido }: Props) {
         <div key={l.id} class="linea">
           <span class="linea-texto">{l.desc}</span>
           <b class="linea-monto">${l.precio}</b>
-          <button class="boton-basura" title="Quitar" aria-label="Quitar" onClick={() => send('ordenes/mo/quitar', { id, linea: l.id })}>
+          <button
+            class="boton-basura"
+            title="Quitar"
+            aria-label="Quitar"
+            onClick={() => send('ordenes/mo/quitar', { id, linea: l.id })}
+          >
             <Icon name="trash" />
           </button>
         </div>
@@ -60,7 +65,12 @@ export function LineasMO({ id, v, pedido }: Props) {
             <>
               <div class="panel-etiqueta">Tus trabajos frecuentes — un toque y queda:</div>
               {v.buscador && (
-                <input class={inp} placeholder="🔍 Buscar trabajo…" value={buscar} onInput={(e) => setBuscar(e.currentTarget.value)} />
+                <input
+                  class={inp}
+                  placeholder="🔍 Buscar trabajo…"
+                  value={buscar}
+                  onInput={(e) => setBuscar(e.currentTarget.value)}
+                />
               )}
               <div class="catalogo">
                 {catalogo.trabajos.map((t) => (
@@ -76,18 +86,37 @@ export function LineasMO({ id, v, pedido }: Props) {
             </>
           )}
           <div class="panel-etiqueta">O un trabajo personalizado:</div>
-          <input class={inp} placeholder="Descripción (ej: soldadura del escape)" value={desc} onInput={(e) => setDesc(e.currentTarget.value)} />
+          <input
+            class={inp}
+            placeholder="Descripción (ej: soldadura del escape)"
+            value={desc}
+            onInput={(e) => setDesc(e.currentTarget.value)}
+          />
           <div class="fila-modo">
             <label>
-              <input type="radio" name={`modo-${id}`} checked={modo === 'fijo'} onChange={() => setModo('fijo')} /> Precio directo
+              <input type="radio" name={`modo-${id}`} checked={modo === 'fijo'} onChange={() => setModo('fijo')} />{' '}
+              Precio directo
             </label>
             <label>
-              <input type="radio" name={`modo-${id}`} checked={modo === 'horas'} onChange={() => setModo('horas')} /> Por horas (${v.tarifa}/h)
+              <input type="radio" name={`modo-${id}`} checked={modo === 'horas'} onChange={() => setModo('horas')} />{' '}
+              Por horas (${v.tarifa}/h)
             </label>
             {modo === 'fijo' ? (
-              <input class={inp + ' corto'} inputMode="decimal" placeholder="Precio $" value={precio} onInput={(e) => setPrecio(e.currentTarget.value)} />
+              <input
+                class={inp + ' corto'}
+                inputMode="decimal"
+                placeholder="Precio $"
+                value={precio}
+                onInput={(e) => setPrecio(e.currentTarget.value)}
+              />
             ) : (
-              <input class={inp + ' corto'} inputMode="decimal" placeholder="Horas" value={horas} onInput={(e) => setHoras(e.currentTarget.value)} />
+              <input
+                class={inp + ' corto'}
+                inputMode="decimal"
+                placeholder="Horas"
+                value={horas}
+                onInput={(e) => setHoras(e.currentTarget.value)}
+              />
             )}
             <button class="boton-primario chico" onClick={agregar}>
               Agregar

@@ -34,11 +34,19 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
             {l.name} <span class="gris">{l.detalle}</span>
           </span>
           <span class="cantidad">
-            <button class="boton-cantidad" aria-label="Uno menos" onClick={() => send('ordenes/rep/cantidad', { id, linea: l.id, d: -1 })}>
+            <button
+              class="boton-cantidad"
+              aria-label="Uno menos"
+              onClick={() => send('ordenes/rep/cantidad', { id, linea: l.id, d: -1 })}
+            >
               −
             </button>
             <b>{l.qty}</b>
-            <button class="boton-cantidad" aria-label="Uno más" onClick={() => send('ordenes/rep/cantidad', { id, linea: l.id, d: 1 })}>
+            <button
+              class="boton-cantidad"
+              aria-label="Uno más"
+              onClick={() => send('ordenes/rep/cantidad', { id, linea: l.id, d: 1 })}
+            >
               +
             </button>
           </span>
@@ -67,7 +75,12 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
           </div>
           <div class="panel-etiqueta">Del inventario (descuenta el stock solo):</div>
           <div class="fila-agregar">
-            <select class={inp} value={elegido} onChange={(e) => setElegido(e.currentTarget.value)} aria-label="Repuesto del inventario">
+            <select
+              class={inp}
+              value={elegido}
+              onChange={(e) => setElegido(e.currentTarget.value)}
+              aria-label="Repuesto del inventario"
+            >
               <option value="">Elige un repuesto…</option>
               {v.inventario.map((r) => (
                 <option key={r.valor} value={r.valor} disabled={!r.disponible}>
@@ -82,8 +95,19 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
           <hr class="regla-punteada" />
           <div class="panel-etiqueta">O uno comprado para esta orden (no está en inventario):</div>
           <div class="fila-agregar">
-            <input class={inp} placeholder="Nombre del repuesto" value={nombre} onInput={(e) => setNombre(e.currentTarget.value)} />
-            <input class={inp + ' corto'} inputMode="decimal" placeholder="Costo $" value={costo} onInput={(e) => setCosto(e.currentTarget.value)} />
+            <input
+              class={inp}
+              placeholder="Nombre del repuesto"
+              value={nombre}
+              onInput={(e) => setNombre(e.currentTarget.value)}
+            />
+            <input
+              class={inp + ' corto'}
+              inputMode="decimal"
+              placeholder="Costo $"
+              value={costo}
+              onInput={(e) => setCosto(e.currentTarget.value)}
+            />
             <input
               class={inp + ' corto'}
               inputMode="decimal"

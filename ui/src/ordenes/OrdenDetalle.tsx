@@ -40,11 +40,23 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
   ];
 
   return (
-    <Modal title={v.titulo} sub={v.sub} maxWidth={640} onClose={onClose} footer={<Pie v={v} pagar={() => irA('pagos')} />}>
+    <Modal
+      title={v.titulo}
+      sub={v.sub}
+      maxWidth={640}
+      onClose={onClose}
+      footer={<Pie v={v} pagar={() => irA('pagos')} />}
+    >
       <EstadoStepper v={v.stepper} elegir={(estado) => send('ordenes/estado', { id, estado })} />
       <div class="tabs" role="tablist">
         {tabs.map(([k, texto]) => (
-          <button key={k} role="tab" aria-selected={tab === k} class={'tab' + (tab === k ? ' activa' : '')} onClick={() => irA(k)}>
+          <button
+            key={k}
+            role="tab"
+            aria-selected={tab === k}
+            class={'tab' + (tab === k ? ' activa' : '')}
+            onClick={() => irA(k)}
+          >
             {texto}
           </button>
         ))}
@@ -62,7 +74,9 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
           <button class="boton-primario boton-ancho" onClick={() => irA('resumen')}>
             ✓ Guardar y volver al resumen
           </button>
-          <div class="nota-suave centrada">Los cambios se guardan solos al agregarlos — este botón te regresa al resumen actualizado.</div>
+          <div class="nota-suave centrada">
+            Los cambios se guardan solos al agregarlos — este botón te regresa al resumen actualizado.
+          </div>
         </div>
       )}
       {tab === 'pagos' && <Abonos id={id} v={v.pagos} />}

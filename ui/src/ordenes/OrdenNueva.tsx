@@ -18,7 +18,17 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
   // Past customers are gathered once, when the form opens.
   const [inicio] = useState(() => ver('ordenes/ingreso/abrir', {}));
   const [f, setF] = useState<FormIngreso>({
-    nombre: '', tel: '', tipo: inicio.tipo, marca: '', modelo: '', serial: '', km: '', clave: '', falla: '', promesa: '', foto: '',
+    nombre: '',
+    tel: '',
+    tipo: inicio.tipo,
+    marca: '',
+    modelo: '',
+    serial: '',
+    km: '',
+    clave: '',
+    falla: '',
+    promesa: '',
+    foto: '',
   });
   const [sugerir, setSugerir] = useState(false);
   const [cliente, setCliente] = useState(-1);
@@ -26,7 +36,13 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
   const archivo = useRef<HTMLInputElement>(null);
 
   const v = ver('ordenes/ingreso/vista', {
-    nombre: f.nombre, tipo: f.tipo, marca: f.marca, modelo: f.modelo, falla: f.falla, cliente, equipo,
+    nombre: f.nombre,
+    tipo: f.tipo,
+    marca: f.marca,
+    modelo: f.modelo,
+    falla: f.falla,
+    cliente,
+    equipo,
   });
   const poner = (cambios: Partial<FormIngreso>) => setF((x) => ({ ...x, ...cambios }));
   const campo = (k: keyof FormIngreso) => ({
@@ -45,8 +61,15 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     setSugerir(false);
     if (s.equipos === 1) {
       // The customer's only device is used at once.
-      const unico = ver('ordenes/ingreso/vista', { nombre: s.nombre, tipo: f.tipo, marca: '', modelo: '', falla: '', cliente: s.i, equipo: -1 })
-        .equipos[0];
+      const unico = ver('ordenes/ingreso/vista', {
+        nombre: s.nombre,
+        tipo: f.tipo,
+        marca: '',
+        modelo: '',
+        falla: '',
+        cliente: s.i,
+        equipo: -1,
+      }).equipos[0];
       if (unico) usarEquipo(0, unico.datos);
     }
   };
@@ -116,7 +139,13 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
           {sugerir && v.sugerencias.length > 0 && (
             <div class="sugerencias" role="listbox">
               {v.sugerencias.map((s) => (
-                <button key={s.i} role="option" class="sugerencia" onMouseDown={(e) => e.preventDefault()} onClick={() => elegirCliente(s)}>
+                <button
+                  key={s.i}
+                  role="option"
+                  class="sugerencia"
+                  onMouseDown={(e) => e.preventDefault()}
+                  onClick={() => elegirCliente(s)}
+                >
                   <div class="sugerencia-nombre">{s.titulo}</div>
                   <div class="sugerencia-linea">{s.linea}</div>
                 </button>
@@ -135,7 +164,11 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
           <div class="equipos-titulo">Equipos de este cliente — toca uno y se llena solo:</div>
           <div class="equipos-botones">
             {v.equipos.map((e) => (
-              <button key={e.i} class={'equipo-previo' + (e.elegido ? ' elegido' : '')} onClick={() => usarEquipo(e.i, e.datos)}>
+              <button
+                key={e.i}
+                class={'equipo-previo' + (e.elegido ? ' elegido' : '')}
+                onClick={() => usarEquipo(e.i, e.datos)}
+              >
                 <span aria-hidden="true">{e.emoji}</span> {e.titulo}
                 {e.elegido && ' ✓'}
                 {e.serial && <div class="equipo-serial">{e.serial}</div>}
@@ -151,7 +184,12 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       <div class={lab}>Tipo de equipo</div>
       <div class="chips tipos">
         {v.tipos.map((t) => (
-          <button key={t.key} class={'chip' + (t.activo ? ' activo' : '')} aria-pressed={t.activo} onClick={() => poner({ tipo: t.key })}>
+          <button
+            key={t.key}
+            class={'chip' + (t.activo ? ' activo' : '')}
+            aria-pressed={t.activo}
+            onClick={() => poner({ tipo: t.key })}
+          >
             {t.emoji} {t.label}
           </button>
         ))}
@@ -185,7 +223,12 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
 
       <Seccion n={3} titulo="¿Qué le pasa?" />
       <Campo etiqueta="Falla reportada por el cliente *">
-        <textarea class={inp} rows={3} placeholder="Ej: no enciende, ruido al frenar, pantalla rota…" {...campo('falla')} />
+        <textarea
+          class={inp}
+          rows={3}
+          placeholder="Ej: no enciende, ruido al frenar, pantalla rota…"
+          {...campo('falla')}
+        />
       </Campo>
       <div class={lab + ' foto-etiqueta'}>
         <Icon name="camera" /> Foto del equipo al recibirlo (opcional, te protege de reclamos)

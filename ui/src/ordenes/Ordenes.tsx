@@ -41,7 +41,10 @@ export function Ordenes() {
   return (
     <section class="pantalla ordenes" data-screen="ordenes">
       <div class="ordenes-cabecera">
-        <H title="Órdenes de servicio" sub="Cada equipo que entra queda registrado. Se acabaron los papelitos perdidos." />
+        <H
+          title="Órdenes de servicio"
+          sub="Cada equipo que entra queda registrado. Se acabaron los papelitos perdidos."
+        />
         <button class="boton-primario con-icono" onClick={() => setNueva(true)}>
           <Icon name="plus" /> Nueva orden
         </button>

@@ -29,7 +29,11 @@ async function pbkdf2(secreto: string, sal: Bytes, iteraciones: number, bits: nu
 }
 
 // A PIN's digest with the given salt (base64), or with a fresh one of 16 bytes.
-export async function derivarPin(pin: string, iteraciones: number, sal?: string): Promise<{ sal: string; hash: string }> {
+export async function derivarPin(
+  pin: string,
+  iteraciones: number,
+  sal?: string,
+): Promise<{ sal: string; hash: string }> {
   const bytesSal = sal ? deBase64(sal) : azar(16);
   const hash = new Uint8Array(await pbkdf2(pin, bytesSal, iteraciones, 256));
   return { sal: aBase64(bytesSal), hash: aBase64(hash) };

@@ -49,7 +49,9 @@ export function conectarHost(): Promise<Host | null> {
     }
     if (!enHost()) return null;
     await cargarScript('./qwebchannel.js');
-    const canal = await new Promise<CanalQt>((resolve) => new window.QWebChannel!(window.qt!.webChannelTransport, resolve));
+    const canal = await new Promise<CanalQt>(
+      (resolve) => new window.QWebChannel!(window.qt!.webChannelTransport, resolve),
+    );
     const bridge = canal.objects.bridge;
     const invokeTexto = (c: string, a: string) =>
       new Promise<unknown>((resolve, reject) => {

@@ -21,7 +21,8 @@ export function decodificar(url: string): Promise<HTMLImageElement> {
 // A canvas with the picture drawn so that its longer side is at most `ladoMax`
 // (never enlarged; each side rounded to whole pixels), on `fondo` when given.
 export function reducir(img: HTMLImageElement, ladoMax: number, fondo?: string): HTMLCanvasElement | null {
-  const w = img.naturalWidth, h = img.naturalHeight;
+  const w = img.naturalWidth,
+    h = img.naturalHeight;
   if (!w || !h) return null;
   const escala = Math.min(1, ladoMax / Math.max(w, h));
   const lienzo = document.createElement('canvas');

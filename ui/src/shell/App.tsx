@@ -44,12 +44,7 @@ export function App() {
       {isMobile ? (
         <header class="barra-superior">
           <Marca nombre={vista.marca} />
-          <button
-            class="boton-menu"
-            aria-label="Menú"
-            aria-expanded={menuOpen}
-            onClick={() => setMenuOpen(!menuOpen)}
-          >
+          <button class="boton-menu" aria-label="Menú" aria-expanded={menuOpen} onClick={() => setMenuOpen(!menuOpen)}>
             {menuOpen ? '✕' : '☰'}
           </button>
           {menuOpen && <div class="panel-menu">{nav}</div>}

@@ -28,94 +28,94 @@ export function Bienvenida({ vista }: { vista: VistaShell }) {
       {/* Outside the animated column: a transformed parent would carry it along. */}
       <TemaFlotante theme={vista.theme} onToggle={() => send('shell/tema', {})} />
       <div class="bienvenida fadeUp">
-      <div class="bienvenida-marca">
-        <BrandMark size={30} color="#0B1018" />
-      </div>
-      <h1 class="bienvenida-titulo">¡Bienvenido! Ajustemos VORA a tu negocio</h1>
-      <p class="bienvenida-sub">2 minutos y arrancas. Todo se puede cambiar después en Administrador.</p>
-      <Card class="bienvenida-card">
-        <div class="pregunta">1 · ¿Qué tipo de negocio tienes?</div>
-        <div class="opciones tres">
-          {v.rubros.map((r) => (
+        <div class="bienvenida-marca">
+          <BrandMark size={30} color="#0B1018" />
+        </div>
+        <h1 class="bienvenida-titulo">¡Bienvenido! Ajustemos VORA a tu negocio</h1>
+        <p class="bienvenida-sub">2 minutos y arrancas. Todo se puede cambiar después en Administrador.</p>
+        <Card class="bienvenida-card">
+          <div class="pregunta">1 · ¿Qué tipo de negocio tienes?</div>
+          <div class="opciones tres">
+            {v.rubros.map((r) => (
+              <button
+                key={r.key}
+                class={'opcion' + (r.key === rubro ? ' elegida' : '')}
+                aria-pressed={r.key === rubro}
+                data-rubro={r.key}
+                onClick={() => setRubro(r.key)}
+              >
+                <span class="opcion-emoji">{r.emoji}</span>
+                <span class="opcion-label">{r.label}</span>
+              </button>
+            ))}
+          </div>
+          {v.equipos && <div class="nota-equipos">{v.equipos}</div>}
+
+          <label class="pregunta" for="bv-nombre">
+            2 · Nombre de tu negocio
+          </label>
+          <input
+            id="bv-nombre"
+            class={inp}
+            value={nombre}
+            placeholder={v.placeholder}
+            onInput={(e) => setNombre(e.currentTarget.value)}
+          />
+
+          <div class="dos-columnas">
+            <div>
+              <label class="pregunta" for="bv-tarifa">
+                3 · Tu hora de trabajo ($)
+              </label>
+              <input
+                id="bv-tarifa"
+                class={inp}
+                inputMode="decimal"
+                value={tarifa}
+                onInput={(e) => setTarifa(e.currentTarget.value)}
+              />
+            </div>
+            <div>
+              <label class="pregunta" for="bv-margen">
+                4 · Ganancia en repuestos (%)
+              </label>
+              <input
+                id="bv-margen"
+                class={inp}
+                inputMode="decimal"
+                value={margen}
+                onInput={(e) => setMargen(e.currentTarget.value)}
+              />
+            </div>
+          </div>
+          <div class="pista">{v.pista}</div>
+
+          <div class="pregunta pregunta-inicio">¿Cómo quieres empezar?</div>
+          <div class="opciones dos">
             <button
-              key={r.key}
-              class={'opcion' + (r.key === rubro ? ' elegida' : '')}
-              aria-pressed={r.key === rubro}
-              data-rubro={r.key}
-              onClick={() => setRubro(r.key)}
+              class={'opcion inicio' + (!conEjemplo ? ' elegida' : '')}
+              aria-pressed={!conEjemplo}
+              data-inicio="vacio"
+              onClick={() => setConEjemplo(false)}
             >
-              <span class="opcion-emoji">{r.emoji}</span>
-              <span class="opcion-label">{r.label}</span>
+              <span class="opcion-titulo">🧹 Vacío, con mis datos</span>
+              <span class="opcion-texto">Empiezas limpio y cargas tus órdenes reales.</span>
             </button>
-          ))}
-        </div>
-        {v.equipos && <div class="nota-equipos">{v.equipos}</div>}
-
-        <label class="pregunta" for="bv-nombre">
-          2 · Nombre de tu negocio
-        </label>
-        <input
-          id="bv-nombre"
-          class={inp}
-          value={nombre}
-          placeholder={v.placeholder}
-          onInput={(e) => setNombre(e.currentTarget.value)}
-        />
-
-        <div class="dos-columnas">
-          <div>
-            <label class="pregunta" for="bv-tarifa">
-              3 · Tu hora de trabajo ($)
-            </label>
-            <input
-              id="bv-tarifa"
-              class={inp}
-              inputMode="decimal"
-              value={tarifa}
-              onInput={(e) => setTarifa(e.currentTarget.value)}
-            />
+            <button
+              class={'opcion inicio' + (conEjemplo ? ' elegida' : '')}
+              aria-pressed={conEjemplo}
+              data-inicio="ejemplo"
+              onClick={() => setConEjemplo(true)}
+            >
+              <span class="opcion-titulo">🧪 Con datos de ejemplo</span>
+              <span class="opcion-texto">Explora con órdenes de prueba. Las borras después en Administrador.</span>
+            </button>
           </div>
-          <div>
-            <label class="pregunta" for="bv-margen">
-              4 · Ganancia en repuestos (%)
-            </label>
-            <input
-              id="bv-margen"
-              class={inp}
-              inputMode="decimal"
-              value={margen}
-              onInput={(e) => setMargen(e.currentTarget.value)}
-            />
-          </div>
-        </div>
-        <div class="pista">{v.pista}</div>
 
-        <div class="pregunta pregunta-inicio">¿Cómo quieres empezar?</div>
-        <div class="opciones dos">
-          <button
-            class={'opcion inicio' + (!conEjemplo ? ' elegida' : '')}
-            aria-pressed={!conEjemplo}
-            data-inicio="vacio"
-            onClick={() => setConEjemplo(false)}
-          >
-            <span class="opcion-titulo">🧹 Vacío, con mis datos</span>
-            <span class="opcion-texto">Empiezas limpio y cargas tus órdenes reales.</span>
+          <button class="boton-primario empezar" disabled={!v.puedeEmpezar} onClick={empezar}>
+            Empezar a trabajar →
           </button>
-          <button
-            class={'opcion inicio' + (conEjemplo ? ' elegida' : '')}
-            aria-pressed={conEjemplo}
-            data-inicio="ejemplo"
-            onClick={() => setConEjemplo(true)}
-          >
-            <span class="opcion-titulo">🧪 Con datos de ejemplo</span>
-            <span class="opcion-texto">Explora con órdenes de prueba. Las borras después en Administrador.</span>
-          </button>
-        </div>
-
-        <button class="boton-primario empezar" disabled={!v.puedeEmpezar} onClick={empezar}>
-          Empezar a trabajar →
-        </button>
-      </Card>
+        </Card>
       </div>
     </div>
   );

@@ -11,7 +11,12 @@ import './pin.css';
 type Mensaje = { ok: boolean; texto: string } | null;
 
 // A masked field that keeps only the digits typed (at most six).
-function CampoClave(props: { valor: string; onCambio: (v: string) => void; placeholder: string; onEnter?: () => void }) {
+function CampoClave(props: {
+  valor: string;
+  onCambio: (v: string) => void;
+  placeholder: string;
+  onEnter?: () => void;
+}) {
   return (
     <input
       class="inp pin-campo"

@@ -48,7 +48,10 @@ export function H({ title, sub }: { title: ComponentChildren; sub?: ComponentChi
 // A small label in a colour, on the same colour at 12 %.
 export function Badge({ color, children }: { color: string; children?: ComponentChildren }) {
   return (
-    <span class="badge" style={{ color, background: color.startsWith('#') && color.length === 7 ? color + '1F' : undefined }}>
+    <span
+      class="badge"
+      style={{ color, background: color.startsWith('#') && color.length === 7 ? color + '1F' : undefined }}
+    >
       {children}
     </span>
   );
