@@ -29,12 +29,12 @@ const ORDEN = {
   fotos: [],
 };
 
-async function abrir({ ordenes = [ORDEN], ancho, alto } = {}) {
+async function abrir({ ordenes = [ORDEN], ancho, alto, cfg = CFG_MECANICA } = {}) {
   const p = await nuevaPagina(uso.navegador, {
     reloj: true,
     ancho,
     alto,
-    almacen: { taller_cfg: CFG_MECANICA, taller_ordenes: JSON.stringify(ordenes) },
+    almacen: { taller_cfg: cfg, taller_ordenes: JSON.stringify(ordenes) },
   });
   await p.goto(uso.servidor.url);
   if (ancho < 860) await p.locator('.boton-menu').click();
@@ -169,4 +169,55 @@ test('el diseño ancho empieza arriba y no muestra barra de desplazamiento sin c
   assert.equal(await p.evaluate(() => document.documentElement.scrollHeight <= innerHeight), true);
   const contenido = await p.locator('.contenido').boundingBox();
   assert.equal(contenido.y, 0);
+});
+
+// Placeholders and choices that the box cuts short, measured with the box's own font.
+const cortados = (p, raiz) =>
+  p.evaluate((raiz) => {
+    const lienzo = document.createElement('canvas').getContext('2d');
+    const cabe = (e, texto) => {
+      const cs = getComputedStyle(e);
+      lienzo.font = `${cs.fontWeight} ${cs.fontSize} ${cs.fontFamily}`;
+      const libre = e.clientWidth - parseFloat(cs.paddingLeft) - parseFloat(cs.paddingRight);
+      // A select draws its arrow inside its padding box.
+      return lienzo.measureText(texto).width <= libre - (e.tagName === 'SELECT' ? 18 : 0);
+    };
+    const fuera = [];
+    for (const e of document.querySelectorAll(`${raiz} input[placeholder]`))
+      if (e.offsetParent && !cabe(e, e.placeholder)) fuera.push(e.placeholder);
+    for (const s of document.querySelectorAll(`${raiz} select`))
+      for (const o of s.options) if (s.offsetParent && !cabe(s, o.text)) fuera.push(o.text);
+    return fuera;
+  }, raiz);
+
+test('nada se corta: textos de ayuda del ingreso y la búsqueda, la moneda; los − 1 + en columna', async () => {
+  const tipos = ['vehiculo', 'telefono'];
+  const mixto = JSON.stringify({ rubro: 'mixto', tarifaHora: 10, margenRep: 30, garantiaDias: 30 });
+  for (const [ancho, alto] of [
+    [1280, 800],
+    [390, 844],
+  ]) {
+    const p = await abrir({ ordenes: [], ancho, alto, cfg: mixto });
+    assert.deepEqual(await cortados(p, '[data-screen="ordenes"]'), [], `búsqueda a ${ancho}`);
+    const modal = await nuevaOrden(p);
+    for (const tipo of tipos) {
+      await modal.locator(`[data-tipo="${tipo}"]`).click();
+      assert.deepEqual(await cortados(p, '.modal-caja'), [], `ingreso a ${ancho} (${tipo})`);
+    }
+  }
+  const conRepuestos = {
+    ...ORDEN,
+    rep: [
+      { id: 1, name: 'Pastillas', costo: 10, precio: 13, qty: 1 },
+      { id: 2, name: 'Disco', costo: 1000, precio: 1300, qty: 10 },
+    ],
+    abonos: [],
+  };
+  const p = await abrir({ ordenes: [conRepuestos], ancho: 1280, alto: 800 });
+  await p.locator('.fila-orden').first().click();
+  await p.locator('.tab', { hasText: 'Trabajo y repuestos' }).click();
+  const xs = await p.locator('.cantidad').evaluateAll((c) => c.map((e) => Math.round(e.getBoundingClientRect().x)));
+  assert.equal(new Set(xs).size, 1, `controles en columna: ${xs}`);
+  await p.locator('.tab', { hasText: 'Pagos' }).click();
+  assert.deepEqual(await cortados(p, '.modal-caja'), [], 'la moneda');
 });

@@ -188,6 +188,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
             key={t.key}
             class={'chip' + (t.activo ? ' activo' : '')}
             aria-pressed={t.activo}
+            data-tipo={t.key}
             onClick={() => poner({ tipo: t.key })}
           >
             {t.emoji} {t.label}
@@ -212,7 +213,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
           </Campo>
         )}
         {v.clave && (
-          <Campo etiqueta="Clave / patrón de desbloqueo 🔒">
+          <Campo etiqueta="Clave / patrón de desbloqueo 🔒" clase="campo-clave">
             <input class={inp} placeholder="Para poder probarlo (no se imprime)" {...campo('clave')} />
           </Campo>
         )}

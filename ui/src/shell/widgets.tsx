@@ -11,9 +11,17 @@ export const inp = 'inp';
 export const lab = 'lab';
 
 // A form field with its label above it.
-export function Campo({ etiqueta, children }: { etiqueta: ComponentChildren; children: ComponentChildren }) {
+export function Campo({
+  etiqueta,
+  children,
+  clase,
+}: {
+  etiqueta: ComponentChildren;
+  children: ComponentChildren;
+  clase?: string;
+}) {
   return (
-    <label class="campo">
+    <label class={clase ? 'campo ' + clase : 'campo'}>
       <span class={lab}>{etiqueta}</span>
       {children}
     </label>
