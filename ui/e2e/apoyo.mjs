@@ -55,6 +55,8 @@ export function abrirNavegador() {
       // The engine's own language (date fields as dd/mm/aaaa), as the desktop host fixes it.
       '--lang=es-VE',
     ],
+    // On Linux the engine takes its language from these, not from --lang.
+    env: { ...process.env, LANG: 'es_VE.UTF-8', LANGUAGE: 'es_VE:es' },
   });
 }
 
