@@ -109,9 +109,11 @@ test('un diálogo más alto que la ventana se desplaza por dentro con su cabecer
   const titulo = await p.locator('.modal-titulo').boundingBox();
   assert.ok(titulo.y >= 0 && titulo.y < 100, 'la cabecera sigue arriba');
   assert.ok(await p.locator('.modal-cuerpo p', { hasText: 'Línea 80' }).isVisible());
-  // A click inside does not close it; one on the veil does.
+  // A click inside does not close it; one on the veil does (once the dialog has been
+  // open longer than a double click lasts).
   await p.locator('.modal-cuerpo').click();
   assert.equal(await caja.count(), 1);
+  await p.waitForTimeout(450);
   await p.mouse.click(5, 5);
   assert.equal(await caja.count(), 0);
 });
