@@ -114,12 +114,19 @@ void Ventana::closeEvent(QCloseEvent* evento) {
   // The page answers at once with every change the store does not hold yet and the
   // backup file of this moment; the host writes both itself, so they are on disk
   // before the program ends.
-  vista_->page()->runJavaScript("window.voraCierre ? window.voraCierre() : null", [this](const QVariant& v) {
+  // The folder's names go along, so that the page can say which old copies this one
+  // pushes out (the same rule as every other backup).
+  const Respuesta lista = backupList();
+  const QByteArray nombres =
+      QJsonDocument(lista.ok ? lista.valor.toArray() : QJsonArray()).toJson(QJsonDocument::Compact);
+  const QString script = "window.voraCierre ? window.voraCierre(" + QString::fromUtf8(nombres) + ") : null";
+  vista_->page()->runJavaScript(script, [this](const QVariant& v) {
     const QVariantMap cierre = v.toMap();
     const QJsonDocument ops = QJsonDocument::fromJson(cierre.value("ops").toString().toUtf8());
     if (ops.isArray()) almacen_.aplicar(ops.array());
     const QVariantMap copia = cierre.value("copia").toMap();
-    if (copia.contains("nombre")) backupWrite(copia.value("nombre").toString(), copia.value("texto").toString());
+    if (copia.contains("nombre") && backupWrite(copia.value("nombre").toString(), copia.value("texto").toString()).ok)
+      for (const QVariant& viejo : cierre.value("podar").toList()) backupDelete(viejo.toString());
     terminarCierre();
   });
 }

@@ -70,11 +70,13 @@ std::string textoCopia(const Claves& datos, double ms) {
   return o + "}";
 }
 
-std::vector<std::string> aPodar(std::vector<std::string> nombres) {
-  std::erase_if(nombres, [](const std::string& n) { return !empiezaCon(n, kPrefijo); });
+std::vector<std::string> aPodar(std::vector<std::string> nombres, const std::string& nueva) {
+  std::erase_if(nombres,
+                [&](const std::string& n) { return !empiezaCon(n, kPrefijo) || (!nueva.empty() && n == nueva); });
   std::sort(nombres.begin(), nombres.end());
-  if (nombres.size() <= BACKUP_KEEP) return {};
-  nombres.resize(nombres.size() - BACKUP_KEEP);
+  const size_t quedan = nueva.empty() ? BACKUP_KEEP : BACKUP_KEEP - 1;
+  if (nombres.size() <= quedan) return {};
+  nombres.resize(nombres.size() - quedan);
   return nombres;
 }
 

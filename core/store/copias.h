@@ -29,8 +29,10 @@ std::string nombreCopia(double ms);
 // {"app":"taller","ver":1,"ts":…,"data":{…}} without spaces.
 std::string textoCopia(const Claves& datos, double ms);
 
-// Of a folder listing, the backups to delete so that the 15 newest remain.
-std::vector<std::string> aPodar(std::vector<std::string> nombres);
+// Of a folder listing, the backups to delete so that the 15 newest remain. `nueva`,
+// the copy just written, is never among them: the others are pruned to 14, so that
+// copies named in the future (a clock that was set back) cannot push it out.
+std::vector<std::string> aPodar(std::vector<std::string> nombres, const std::string& nueva = {});
 
 struct CopiaListada {
   std::string nombre;

@@ -40,7 +40,7 @@ void registrarCopias(Registro& r) {
 
   r.agregar("copias/podar", [](const rapidjson::Value& a, App&) {
     std::string o = "[";
-    for (const auto& n : copias::aPodar(nombres(a))) o += (o.size() > 1 ? "," : "") + texto(n);
+    for (const auto& n : copias::aPodar(nombres(a), args::texto(a, "nueva"))) o += (o.size() > 1 ? "," : "") + texto(n);
     return Resultado::valor(o + "]");
   });
 

@@ -53,6 +53,18 @@ TEST_F(Copias, PodaYListaSoloLasPropias) {
   dieciseis.push_back("a-vora-taller-1.json");
   EXPECT_EQ(copias::aPodar(dieciseis), std::vector<std::string>{"vora-taller-20261231-235959.json"});
 
+  // A clock set back: fifteen copies named in the future, then one written now. It
+  // stays; the oldest of the future ones goes instead.
+  std::vector<std::string> futuras;
+  for (int i = 1; i <= 15; ++i)
+    futuras.push_back("vora-taller-203001" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-120000.json");
+  auto conHoy = futuras;
+  conHoy.push_back("vora-taller-20261215-100000.json");
+  EXPECT_EQ(copias::aPodar(conHoy, "vora-taller-20261215-100000.json"),
+            std::vector<std::string>{"vora-taller-20300101-120000.json"});
+  // Written in the same second as a copy already there: still one name, kept.
+  EXPECT_TRUE(copias::aPodar(quince, quince.back()).empty());
+
   auto lista = copias::listadas(dieciseis);
   ASSERT_EQ(lista.size(), 8u);
   EXPECT_EQ(lista[0].nombre, "vora-taller-20270115-120000.json");

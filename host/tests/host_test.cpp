@@ -736,6 +736,26 @@ class HostTest : public QObject {
     QVERIFY2(a.valores().at("taller_ordenes").contains("Carla Muestra"), "la orden volvió");
   }
 
+  void laCopiaDelCierreTambienPoda() {
+    QTemporaryDir d;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    QVERIFY(sembrar(d.path() + "/data"));
+    const QString copias = d.path() + "/data/com.vora.taller/copias";
+    QVERIFY(QDir().mkpath(copias));
+    for (int i = 1; i <= 15; ++i) {
+      QFile f(copias + QString("/vora-taller-202601%1-090000.json").arg(i, 2, 10, QChar('0')));
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("{}");
+    }
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "leer"}, nullptr, &e);
+    QVERIFY2(salida.contains("cerrada=si"), qPrintable(salida));
+    const QStringList quedan = QDir(copias).entryList({"vora-taller-*.json"}, QDir::Files, QDir::Name);
+    QCOMPARE(quedan.size(), 15);
+    QVERIFY2(!quedan.contains("vora-taller-20260101-090000.json"), qPrintable(quedan.join(' ')));
+    QVERIFY2(!quedan.last().startsWith("vora-taller-202601"), qPrintable(quedan.last()));  // the close's own copy
+  }
+
   void sinPantallaNoArrancaYNoEscribeNada() {
     QTemporaryDir vacio;
     auto e = entorno();

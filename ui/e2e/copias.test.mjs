@@ -141,3 +141,21 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   await destino.locator('[data-screen="home"]').waitFor();
   assert.deepEqual(await taller(destino), await taller(origen));
 });
+
+test('con copias fechadas en el futuro (un reloj atrasado), la copia nueva no se borra', async () => {
+  const copias = {};
+  for (let d = 1; d <= 15; d++) copias[`vora-taller-203001${String(d).padStart(2, '0')}-090000.json`] = '{}';
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN }, copias });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await entrar(p, 'Administrador');
+  for (let i = 0; i < 2; i++) {
+    await p.getByRole('button', { name: 'Respaldar ahora' }).click();
+    await p.locator('.copias-estado', { hasText: 'Copia guardada ✓' }).waitFor();
+    await p.waitForTimeout(1100); // the next one gets another second in its name
+  }
+  await p.waitForFunction(() => Object.keys(JSON.parse(sessionStorage.getItem('vora-archivos'))).length === 15);
+  const nombres = Object.keys(await archivosDe(p)).sort();
+  assert.equal(nombres.filter((n) => n.startsWith('vora-taller-2026')).length, 1, 'la más nueva real queda');
+  assert.ok(!nombres.includes('vora-taller-20300101-090000.json'));
+});

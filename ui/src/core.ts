@@ -236,7 +236,7 @@ export interface Llamadas {
   'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
   'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
   'copias/crear': [{ key?: string; text?: string }, Archivo];
-  'copias/podar': [{ lista: string[] }, string[]];
+  'copias/podar': [{ lista: string[]; nueva?: string }, string[]];
   'copias/listar': [{ lista: string[] }, { nombre: string; etiqueta: string }[]];
   'copias/restaurar': [{ texto: string }, null];
   'copias/exportar': [Record<string, never>, Archivo];

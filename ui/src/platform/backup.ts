@@ -32,7 +32,7 @@ export async function doBackup(key?: string, text?: string): Promise<boolean> {
   try {
     await host.invoke('backup_write', { name: archivo.ok.nombre, contents: archivo.ok.texto });
     const lista = (await host.invoke('backup_list', {})) as string[];
-    const viejas = send('copias/podar', { lista });
+    const viejas = send('copias/podar', { lista, nueva: archivo.ok.nombre });
     // Deletions are not waited for; a failed one is let go.
     if ('ok' in viejas) for (const name of viejas.ok) host.invoke('backup_delete', { name }).catch(() => {});
     return true;
@@ -82,10 +82,13 @@ export function vigilarCopias(): void {
   window.addEventListener('vora-oculta', scheduleBackup);
   Object.assign(window, {
     // Closing: the backup file of this moment and every change the host does not
-    // hold yet, for the host to write itself before the program ends.
-    voraCierre: () => {
+    // hold yet, for the host to write itself before the program ends; with the
+    // folder's names, the old copies it then deletes to keep the newest 15.
+    voraCierre: (lista?: string[]) => {
       const r = send('copias/crear', {});
-      return { copia: 'ok' in r ? r.ok : null, ops: almacen.loteFinal() };
+      const copia = 'ok' in r ? r.ok : null;
+      const viejas = copia && lista ? send('copias/podar', { lista, nueva: copia.nombre }) : null;
+      return { copia, ops: almacen.loteFinal(), podar: viejas && 'ok' in viejas ? viejas.ok : [] };
     },
   });
 }

@@ -204,7 +204,7 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
     const contenido = await ensobrar(k, salClave, archivo.ok.texto, true);
     await host.invokeTexto('folder_write', JSON.stringify({ name: nombre.ok, contents: contenido }));
     const lista = (await host.invoke('folder_list', {})) as string[];
-    const viejas = send('copias/podar', { lista });
+    const viejas = send('copias/podar', { lista, nueva: nombre.ok });
     if ('ok' in viejas) for (const name of viejas.ok) await host.invoke('folder_delete', { name }).catch(() => {});
     return true;
   } catch {
