@@ -21,6 +21,7 @@
 #include "esquema.h"
 #include "identidad.h"
 #include "pagina.h"
+#include "senales.h"
 #include "puente.h"
 
 namespace vora::host {
@@ -57,6 +58,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   pagina->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
   registrarCopias(*puente_);
   registrarCarpeta(*puente_, carpetaCifrada_, this);
+  cerrarAlTerminar(this);
   QString error;
   if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error))
     // Reported once the caller listens: without its data the program cannot start.

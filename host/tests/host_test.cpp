@@ -271,7 +271,8 @@ int fase(int argc, char* argv[], const QString& nombre) {
     })())JS");
     std::printf("listo\n");
     std::fflush(stdout);
-    for (;;) {
+    // Until killed, or until a signal closes the window (its last backup written).
+    while (ventana.isVisible()) {
       const QString lote = esperarJs(v, "JSON.stringify((window.__escritas ?? []).splice(0)) ?? ''");
       std::printf("escritas=%s\n", qPrintable(lote));
       std::fflush(stdout);
@@ -754,6 +755,64 @@ class HostTest : public QObject {
     QCOMPARE(quedan.size(), 15);
     QVERIFY2(!quedan.contains("vora-taller-20260101-090000.json"), qPrintable(quedan.join(' ')));
     QVERIFY2(!quedan.last().startsWith("vora-taller-202601"), qPrintable(quedan.last()));  // the close's own copy
+  }
+
+  void unaSenalDeTerminarCierraComoLaVentana() {
+    // SIGTERM (a logout, a shutdown), SIGINT and SIGHUP close the window: every change
+    // made before the signal is stored and is in a last backup written after it.
+    const int rondas =
+        qEnvironmentVariableIntValue("VORA_RONDAS_SENAL") > 0 ? qEnvironmentVariableIntValue("VORA_RONDAS_SENAL") : 3;
+    const int senales[] = {SIGTERM, SIGINT, SIGHUP};
+    int perdidas = 0;
+    for (int ronda = 0; ronda < rondas; ++ronda) {
+      QTemporaryDir d;
+      auto e = entorno();
+      e.insert("XDG_DATA_HOME", d.path() + "/data");
+      QVERIFY(sembrar(d.path() + "/data"));
+      QProcess p;
+      p.setProcessEnvironment(e);
+      p.start(QCoreApplication::applicationFilePath(), {"--fase", "notas-sin-fin"});
+      QVERIFY(p.waitForStarted());
+      QByteArray salida;
+      QElapsedTimer reloj;
+      reloj.start();
+      while (!salida.contains("listo") && reloj.elapsed() < 60000) {
+        p.waitForReadyRead(100);
+        salida += p.readAllStandardOutput();
+      }
+      QVERIFY2(salida.contains("listo"), salida.constData());
+      reloj.restart();
+      while (reloj.elapsed() < 1000 + static_cast<int>(QRandomGenerator::global()->bounded(1000))) {
+        p.waitForReadyRead(20);
+        salida += p.readAllStandardOutput();
+      }
+      const qint64 senal = QDateTime::currentMSecsSinceEpoch();
+      ::kill(static_cast<pid_t>(p.processId()), senales[ronda % 3]);
+      QVERIFY(p.waitForFinished(15000));
+      QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+      salida += p.readAllStandardOutput();
+      // The last change the page made before the signal (100 ms of slack for the report).
+      int hecha = 0;
+      for (const QByteArray& linea : salida.split('\n')) {
+        if (!linea.startsWith("escritas=")) continue;
+        for (const QJsonValue& par : QJsonDocument::fromJson(linea.mid(9)).array())
+          if (par[1].toDouble() <= senal - 100) hecha = std::max(hecha, par[0].toInt());
+      }
+      QVERIFY2(hecha > 0, salida.right(600).constData());
+      Almacen a;
+      QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+      const int guardada =
+          QJsonDocument::fromJson(a.valores().at("taller_ordenes"))[0]["notas"].toString().mid(5).toInt();
+      if (guardada < hecha) ++perdidas;
+      QVERIFY2(guardada >= hecha, qPrintable(QString("guardada %1, hecha %2").arg(guardada).arg(hecha)));
+      const QString copias = d.path() + "/data/com.vora.taller/copias";
+      const QStringList hechas = QDir(copias).entryList({"vora-taller-*.json"}, QDir::Files, QDir::Name);
+      QVERIFY(!hechas.isEmpty());
+      QFile ultima(copias + "/" + hechas.last());
+      QVERIFY(ultima.open(QIODevice::ReadOnly));
+      QVERIFY2(ultima.readAll().contains("nota " + QByteArray::number(guardada)), "la última copia tiene lo último");
+    }
+    std::printf("rondas de señales: %d, con pérdida: %d\n", rondas, perdidas);
   }
 
   void sinPantallaNoArrancaYNoEscribeNada() {

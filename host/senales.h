@@ -1,0 +1,13 @@
+#pragma once
+// The system asking the program to end (a logout, a shutdown, `kill`, Ctrl+C in a
+// terminal): the same path as closing the window, so the last changes and the last
+// backup are written first.
+
+class QWidget;
+
+namespace vora::host {
+
+// SIGTERM, SIGINT and SIGHUP, and the desktop session's end, close `ventana`.
+void cerrarAlTerminar(QWidget* ventana);
+
+}  // namespace vora::host
