@@ -1,8 +1,11 @@
 #include <QApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
 
 #include "arranque.h"
 #include "esquema.h"
 #include "identidad.h"
+#include "instancia.h"
 #include "ventana.h"
 
 int main(int argc, char* argv[]) {
@@ -16,7 +19,20 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationVersion(kVersion);
   QApplication::setWindowIcon(icono());
 
+  // Before the store is opened: a second start must not touch it.
+  InstanciaUnica instancia(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  bool alcanzada = false;
+  if (!instancia.tomar(&alcanzada)) {
+    if (!alcanzada) QMessageBox::information(nullptr, kProducto, "VORA Dozezu ya está abierto.");
+    return 0;
+  }
+
   Ventana ventana(kPerfilWeb);
+  QObject::connect(&instancia, &InstanciaUnica::traerAlFrente, &ventana, [&ventana] {
+    ventana.showNormal();
+    ventana.raise();
+    ventana.activateWindow();
+  });
   QObject::connect(&ventana, &Ventana::falloAlIniciar, &app, [](const QString& descripcion) {
     informarFallo(descripcion);
     QCoreApplication::exit(1);

@@ -123,6 +123,16 @@ void Ventana::closeEvent(QCloseEvent* evento) {
       QJsonDocument(lista.ok ? lista.valor.toArray() : QJsonArray()).toJson(QJsonDocument::Compact);
   const QString script = "window.voraCierre ? window.voraCierre(" + QString::fromUtf8(nombres) + ") : null";
   vista_->page()->runJavaScript(script, [this](const QVariant& v) {
+    // From here the host writes the page's last word itself. A batch or a backup still
+    // on its way over the bridge is older than that and must not land after it (a
+    // backup of the same second would replace the last one); the last changes cover
+    // every batch not yet confirmed, so such a batch is answered as kept.
+    puente_->registrar("store_apply", [](const QJsonObject& a) {
+      QJsonArray hechas;
+      for (qsizetype i = 0, n = a.value("ops").toArray().size(); i < n; ++i) hechas.append(true);
+      return Respuesta::exito(hechas);
+    });
+    puente_->registrar("backup_write", [](const QJsonObject&) { return Respuesta::exito(); });
     const QVariantMap cierre = v.toMap();
     const QJsonDocument ops = QJsonDocument::fromJson(cierre.value("ops").toString().toUtf8());
     if (ops.isArray()) almacen_.aplicar(ops.array());

@@ -815,6 +815,43 @@ class HostTest : public QObject {
     std::printf("rondas de señales: %d, con pérdida: %d\n", rondas, perdidas);
   }
 
+  void unSegundoArranqueDejaElAlmacenAlPrimero() {
+    QTemporaryDir d;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    QVERIFY(sembrar(d.path() + "/data"));
+    const QString almacen = d.path() + "/data/com.vora.taller/almacen.sqlite3";
+    auto arrancar = [&](QProcess& p) {
+      p.setProcessEnvironment(e);
+      p.start(VORA_PROGRAMA, {});
+      QVERIFY(p.waitForStarted());
+    };
+    QProcess primero;
+    arrancar(primero);
+    // Up once its store holds what the page wrote at start.
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!QFileInfo::exists(d.path() + "/data/com.vora.taller/vora.lock") && reloj.elapsed() < 20000)
+      QTest::qWait(50);
+    QTest::qWait(3000);
+    const QDateTime antes = QFileInfo(almacen).lastModified();
+    QProcess segundo;
+    arrancar(segundo);
+    QVERIFY2(segundo.waitForFinished(10000), "el segundo arranque termina solo");
+    QCOMPARE(segundo.exitCode(), 0);
+    QCOMPARE(primero.state(), QProcess::Running);
+    QCOMPARE(QFileInfo(almacen).lastModified(), antes);
+    // A lock left by a killed run does not block the next start.
+    ::kill(static_cast<pid_t>(primero.processId()), SIGKILL);
+    primero.waitForFinished();
+    QProcess tercero;
+    arrancar(tercero);
+    QVERIFY2(!tercero.waitForFinished(4000), "arranca y sigue abierto");
+    ::kill(static_cast<pid_t>(tercero.processId()), SIGTERM);
+    QVERIFY(tercero.waitForFinished(15000));
+    QCOMPARE(tercero.exitStatus(), QProcess::NormalExit);
+  }
+
   void sinPantallaNoArrancaYNoEscribeNada() {
     QTemporaryDir vacio;
     auto e = entorno();
