@@ -145,6 +145,43 @@ const char* kAyudasJs = R"JS((() => {
   return 'si';
 })())JS";
 
+// Starts the phase that types in an order's notes every 40 ms; its output up to the
+// moment it types ("listo"), empty when it never got there.
+QByteArray empezarNotas(QProcess& p, const QProcessEnvironment& e) {
+  p.setProcessEnvironment(e);
+  p.start(QCoreApplication::applicationFilePath(), {"--fase", "notas-sin-fin"});
+  QByteArray salida;
+  if (!p.waitForStarted()) return salida;
+  QElapsedTimer reloj;
+  reloj.start();
+  while (!salida.contains("listo") && reloj.elapsed() < 60000) {
+    p.waitForReadyRead(100);
+    salida += p.readAllStandardOutput();
+  }
+  return salida.contains("listo") ? salida : QByteArray();
+}
+
+// Goes on reading the phase's output for `ms`.
+void leerDurante(QProcess& p, QByteArray& salida, int ms) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < ms) {
+    p.waitForReadyRead(20);
+    salida += p.readAllStandardOutput();
+  }
+}
+
+// The number of the last change the page made at or before `limite` (ms since 1970).
+int ultimaHasta(const QByteArray& salida, qint64 limite) {
+  int n = 0;
+  for (const QByteArray& linea : salida.split('\n')) {
+    if (!linea.startsWith("escritas=")) continue;
+    for (const QJsonValue& par : QJsonDocument::fromJson(linea.mid(9)).array())
+      if (par[1].toDouble() <= static_cast<double>(limite)) n = std::max(n, par[0].toInt());
+  }
+  return n;
+}
+
 // One run of the program's window: prints what the page showed and answered.
 int fase(int argc, char* argv[], const QString& nombre) {
   registrarEsquema();
@@ -605,34 +642,15 @@ class HostTest : public QObject {
     qint64 peorRetraso = 0;
     for (int ronda = 0; ronda < rondas; ++ronda) {
       QProcess p;
-      p.setProcessEnvironment(e);
-      p.start(QCoreApplication::applicationFilePath(), {"--fase", "notas-sin-fin"});
-      QVERIFY(p.waitForStarted());
-      QByteArray salida;
-      QElapsedTimer reloj;
-      reloj.start();
-      while (!salida.contains("listo") && reloj.elapsed() < 60000) {
-        p.waitForReadyRead(100);
-        salida += p.readAllStandardOutput();
-      }
-      QVERIFY2(salida.contains("listo"), salida.constData());
-      const int espera = 2500 + static_cast<int>(QRandomGenerator::global()->bounded(2000));
-      reloj.restart();
-      while (reloj.elapsed() < espera) {
-        p.waitForReadyRead(50);
-        salida += p.readAllStandardOutput();
-      }
+      QByteArray salida = empezarNotas(p, e);
+      QVERIFY2(!salida.isEmpty(), "la fase no llegó a escribir");
+      leerDurante(p, salida, 2500 + static_cast<int>(QRandomGenerator::global()->bounded(2000)));
       const qint64 muerte = QDateTime::currentMSecsSinceEpoch();
       ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
       p.waitForFinished();
       salida += p.readAllStandardOutput();
       // The last change made at least a second before the kill.
-      int debido = 0;
-      for (const QByteArray& linea : salida.split('\n')) {
-        if (!linea.startsWith("escritas=")) continue;
-        for (const QJsonValue& par : QJsonDocument::fromJson(linea.mid(9)).array())
-          if (par[1].toDouble() <= muerte - 1000) debido = std::max(debido, par[0].toInt());
-      }
+      const int debido = ultimaHasta(salida, muerte - 1000);
       QVERIFY2(debido > 0, salida.right(600).constData());
       Almacen a;
       QString error;
@@ -770,34 +788,16 @@ class HostTest : public QObject {
       e.insert("XDG_DATA_HOME", d.path() + "/data");
       QVERIFY(sembrar(d.path() + "/data"));
       QProcess p;
-      p.setProcessEnvironment(e);
-      p.start(QCoreApplication::applicationFilePath(), {"--fase", "notas-sin-fin"});
-      QVERIFY(p.waitForStarted());
-      QByteArray salida;
-      QElapsedTimer reloj;
-      reloj.start();
-      while (!salida.contains("listo") && reloj.elapsed() < 60000) {
-        p.waitForReadyRead(100);
-        salida += p.readAllStandardOutput();
-      }
-      QVERIFY2(salida.contains("listo"), salida.constData());
-      reloj.restart();
-      while (reloj.elapsed() < 1000 + static_cast<int>(QRandomGenerator::global()->bounded(1000))) {
-        p.waitForReadyRead(20);
-        salida += p.readAllStandardOutput();
-      }
+      QByteArray salida = empezarNotas(p, e);
+      QVERIFY2(!salida.isEmpty(), "la fase no llegó a escribir");
+      leerDurante(p, salida, 1000 + static_cast<int>(QRandomGenerator::global()->bounded(1000)));
       const qint64 senal = QDateTime::currentMSecsSinceEpoch();
       ::kill(static_cast<pid_t>(p.processId()), senales[ronda % 3]);
       QVERIFY(p.waitForFinished(15000));
       QCOMPARE(p.exitStatus(), QProcess::NormalExit);
       salida += p.readAllStandardOutput();
       // The last change the page made before the signal (100 ms of slack for the report).
-      int hecha = 0;
-      for (const QByteArray& linea : salida.split('\n')) {
-        if (!linea.startsWith("escritas=")) continue;
-        for (const QJsonValue& par : QJsonDocument::fromJson(linea.mid(9)).array())
-          if (par[1].toDouble() <= senal - 100) hecha = std::max(hecha, par[0].toInt());
-      }
+      const int hecha = ultimaHasta(salida, senal - 100);
       QVERIFY2(hecha > 0, salida.right(600).constData());
       Almacen a;
       QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
