@@ -684,7 +684,7 @@ class HostTest : public QObject {
     const QString copia = carpeta.path() + "/vora-taller-20261215-100000.vora";
     QCOMPARE(QFileInfo(copia).permissions() & 0x0077, QFileDevice::Permissions());
     for (const char* malo : {"../vora-taller-1.vora", "vora-taller-1.vora/../../x", "vora-taller-1.json", "Notas.txt",
-                             "vora-taller-x.vora", "/tmp/vora-taller-1.vora", ""}) {
+                             "vora-taller-x.vora", "/var/vora-taller-1.vora", ""}) {
       QVERIFY2(!c.escribir(malo, "x").ok, malo);
       QVERIFY2(!c.borrar(malo).ok, malo);
       QVERIFY2(!c.leer(malo).ok, malo);
