@@ -13,9 +13,8 @@
 namespace vora {
 
 double leerCampoBienvenida(const std::string& texto, double defecto) {
-  // A comma is not a decimal point here: leerMonto turns the first one into a
-  // point, so cut the text at it first.
-  const double v = leerMonto(texto.substr(0, texto.find(',')));
+  // A comma is not a decimal point here: "12,5" reads 12.
+  const double v = leerDecimal(texto);
   return v == 0 ? defecto : v;
 }
 
