@@ -1,6 +1,7 @@
 #include "almacen.h"
 
 #include "ajustes.h"
+#include "dialogos.h"
 
 #include <sqlite3.h>
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QStandardPaths>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,7 +77,8 @@ bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
     db_ = nullptr;
     return false;
   };
-  if (!crearPrivado(ruta)) return fallar("no se pudo crear " + ruta);
+  if (!crearPrivado(ruta))
+    return fallar("no se pudo crear " + QDir::toNativeSeparators(ruta) + ": " + razonDelSistema(errno));
   if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK)
     return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));

@@ -1,5 +1,7 @@
 #include "arranque.h"
 
+#include "dialogos.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +14,11 @@ namespace vora::host {
 void informarFallo(const QString& descripcion) {
   std::fprintf(stderr, "error al iniciar VORA Dozezu: %s\n", descripcion.toLocal8Bit().constData());
   std::fflush(stderr);
+}
+
+void mostrarFallo(const QString& descripcion) {
+  informarFallo(descripcion);
+  avisarError(nullptr, "error al iniciar VORA Dozezu: " + descripcion);
 }
 
 namespace {

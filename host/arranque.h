@@ -8,6 +8,9 @@ namespace vora::host {
 
 // Writes "error al iniciar VORA Dozezu: <descripcion>" to the error output.
 void informarFallo(const QString& descripcion);
+// The same, and in a message box too: someone who started the program from its
+// icon has no error output to read.
+void mostrarFallo(const QString& descripcion);
 
 // A fatal message of Qt while starting (no display, no engine) ends the program
 // with the message above and a failure status.

@@ -104,9 +104,7 @@ Respuesta CarpetaCifrada::escribir(const QString& nombre, const QString& conteni
   if (!nombreCifradoValido(nombre)) return Respuesta::falla("nombre de copia invalido");
   if (!disponible(c)) return Respuesta::falla(kNoDisponible);
   const QString ruta = c + "/" + nombre;
-  Respuesta r = escribirArchivo(c, ruta, contenido.toUtf8());
-  if (r.ok) QFile::setPermissions(ruta, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  return r;
+  return escribirArchivo(c, ruta, contenido.toUtf8(), /*privado=*/true);
 }
 
 Respuesta CarpetaCifrada::listar() const {

@@ -8,8 +8,12 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <optional>
+#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "dialogos.h"
 
 namespace vora::host {
 
@@ -67,17 +71,24 @@ QString nombreSeguro(const QString& nombre) {
   return limpio.isEmpty() || limpio.startsWith('.') ? QString() : limpio;
 }
 
-Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes) {
+Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes, bool privado) {
   // A temporary file in the same folder, flushed and synced, renamed over the target.
   QSaveFile archivo(ruta);
-  if (!archivo.open(QIODevice::WriteOnly)) return Respuesta::falla(archivo.errorString());
-  if (archivo.write(bytes) != bytes.size()) {
-    const QString e = archivo.errorString();
+  // The system's reason, read right after the call that failed.
+  auto razon = [&archivo] { return errno ? razonDelSistema(errno) : archivo.errorString(); };
+  errno = 0;
+  if (!archivo.open(QIODevice::WriteOnly)) return Respuesta::falla(razon());
+  if (privado && ::fchmod(archivo.handle(), S_IRUSR | S_IWUSR) != 0) {
+    const QString e = razon();
     archivo.cancelWriting();
     return Respuesta::falla(e);
   }
-  if (!archivo.flush() || ::fsync(archivo.handle()) != 0 || !archivo.commit())
-    return Respuesta::falla(archivo.errorString());
+  if (archivo.write(bytes) != bytes.size()) {
+    const QString e = razon();
+    archivo.cancelWriting();
+    return Respuesta::falla(e);
+  }
+  if (!archivo.flush() || ::fsync(archivo.handle()) != 0 || !archivo.commit()) return Respuesta::falla(razon());
   sincronizarCarpeta(carpeta);
   return Respuesta::exito();
 }

@@ -17,8 +17,9 @@ QString carpetaCopias();
 QString nombreSeguro(const QString& nombre);
 
 // Writes `bytes` as the whole file `ruta` inside `carpeta`, atomically and durably:
-// a crash leaves the old file or the new one, never half of one.
-Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes);
+// a crash leaves the old file or the new one, never half of one. A private file is
+// readable by its owner only from its first byte on.
+Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes, bool privado = false);
 // A file's whole text; fails when its bytes are not UTF-8.
 Respuesta leerArchivo(const QString& ruta);
 

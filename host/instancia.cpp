@@ -37,6 +37,9 @@ bool InstanciaUnica::tomar(bool* alcanzada) {
     servidor_->listen(nombre);
     return true;
   }
+  // No lock could be made at all (a data folder that cannot be written): no other
+  // copy holds the folder, and opening the store reports why it cannot start.
+  if (candado_->error() != QLockFile::LockFailedError) return true;
   QLocalSocket s;
   s.connectToServer(nombreDelServidor(carpeta_));
   const bool ok = s.waitForConnected(2000);

@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QMessageBox>
 #include <QStandardPaths>
 
 #include "arranque.h"
+#include "dialogos.h"
 #include "esquema.h"
 #include "identidad.h"
 #include "instancia.h"
@@ -18,12 +18,13 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(kIdentificador);
   QApplication::setApplicationVersion(kVersion);
   QApplication::setWindowIcon(icono());
+  hablarEspanol(app);
 
   // Before the store is opened: a second start must not touch it.
   InstanciaUnica instancia(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
   bool alcanzada = false;
   if (!instancia.tomar(&alcanzada)) {
-    if (!alcanzada) QMessageBox::information(nullptr, kProducto, "VORA Dozezu ya está abierto.");
+    if (!alcanzada) avisar(nullptr, "VORA Dozezu ya está abierto.");
     return 0;
   }
 
@@ -34,7 +35,7 @@ int main(int argc, char* argv[]) {
     ventana.activateWindow();
   });
   QObject::connect(&ventana, &Ventana::falloAlIniciar, &app, [](const QString& descripcion) {
-    informarFallo(descripcion);
+    mostrarFallo(descripcion);
     QCoreApplication::exit(1);
   });
   ventana.show();

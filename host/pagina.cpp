@@ -1,8 +1,9 @@
 #include "pagina.h"
 
 #include <QDesktopServices>
-#include <QMessageBox>
+#include <QWebEngineView>
 
+#include "dialogos.h"
 #include "identidad.h"
 
 namespace vora::host {
@@ -12,12 +13,16 @@ bool Pagina::abrirFuera(const QUrl& url) {
   return QDesktopServices::openUrl(url);
 }
 
-void Pagina::javaScriptAlert(const QUrl&, const QString& mensaje) {
-  QMessageBox::information(nullptr, kProducto, mensaje);
-}
+void Pagina::javaScriptAlert(const QUrl&, const QString& mensaje) { avisar(QWebEngineView::forPage(this), mensaje); }
 
 bool Pagina::javaScriptConfirm(const QUrl&, const QString& pregunta) {
-  return QMessageBox::question(nullptr, kProducto, pregunta, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+  return preguntar(QWebEngineView::forPage(this), pregunta);
+}
+
+QStringList Pagina::chooseFiles(FileSelectionMode modo, const QStringList&, const QStringList& tipos) {
+  const bool respaldo = tipos.contains(".json") || tipos.contains("application/json");
+  return elegirParaAbrir(QWebEngineView::forPage(this), modo == FileSelectOpenMultiple,
+                         respaldo ? TipoArchivo::Respaldo : TipoArchivo::Otro);
 }
 
 bool Pagina::acceptNavigationRequest(const QUrl& url, NavigationType tipo, bool principal) {

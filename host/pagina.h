@@ -17,6 +17,7 @@ class Pagina : public QWebEnginePage {
  protected:
   void javaScriptAlert(const QUrl& origen, const QString& mensaje) override;
   bool javaScriptConfirm(const QUrl& origen, const QString& pregunta) override;
+  QStringList chooseFiles(FileSelectionMode modo, const QStringList& antes, const QStringList& tipos) override;
   bool acceptNavigationRequest(const QUrl& url, NavigationType tipo, bool principal) override;
   QWebEnginePage* createWindow(WebWindowType tipo) override;
 };

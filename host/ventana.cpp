@@ -5,7 +5,8 @@
 #include <QCloseEvent>
 #include <QPageLayout>
 #include <QPageSize>
-#include <QFileDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -18,6 +19,8 @@
 #include <QWebEngineView>
 
 #include "copias.h"
+#include "dialogos.h"
+#include "exportar.h"
 #include "esquema.h"
 #include "identidad.h"
 #include "pagina.h"
@@ -58,6 +61,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   pagina->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
   registrarCopias(*puente_);
   registrarCarpeta(*puente_, carpetaCifrada_, this);
+  registrarExportar(*puente_, this);
   cerrarAlTerminar(this);
   QString error;
   if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error))
@@ -78,7 +82,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   // A file the page offers (an export) goes where the user says, under the name proposed.
   connect(perfil_, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* descarga) {
     const QString ruta =
-        QFileDialog::getSaveFileName(this, "Guardar", QDir::homePath() + "/" + descarga->downloadFileName());
+        elegirDondeGuardar(this, descarga->downloadFileName(), tipoPorNombre(descarga->downloadFileName()));
     if (ruta.isEmpty()) {
       descarga->cancel();
       return;

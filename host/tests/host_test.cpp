@@ -852,6 +852,31 @@ class HostTest : public QObject {
     QCOMPARE(tercero.exitStatus(), QProcess::NormalExit);
   }
 
+  // Started from the icon, a data folder that cannot be made is said in a box that
+  // waits for the owner, not only in the error output.
+  void unAlmacenQueNoSeAbreLoDiceYEspera() {
+    QTemporaryDir d;
+    QFile estorbo(d.path() + "/data");
+    QVERIFY(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start(VORA_PROGRAMA, {});
+    QByteArray error;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!error.contains("Una parte de la ruta no es una carpeta") && reloj.elapsed() < 30000) {
+      p.waitForReadyRead(200);
+      error += p.readAllStandardError();
+    }
+    QVERIFY2(error.contains("error al iniciar VORA Dozezu: no se pudo abrir el almacén: "), error.constData());
+    QVERIFY2(!p.waitForFinished(3000), "la caja espera a que la lean");
+    p.kill();
+    p.waitForFinished();
+  }
+
   void sinPantallaNoArrancaYNoEscribeNada() {
     QTemporaryDir vacio;
     auto e = entorno();

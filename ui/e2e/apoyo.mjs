@@ -200,6 +200,14 @@ export async function nuevaPagina(
           guardar('vora-carpeta', c);
           return null;
         },
+        // The save dialog: the file the owner keeps, or a cancel (__voraGuardarCancela),
+        // or a disk that refuses it (__voraGuardarFalla holds the reason).
+        file_save: ({ name, text }) => {
+          if (window.__voraGuardarCancela) return { guardado: false };
+          if (window.__voraGuardarFalla) throw window.__voraGuardarFalla;
+          guardar('vora-guardados', [...(leer('vora-guardados') ?? []), { name, text }]);
+          return { guardado: true };
+        },
         store_load: carga,
         store_migrate: ({ valores }) => {
           if (sessionStorage.getItem('vora-migrado') !== '1') {

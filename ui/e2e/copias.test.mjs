@@ -1,6 +1,5 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
 import {
   almacenDe,
   archivosDe,
@@ -108,15 +107,27 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   await origen.goto(uso.servidor.url);
   await origen.locator('[data-screen="home"]').waitFor();
   await entrar(origen, 'Administrador');
-  const [descarga] = await Promise.all([
-    origen.waitForEvent('download'),
-    origen.getByRole('button', { name: 'Descargar respaldo' }).click(),
-  ]);
-  assert.match(descarga.suggestedFilename(), /^VORA-taller-respaldo-\d{4}-\d{2}-\d{2}\.json$/);
+  // Escape in the save dialog: nothing written, nothing said.
+  await origen.evaluate(() => (window.__voraGuardarCancela = true));
+  await origen.getByRole('button', { name: 'Descargar respaldo' }).click();
+  await origen.waitForTimeout(300);
+  assert.equal(await origen.locator('.respaldo .mensaje').count(), 0);
+  // A disk that refuses the file: said plainly, never as a success.
+  await origen.evaluate(() => {
+    window.__voraGuardarCancela = false;
+    window.__voraGuardarFalla = 'Permiso denegado';
+  });
+  await origen.getByRole('button', { name: 'Descargar respaldo' }).click();
+  await origen.locator('.mensaje.mal', { hasText: 'No se pudo guardar el archivo: Permiso denegado' }).waitFor();
+  await origen.evaluate(() => (window.__voraGuardarFalla = null));
+  await origen.getByRole('button', { name: 'Descargar respaldo' }).click();
   await origen
     .locator('.mensaje.bien', { hasText: '✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.' })
     .waitFor();
-  const texto = await readFile(await descarga.path(), 'utf8');
+  const guardados = await origen.evaluate(() => JSON.parse(sessionStorage.getItem('vora-guardados')));
+  assert.equal(guardados.length, 1);
+  assert.match(guardados[0].name, /^VORA-taller-respaldo-\d{4}-\d{2}-\d{2}\.json$/);
+  const texto = guardados[0].text;
   const exportado = JSON.parse(texto);
   assert.equal(texto, JSON.stringify(exportado, null, 2)); // two-space indentation, as the page writes it
   assert.equal(exportado.app, 'VORA Dozezu');
@@ -133,7 +144,7 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   await Promise.all([
     destino.waitForEvent('load', { timeout: 5000 }),
     selector.setInputFiles({
-      name: descarga.suggestedFilename(),
+      name: guardados[0].name,
       mimeType: 'application/json',
       buffer: Buffer.from(texto),
     }),
@@ -158,4 +169,17 @@ test('con copias fechadas en el futuro (un reloj atrasado), la copia nueva no se
   const nombres = Object.keys(await archivosDe(p)).sort();
   assert.equal(nombres.filter((n) => n.startsWith('vora-taller-2026')).length, 1, 'la más nueva real queda');
   assert.ok(!nombres.includes('vora-taller-20300101-090000.json'));
+});
+
+test('en un navegador sin el programa, el respaldo se ofrece como descarga', async () => {
+  const p = await nuevaPagina(uso.navegador, { sinHost: true, almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN } });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await entrar(p, 'Administrador');
+  const [descarga] = await Promise.all([
+    p.waitForEvent('download'),
+    p.getByRole('button', { name: 'Descargar respaldo' }).click(),
+  ]);
+  assert.match(descarga.suggestedFilename(), /^VORA-taller-respaldo-\d{4}-\d{2}-\d{2}\.json$/);
+  await p.locator('.mensaje.bien', { hasText: '✓ Respaldo descargado.' }).waitFor();
 });

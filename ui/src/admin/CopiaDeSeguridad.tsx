@@ -28,14 +28,29 @@ export function CopiaDeSeguridad() {
 export function RespaldoCard() {
   const [mensaje, setMensaje] = useState<Mensaje>(null);
   const selector = useRef<HTMLInputElement>(null);
+  const guardando = useRef(false);
 
-  const exportar = () => {
+  const exportar = async () => {
+    if (guardando.current) return; // a second click while the save dialog is up
+    guardando.current = true;
+    try {
+      await exportarUnaVez();
+    } finally {
+      guardando.current = false;
+    }
+  };
+  const exportarUnaVez = async () => {
     const r = send('copias/exportar', {});
-    const ok = 'ok' in r && guardarArchivo(r.ok.nombre, r.ok.texto, 'application/json');
+    if (!('ok' in r)) {
+      setMensaje({ ok: false, texto: 'No se pudo generar el respaldo.' });
+      return;
+    }
+    const g = await guardarArchivo(r.ok.nombre, r.ok.texto, 'application/json');
+    if (g.estado === 'cancelado') return; // the owner changed their mind: nothing to say
     setMensaje(
-      ok
+      g.estado === 'guardado'
         ? { ok: true, texto: '✓ Respaldo descargado. Guárdalo en un pendrive o en la nube.' }
-        : { ok: false, texto: 'No se pudo generar el respaldo.' },
+        : { ok: false, texto: 'No se pudo guardar el archivo' + (g.razon ? ': ' + g.razon : '.') },
     );
   };
 
@@ -64,7 +79,7 @@ export function RespaldoCard() {
         archivo. Sirve para pasarte a otra PC o restaurar después de un daño del equipo.
       </p>
       <div class="respaldo-botones">
-        <button class="boton-primario ph" onClick={exportar}>
+        <button class="boton-primario ph" onClick={() => void exportar()}>
           <Icon name="download" /> Descargar respaldo
         </button>
         <button class="boton-secundario ph" onClick={() => selector.current?.click()}>

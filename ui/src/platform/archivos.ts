@@ -1,7 +1,26 @@
-// Files chosen by the user. Saving offers a download: the desktop host turns it
-// into the system's save dialog with the proposed name.
+// Files the page hands to the owner. In the desktop program the host shows the
+// system's save dialog and writes the file itself, so the page learns whether it
+// was written; a plain browser can only offer a download.
 
-export function guardarArchivo(nombre: string, texto: string, tipo: string): boolean {
+import { conectarHost } from './host';
+
+// What became of a save: written, cancelled by the owner, or failed with a reason.
+export type Guardado = { estado: 'guardado' } | { estado: 'cancelado' } | { estado: 'fallo'; razon: string };
+
+export async function guardarArchivo(nombre: string, texto: string, tipo: string): Promise<Guardado> {
+  const host = await conectarHost();
+  if (host) {
+    try {
+      const r = (await host.invoke('file_save', { name: nombre, text: texto })) as { guardado?: boolean } | null;
+      return r?.guardado ? { estado: 'guardado' } : { estado: 'cancelado' };
+    } catch (e) {
+      return { estado: 'fallo', razon: e instanceof Error ? e.message : String(e) };
+    }
+  }
+  return descargar(nombre, texto, tipo) ? { estado: 'guardado' } : { estado: 'fallo', razon: '' };
+}
+
+function descargar(nombre: string, texto: string, tipo: string): boolean {
   try {
     const url = URL.createObjectURL(new Blob([texto], { type: tipo }));
     const a = document.createElement('a');
@@ -10,7 +29,7 @@ export function guardarArchivo(nombre: string, texto: string, tipo: string): boo
     document.body.appendChild(a);
     a.click();
     a.remove();
-    // Revoked late: the host reads the blob after the click has returned.
+    // Revoked late: the browser reads the blob after the click has returned.
     setTimeout(() => URL.revokeObjectURL(url), 60000);
     return true;
   } catch {

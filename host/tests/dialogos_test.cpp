@@ -1,0 +1,239 @@
+// The boxes and file dialogs as the owner meets them: in Spanish, showing record
+// text as plain text, and a save that reports only what really happened. Each box
+// is found while it is up, read, optionally photographed (VORA_CAPTURAS names a
+// folder), and answered as a person would.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <functional>
+
+#include "almacen.h"
+#include "arranque.h"
+#include "copias.h"
+#include "dialogos.h"
+#include "exportar.h"
+#include "pagina.h"
+
+using namespace vora::host;
+
+namespace {
+
+// Waits (up to 20 s) for the modal window of type T, then hands it to `atender`.
+// Polls from the event loop, which keeps turning inside the dialog's own exec().
+template <typename T>
+void alAparecer(std::function<void(T*)> atender) {
+  auto* reloj = new QTimer;
+  auto* intentos = new int(0);
+  QObject::connect(reloj, &QTimer::timeout, [reloj, intentos, atender] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      reloj->stop();
+      reloj->deleteLater();
+      delete intentos;
+      // Once it has drawn, so that a photograph shows it.
+      QTimer::singleShot(150, w, [w, atender] { atender(w); });
+    } else if (++*intentos > 400) {
+      reloj->stop();
+      reloj->deleteLater();
+      delete intentos;
+    }
+  });
+  reloj->start(50);
+}
+
+void fotografiar(QWidget* w, const QString& nombre) {
+  const QString carpeta = qEnvironmentVariable("VORA_CAPTURAS");
+  if (!carpeta.isEmpty()) w->grab().save(carpeta + "/" + nombre + ".png");
+}
+
+QStringList textosDeBotones(QWidget* w) {
+  QStringList t;
+  for (auto* b : w->findChildren<QPushButton*>())
+    if (b->isVisible()) t << b->text().remove('&');
+  t.sort();
+  return t;
+}
+
+QAbstractButton* botonConTexto(QWidget* w, const QString& texto) {
+  for (auto* b : w->findChildren<QAbstractButton*>())
+    if (b->text().remove('&') == texto) return b;
+  return nullptr;
+}
+
+const char* kEnlace = "<a href=\"file:///etc/passwd\">pulse aquí</a> <img src=\"file:///etc/hostname\">";
+
+}  // namespace
+
+class DialogosTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY2(hablarEspanol(*qApp), "las traducciones de Qt al español están instaladas"); }
+
+  // A part named with HTML, shown by the page's alert and question: the words as
+  // typed, nothing to click, and the buttons in Spanish.
+  void elTextoDeLaPaginaSeMuestraTalCual() {
+    QWebEngineProfile perfil;
+    QWebEngineView vista;
+    auto* pagina = new Pagina(&perfil, &vista);
+    vista.setPage(pagina);
+    vista.resize(400, 300);
+    vista.show();
+    const QString texto = QString("No hay más stock de ") + kEnlace;
+    QString visto, formato;
+    QStringList botones;
+    alAparecer<QMessageBox>([&](QMessageBox* m) {
+      fotografiar(m, "aviso");
+      visto = m->findChild<QLabel*>("qt_msgbox_label")->text();
+      formato = m->findChild<QLabel*>("qt_msgbox_label")->textFormat() == Qt::PlainText ? "plano" : "rico";
+      botones = textosDeBotones(m);
+      botonConTexto(m, "Aceptar")->click();
+    });
+    bool cargada = false;
+    QObject::connect(pagina, &QWebEnginePage::loadFinished, [&] { cargada = true; });
+    pagina->setHtml("<p>taller</p>", QUrl("vora://app/"));
+    QTRY_VERIFY_WITH_TIMEOUT(cargada, 20000);
+    pagina->runJavaScript("alert(decodeURIComponent('" + QUrl::toPercentEncoding(texto) + "'))");
+    QTRY_VERIFY_WITH_TIMEOUT(!visto.isEmpty(), 20000);
+    QCOMPARE(visto, texto);
+    QCOMPARE(formato, QString("plano"));
+    QCOMPARE(botones, QStringList{"Aceptar"});
+  }
+
+  void unaPreguntaOfreceAceptarYCancelar_data() {
+    QTest::addColumn<QString>("boton");
+    QTest::addColumn<bool>("respuesta");
+    QTest::newRow("aceptar") << "Aceptar" << true;
+    QTest::newRow("cancelar") << "Cancelar" << false;
+    QTest::newRow("escape") << "" << false;
+  }
+  void unaPreguntaOfreceAceptarYCancelar() {
+    QFETCH(QString, boton);
+    QFETCH(bool, respuesta);
+    QStringList botones;
+    alAparecer<QMessageBox>([&](QMessageBox* m) {
+      fotografiar(m, "pregunta");
+      botones = textosDeBotones(m);
+      if (boton.isEmpty())
+        QTest::keyClick(m, Qt::Key_Escape);
+      else
+        botonConTexto(m, boton)->click();
+    });
+    QCOMPARE(preguntar(nullptr, "¿Borrar la orden T-0001?"), respuesta);
+    QCOMPARE(botones, (QStringList{"Aceptar", "Cancelar"}));
+  }
+
+  // The export: the save dialog in Spanish with its filter; a cancel writes nothing
+  // and says so; a chosen name gets the file, private to its owner.
+  void guardarElRespaldo() {
+    QTemporaryDir d;
+    const QString nombre = "VORA-taller-respaldo-2026-12-15.json";
+    QString titulo;
+    QStringList filtros, botones;
+    alAparecer<QFileDialog>([&](QFileDialog* f) {
+      fotografiar(f, "guardar");
+      titulo = f->windowTitle();
+      filtros = f->nameFilters();
+      botones = textosDeBotones(f);
+      f->reject();
+    });
+    Respuesta r = guardarArchivo(nullptr, nombre, "{}");
+    QVERIFY(r.ok);
+    QCOMPARE(r.valor.toObject().value("guardado").toBool(true), false);
+    QCOMPARE(titulo, QString("Guardar respaldo"));
+    QCOMPARE(filtros, QStringList{"Respaldo de VORA (*.json)"});
+    QVERIFY2(botones.contains("Guardar") && botones.contains("Cancelar"), qPrintable(botones.join(", ")));
+
+    // The owner types a name without the extension: the file gets it.
+    alAparecer<QFileDialog>([&](QFileDialog* f) {
+      // As a person does: the folder, then the name typed over the proposed one, then Enter.
+      f->setDirectory(d.path());
+      auto* campo = f->findChild<QLineEdit*>("fileNameEdit");
+      campo->selectAll();
+      QTest::keyClicks(campo, "respaldo de hoy");
+      QTest::keyClick(campo, Qt::Key_Return);
+    });
+    r = guardarArchivo(nullptr, nombre, "{\"app\":\"VORA Dozezu\",\"nota\":\"Ñandú 🔧\"}");
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.valor.toObject().value("guardado").toBool(false), true);
+    QFile escrito(d.path() + "/respaldo de hoy.json");
+    QVERIFY2(escrito.exists(), qPrintable(QDir(d.path()).entryList(QDir::Files).join(", ")));
+    QVERIFY(escrito.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(escrito.readAll()), QString("{\"app\":\"VORA Dozezu\",\"nota\":\"Ñandú 🔧\"}"));
+    QCOMPARE(escrito.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+             QFile::Permissions());
+  }
+
+  // A write the system refuses gives its reason in Spanish, and no file.
+  void unaEscrituraRechazadaDiceLaRazon() {
+    QTemporaryDir d;
+    QFile estorbo(d.path() + "/no-es-carpeta");
+    QVERIFY(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    const Respuesta r = escribirArchivo(d.path(), d.path() + "/no-es-carpeta/respaldo.json", "{}", true);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.error, QString("Una parte de la ruta no es una carpeta"));
+  }
+
+  // Choosing a backup to restore: the open dialog in Spanish, for our files.
+  void elegirUnRespaldoParaAbrir() {
+    QString titulo;
+    QStringList filtros, botones;
+    alAparecer<QFileDialog>([&](QFileDialog* f) {
+      fotografiar(f, "abrir");
+      titulo = f->windowTitle();
+      filtros = f->nameFilters();
+      botones = textosDeBotones(f);
+      f->reject();
+    });
+    QCOMPARE(elegirParaAbrir(nullptr, false, TipoArchivo::Respaldo), QStringList());
+    QCOMPARE(titulo, QString("Abrir respaldo"));
+    QCOMPARE(filtros, QStringList{"Respaldo de VORA (*.json)"});
+    QVERIFY2(botones.contains("Abrir") && botones.contains("Cancelar"), qPrintable(botones.join(", ")));
+  }
+
+  // A data folder that cannot be made: the reason reaches a box, not only the
+  // error output that someone starting from the icon never sees.
+  void unFalloAlIniciarSeVeEnUnaCaja() {
+    QTemporaryDir d;
+    QFile estorbo(d.path() + "/datos");
+    QVERIFY(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    Almacen a;
+    QString error;
+    QVERIFY(!a.abrir(d.path() + "/datos/com.vora.taller/almacen.sqlite3", 1 << 20, &error));
+    QVERIFY2(error.endsWith(": Una parte de la ruta no es una carpeta"), qPrintable(error));
+    QString visto;
+    alAparecer<QMessageBox>([&](QMessageBox* m) {
+      fotografiar(m, "fallo");
+      visto = m->text();
+      botonConTexto(m, "Aceptar")->click();
+    });
+    mostrarFallo("no se pudo abrir el almacén: " + error);
+    QCOMPARE(visto, "error al iniciar VORA Dozezu: no se pudo abrir el almacén: " + error);
+  }
+};
+
+int main(int argc, char* argv[]) {
+  QTemporaryDir datos;
+  qputenv("XDG_DATA_HOME", datos.path().toUtf8());
+  qputenv("XDG_CONFIG_HOME", (datos.path() + "/config").toUtf8());
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  DialogosTest t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "dialogos_test.moc"
