@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,7 +95,9 @@ bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
   Sentencia todos(db_, "SELECT clave, texto FROM valores");
   if (!todos) return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
   while (sqlite3_step(*todos) == SQLITE_ROW) {
-    const QString clave = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(*todos, 0)));
+    // Counted, never up to a NUL: a key holding one must not read as a shorter one.
+    const QString clave =
+        QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(*todos, 0)), sqlite3_column_bytes(*todos, 0));
     const QByteArray texto(static_cast<const char*>(sqlite3_column_blob(*todos, 1)), sqlite3_column_bytes(*todos, 1));
     ocupado_ += clave.toUtf8().size() + texto.size();
     valores_[clave] = texto;
@@ -103,25 +107,28 @@ bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
   return true;
 }
 
-std::vector<bool> Almacen::aplicar(const QJsonArray& ops) {
-  std::vector<bool> hechas(static_cast<size_t>(ops.size()), false);
-  if (!db_ || !ejecutar("BEGIN IMMEDIATE")) return hechas;
-  // The batch's values, staged until the commit holds.
-  std::map<QString, std::optional<QByteArray>> nuevos;
-  qint64 ocupado = ocupado_;
+namespace {
+
+// One pass over a batch: each operation's new value, worked out over the batch's
+// earlier ones, and whether it is taken.
+struct Pasada {
+  std::vector<bool> hechas;
+  std::map<QString, std::optional<QByteArray>> nuevos;  // final values; nullopt: removed
+  qint64 ocupado = 0;
+};
+
+Pasada pasar(const QJsonArray& ops, const std::map<QString, QByteArray>& valores, qint64 ocupado, qint64 limite,
+             bool conTope) {
+  Pasada p{std::vector<bool>(static_cast<size_t>(ops.size()), false), {}, ocupado};
   auto actual = [&](const QString& k) -> std::optional<QByteArray> {
-    if (auto it = nuevos.find(k); it != nuevos.end()) return it->second;
-    if (auto it = valores_.find(k); it != valores_.end()) return it->second;
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) return it->second;
+    if (auto it = valores.find(k); it != valores.end()) return it->second;
     return std::nullopt;
   };
-  Sentencia poner(db_, "INSERT OR REPLACE INTO valores (clave, texto) VALUES (?1, ?2)");
-  Sentencia quitar(db_, "DELETE FROM valores WHERE clave = ?1");
-  bool fallo = !poner || !quitar;
-  for (int i = 0; i < ops.size() && !fallo; ++i) {
+  for (qsizetype i = 0; i < ops.size(); ++i) {
     const QJsonObject op = ops[i].toObject();
     const QString clave = op.value("key").toString(), tipo = op.value("op").toString();
     if (clave.isEmpty()) continue;
-    const QByteArray claveUtf8 = clave.toUtf8();
     const std::optional<QByteArray> antes = actual(clave);
     std::optional<QByteArray> despues;
     if (tipo == "set") {
@@ -137,33 +144,56 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops) {
     } else if (tipo != "del") {
       continue;
     }
-    const qint64 resto = ocupado - (antes ? claveUtf8.size() + antes->size() : 0);
-    const qint64 total = resto + (despues ? claveUtf8.size() + despues->size() : 0);
-    if (despues && total > limite_) continue;  // over the cap: this one is refused
-    sqlite3_stmt* s = despues ? *poner : *quitar;
-    sqlite3_reset(s);
-    sqlite3_bind_text(s, 1, claveUtf8.constData(), static_cast<int>(claveUtf8.size()), SQLITE_TRANSIENT);
-    if (despues) enlazar(s, 2, *despues);
-    if (sqlite3_step(s) != SQLITE_DONE) {
-      fallo = true;
-      break;
-    }
-    ocupado = total;
-    nuevos[clave] = despues;
-    hechas[static_cast<size_t>(i)] = true;
+    const qint64 claveBytes = clave.toUtf8().size();
+    const qint64 resto = p.ocupado - (antes ? claveBytes + antes->size() : 0);
+    const qint64 total = resto + (despues ? claveBytes + despues->size() : 0);
+    // Over the cap only what does not make the store grow is taken (a note cut short).
+    if (conTope && despues && total > limite && total > p.ocupado) continue;
+    p.ocupado = total;
+    p.nuevos[clave] = std::move(despues);
+    p.hechas[static_cast<size_t>(i)] = true;
+  }
+  return p;
+}
+
+}  // namespace
+
+std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
+  const std::vector<bool> ninguna(static_cast<size_t>(ops.size()), false);
+  if (!db_) return ninguna;
+  Pasada p = pasar(ops, valores_, ocupado_, limite_, true);
+  if (std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) {
+    // A batch that leaves the store no larger than it was is taken whole, whatever
+    // the order of its growing and shrinking parts.
+    Pasada sinTope = pasar(ops, valores_, ocupado_, limite_, false);
+    if (sinTope.ocupado <= ocupado_) p = std::move(sinTope);
+  }
+  if (entero && std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) return ninguna;
+
+  if (!ejecutar("BEGIN IMMEDIATE")) return ninguna;
+  Sentencia poner(db_, "INSERT OR REPLACE INTO valores (clave, texto) VALUES (?1, ?2)");
+  Sentencia quitar(db_, "DELETE FROM valores WHERE clave = ?1");
+  bool fallo = !poner || !quitar;
+  for (auto it = p.nuevos.begin(); it != p.nuevos.end() && !fallo; ++it) {
+    const QByteArray claveUtf8 = it->first.toUtf8();
+    sqlite3_stmt* st = it->second ? *poner : *quitar;
+    sqlite3_reset(st);
+    sqlite3_bind_text(st, 1, claveUtf8.constData(), static_cast<int>(claveUtf8.size()), SQLITE_TRANSIENT);
+    if (it->second) enlazar(st, 2, *it->second);
+    fallo = sqlite3_step(st) != SQLITE_DONE;
   }
   if (fallo || !ejecutar("COMMIT")) {
     ejecutar("ROLLBACK");
-    return std::vector<bool>(hechas.size(), false);  // the disk refused: nothing of it was kept
+    return ninguna;  // the disk refused: nothing of it was kept
   }
-  for (auto& [k, v] : nuevos) {
+  for (auto& [k, v] : p.nuevos) {
     if (v)
       valores_[k] = std::move(*v);
     else
       valores_.erase(k);
   }
-  ocupado_ = ocupado;
-  return hechas;
+  ocupado_ = p.ocupado;
+  return p.hechas;
 }
 
 QByteArray Almacen::volcado() const {
@@ -219,7 +249,7 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
   });
   puente.registrar("store_apply", [&almacen](const QJsonObject& a) {
     QJsonArray r;
-    for (bool hecha : almacen.aplicar(a.value("ops").toArray())) r.append(hecha);
+    for (bool hecha : almacen.aplicar(a.value("ops").toArray(), a.value("entero").toBool())) r.append(hecha);
     return Respuesta::exito(r);
   });
 }

@@ -40,8 +40,11 @@ class Almacen {
   QByteArray volcado() const;
 
   // One batch of operations ({key, op: set|cambiar|del, …}), one transaction: for
-  // each operation whether it was kept. Refused operations leave their key as it was.
-  std::vector<bool> aplicar(const QJsonArray& ops);
+  // each operation whether it was kept. Refused operations leave their key as it
+  // was. Over the cap, an operation that does not make the store grow is kept, and
+  // so is a whole batch that leaves it no larger. `entero`: all or nothing (an
+  // import), every operation refused when one would be.
+  std::vector<bool> aplicar(const QJsonArray& ops, bool entero = false);
   // The first start: takes the values it does not hold yet, and never again.
   bool migrar(const QJsonObject& valores);
 

@@ -11,6 +11,10 @@ namespace vora {
 
 namespace {
 
+constexpr const char* kLineaLleno =
+    "Almacenamiento lleno: tus últimos cambios están solo en la copia de seguridad. Libera espacio para seguir "
+    "guardando.";
+
 std::string vista(App& app) {
   const bool oscuro = app.theme.valor() == "dark";
   const EntradaNav* actual = entradaNav(app.screen());
@@ -28,6 +32,8 @@ std::string vista(App& app) {
   const bool cerrada = actual->protegido && !app.unlocked();
   o += ",\"bloqueada\":" + std::string(cerrada ? "true" : "false");
   o += ",\"tituloBloqueo\":" + json::texto("Entrar a " + std::string(actual->label));
+  // Until the refused changes are stored, a quiet line says where they are.
+  o += ",\"lleno\":" + std::string(app.store().sinGuardar().empty() ? "null" : json::texto(kLineaLleno));
   o += ",\"nav\":[";
   bool primero = true;
   for (const auto& e : NAV) {

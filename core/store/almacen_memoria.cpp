@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "json/json.h"
 #include "json/objeto.h"
 
 namespace vora {
@@ -33,6 +34,19 @@ bool AlmacenEnMemoria::cargarVolcado(std::string_view b) {
     p += nv;
   }
   return true;
+}
+
+void AlmacenEnMemoria::adoptar(std::string_view loteJson) {
+  auto doc = json::parse(loteJson);
+  if (!doc || !doc->IsArray()) return;
+  for (const auto& op : doc->GetArray()) {
+    if (!op.IsObject() || !op.HasMember("key") || !op["key"].IsString() || !op.HasMember("text") ||
+        !op["text"].IsString())
+      continue;
+    std::string key(op["key"].GetString(), op["key"].GetStringLength());
+    cargar(key, std::string(op["text"].GetString(), op["text"].GetStringLength()));
+    sucios_.erase(std::remove(sucios_.begin(), sucios_.end(), key), sucios_.end());
+  }
 }
 
 std::optional<std::string> AlmacenEnMemoria::read(const std::string& key) {

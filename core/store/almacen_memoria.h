@@ -49,6 +49,9 @@ class AlmacenEnMemoria : public StorageBackend {
   std::vector<std::pair<std::string, std::string>> confirmar(const std::vector<bool>& guardadas);
   // Everything the host does not hold yet, whole (closing: nothing else will follow).
   std::string loteFinal();
+  // A batch of "set" operations the host applied on its own (an import, all at
+  // once): its texts become what this side and the host hold.
+  void adoptar(std::string_view loteJson);
 
  private:
   using Texto = std::shared_ptr<const std::string>;

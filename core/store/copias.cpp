@@ -1,6 +1,7 @@
 #include "store/copias.h"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -41,15 +42,18 @@ void escribirData(const Claves& datos, std::string& o, const char* sangria, cons
 }  // namespace
 
 Claves snapshotData(Store& store, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
+  // What the store refused stands in for what it still holds, the newest refusal last.
+  std::map<std::string, std::string> encima = store.sinGuardar();
+  if (reemplazo) encima[reemplazo->first] = reemplazo->second;
   std::vector<std::string> keys = store.keys();
-  if (reemplazo && std::find(keys.begin(), keys.end(), reemplazo->first) == keys.end())
-    keys.push_back(reemplazo->first);
+  for (const auto& [k, t] : encima)
+    if (std::find(keys.begin(), keys.end(), k) == keys.end()) keys.push_back(k);
   std::sort(keys.begin(), keys.end());
   Claves datos;
   for (const auto& k : keys) {
     if (!empiezaCon(k, claves::kPrefijo)) continue;
-    if (reemplazo && reemplazo->first == k) {
-      datos.emplace_back(k, reemplazo->second);
+    if (auto e = encima.find(k); e != encima.end()) {
+      datos.emplace_back(k, e->second);
     } else if (auto t = store.raw(k)) {
       datos.emplace_back(k, std::move(*t));
     }
@@ -107,6 +111,12 @@ std::vector<CopiaListada> listadas(std::vector<std::string> nombres) {
   return out;
 }
 
+bool claveRestaurable(std::string_view k) {
+  if (!empiezaCon(k, claves::kPrefijo)) return false;
+  // A control character (a NUL above all) would make a key that reads as another.
+  return std::none_of(k.begin(), k.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 std::optional<Claves> planDeRestauracion(std::string_view texto) {
   const auto doc = json::parse(texto);
   if (!doc || !doc->IsObject()) return std::nullopt;
@@ -117,16 +127,39 @@ std::optional<Claves> planDeRestauracion(std::string_view texto) {
   for (const auto& m : data->value.GetObject()) {
     std::string k(m.name.GetString(), m.name.GetStringLength());
     // Values that are not text are never written by an export or a backup: skipped.
-    if (!empiezaCon(k, claves::kPrefijo) || !m.value.IsString()) continue;
+    if (!claveRestaurable(k) || !m.value.IsString()) continue;
     plan.emplace_back(std::move(k), std::string(m.value.GetString(), m.value.GetStringLength()));
   }
   return plan;
 }
 
 bool aplicar(Store& store, const Claves& plan) {
-  for (const auto& [k, t] : plan)
-    if (store.rawSet(k, t) != Escritura::Ok) return false;
+  // All or nothing: a key refused puts back every key written before it.
+  std::vector<std::pair<std::string, std::optional<std::string>>> antes;
+  for (const auto& [k, t] : plan) {
+    std::optional<std::string> previo = store.raw(k);
+    if (store.rawSet(k, t) == Escritura::Ok) {
+      antes.emplace_back(k, std::move(previo));
+      continue;
+    }
+    for (auto it = antes.rbegin(); it != antes.rend(); ++it) {
+      if (it->second)
+        store.rawSet(it->first, *it->second);
+      else
+        store.del(it->first);
+    }
+    return false;
+  }
   return true;
+}
+
+std::string loteDe(const Claves& plan) {
+  std::string o = "[";
+  for (const auto& [k, t] : plan) {
+    if (o.size() > 1) o += ',';
+    o += "{\"key\":" + json::texto(k) + ",\"op\":\"set\",\"text\":" + json::texto(t) + "}";
+  }
+  return o + "]";
 }
 
 std::string fechaIsoUtc(double ms) {

@@ -41,13 +41,20 @@ struct CopiaListada {
 // The 8 newest backups, newest first.
 std::vector<CopiaListada> listadas(std::vector<std::string> nombres);
 
-// The keys a backup or export file would write: its "taller_" members whose value
-// is text. Nothing when the text is not JSON or has no object "data".
+// Whether a file may write this key: a "taller_" name without control characters.
+bool claveRestaurable(std::string_view key);
+
+// The keys a backup or export file would write: its members with a name that may
+// be restored and a value that is text. Nothing when the text is not JSON or has
+// no object "data".
 std::optional<Claves> planDeRestauracion(std::string_view texto);
 
-// Writes the plan straight into the store, in order; stops at the first key the
-// store refuses and says so.
+// Writes the plan straight into the store, all or nothing: at the first key the
+// store refuses, the keys written before it get their old texts back.
 bool aplicar(Store& store, const Claves& plan);
+
+// The plan as one batch for the host's store ([{"key","op":"set","text"}, …]).
+std::string loteDe(const Claves& plan);
 
 // The manual export: two-space indented, with the UTC moment in ISO form.
 std::string textoExportacion(const Claves& datos, double ms);

@@ -13,6 +13,9 @@ namespace {
 
 using json::texto;
 
+constexpr const char* kNoSeLeyo = "No se pudo leer la copia";
+constexpr const char* kNoEsRespaldo = "Ese archivo no parece un respaldo de VORA Dozezu.";
+
 std::vector<std::string> nombres(const rapidjson::Value& a) {
   std::vector<std::string> out;
   if (!a.IsObject() || !a.HasMember("lista") || !a["lista"].IsArray()) return out;
@@ -52,12 +55,21 @@ void registrarCopias(Registro& r) {
     return Resultado::valor(o + "]");
   });
 
+  // Restoring and importing write the file's keys all or nothing. In the desktop
+  // program the page hands the host the whole file as one batch (copias/lote) and
+  // reloads only if the host kept all of it; without a host they go straight in.
   r.agregar("copias/restaurar", [](const rapidjson::Value& a, App& app) {
     auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
-    if (!plan) return Resultado::error("No se pudo leer la copia");
-    // A key the store refuses is skipped; the rest still come back.
-    for (const auto& [k, t] : *plan) app.store().rawSet(k, t);
+    if (!plan || !copias::aplicar(app.store(), *plan)) return Resultado::error(kNoSeLeyo);
     return Resultado::valor("null");
+  });
+
+  // The batch for the host, and what to say if the host cannot hold it all.
+  r.agregar("copias/lote", [](const rapidjson::Value& a, App&) {
+    const char* fallo = args::texto(a, "para") == "importar" ? kNoEsRespaldo : kNoSeLeyo;
+    auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
+    if (!plan) return Resultado::error(fallo);
+    return Resultado::valor("{\"lote\":" + texto(copias::loteDe(*plan)) + ",\"siNoCabe\":" + texto(fallo) + "}");
   });
 
   r.agregar("copias/exportar", [](const rapidjson::Value&, App& app) {
@@ -68,8 +80,7 @@ void registrarCopias(Registro& r) {
 
   r.agregar("copias/importar", [](const rapidjson::Value& a, App& app) {
     auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
-    if (!plan || !copias::aplicar(app.store(), *plan))
-      return Resultado::error("Ese archivo no parece un respaldo de VORA Dozezu.");
+    if (!plan || !copias::aplicar(app.store(), *plan)) return Resultado::error(kNoEsRespaldo);
     return Resultado::valor("null");
   });
 }

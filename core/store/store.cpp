@@ -9,15 +9,25 @@ std::optional<rapidjson::Document> Store::get(const std::string& key) {
 }
 
 void Store::set(const std::string& key, const std::string& jsonText) {
-  if (backend_.write(key, jsonText) == Escritura::Ok)
+  if (rawSet(key, jsonText) == Escritura::Ok)
     platform_.scheduleBackup();
   else
     escrituraFallida(key, jsonText);
 }
 
-void Store::del(const std::string& key) { backend_.remove(key); }
+Escritura Store::rawSet(const std::string& key, const std::string& text) {
+  const Escritura e = backend_.write(key, text);
+  if (e == Escritura::Ok) sinGuardar_.erase(key);  // superseded by what was just kept
+  return e;
+}
+
+void Store::del(const std::string& key) {
+  backend_.remove(key);
+  sinGuardar_.erase(key);
+}
 
 void Store::escrituraFallida(const std::string& key, const std::string& text) {
+  sinGuardar_[key] = text;
   platform_.doBackup(key, text);
   if (avisoMostrado_) return;
   avisoMostrado_ = true;

@@ -2,6 +2,7 @@
 // The key-value store every record lives in: typed get/set over the backend,
 // raw access for the keys handled directly, and what a refused write does.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,11 +34,16 @@ class Store {
 
   // Raw access, for the keys handled as plain text and for snapshots and restores.
   std::optional<std::string> raw(const std::string& key) { return backend_.read(key); }
-  Escritura rawSet(const std::string& key, const std::string& text) { return backend_.write(key, text); }
+  Escritura rawSet(const std::string& key, const std::string& text);
   std::vector<std::string> keys() { return backend_.keys(); }
 
   // A write the backend took but could not keep after all.
   void escrituraFallida(const std::string& key, const std::string& text);
+
+  // The texts the store refused, by key, until a later write of the key is kept:
+  // every backup written meanwhile carries them, so the newest backup always holds
+  // the owner's last change.
+  const std::map<std::string, std::string>& sinGuardar() const { return sinGuardar_; }
 
   Platform& platform() { return platform_; }
 
@@ -45,6 +51,7 @@ class Store {
   StorageBackend& backend_;
   Platform& platform_;
   bool avisoMostrado_ = false;
+  std::map<std::string, std::string> sinGuardar_;
 };
 
 }  // namespace vora

@@ -91,6 +91,9 @@ TEST_F(Copias, PlanesDeRestauracionEImportacion) {
       {R"({"data":{"taller_ordenes":"[]")", false, 0},      // cut short
       {"{\"data\":{\"taller_x\":\"\xff\xfe\"}}", true, 1},  // bytes that are not UTF-8 go through as they are
       {R"({"data":{"taller_x":"1"},"n":1e999})", false, 0},
+      // A control character in a key (a NUL above all) would make a row that reads as another key.
+      {R"({"data":{"taller_theme\u0000x":"\"dark\"","taller_a\nb":"1","taller_a\u007fb":"1","taller_ok":"1"}})", true,
+       1},
   };
   for (const auto& c : casos) {
     auto plan = copias::planDeRestauracion(c.texto);
@@ -133,6 +136,56 @@ TEST_F(Copias, ArchivosMalformadosNoEscribenNada) {
   auto plan = copias::planDeRestauracion("{\"data\":{\"taller_x\":\"" + grande + "\"}}");
   ASSERT_TRUE(plan);
   EXPECT_EQ((*plan)[0].second.size(), grande.size());
+}
+
+// Without a host, the engine's storage may fill up halfway through a file: what was
+// written goes back, and the store ends exactly as it was.
+TEST_F(Copias, UnaImportacionQueNoCabeNoDejaNada) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  mem.datos = {{"taller_cfg", "{}"}, {"taller_ordenes", "[1]"}};
+  Nucleo n(mem, pf);
+  const auto antes = mem.datos;
+  mem.capacidad = 200;
+  const std::string archivo =
+      R"({"data":{"taller_a":"nueva","taller_cfg":"{\"x\":1}","taller_z":")" + std::string(300, 'z') + "\"}}";
+  rapidjson::Document args;
+  args.SetObject();
+  args.AddMember("texto", rapidjson::StringRef(archivo.c_str()), args.GetAllocator());
+  EXPECT_EQ(n.send("copias/importar", json::escribir(args)),
+            R"({"error":{"message":"Ese archivo no parece un respaldo de VORA Dozezu."}})");
+  EXPECT_EQ(mem.datos, antes);
+  EXPECT_EQ(n.send("copias/restaurar", json::escribir(args)), R"({"error":{"message":"No se pudo leer la copia"}})");
+  EXPECT_EQ(mem.datos, antes);
+  // For the host: the same keys as one batch, and what to say if it cannot hold them.
+  args.AddMember("para", "importar", args.GetAllocator());
+  auto lote = json::parse(n.send("copias/lote", json::escribir(args)));
+  ASSERT_TRUE(lote && (*lote)["ok"].IsObject());
+  EXPECT_EQ(std::string((*lote)["ok"]["siNoCabe"].GetString()), "Ese archivo no parece un respaldo de VORA Dozezu.");
+  auto ops = json::parse((*lote)["ok"]["lote"].GetString());
+  ASSERT_TRUE(ops && ops->IsArray());
+  ASSERT_EQ(ops->Size(), 3u);
+  EXPECT_EQ(json::escribir((*ops)[0]), R"({"key":"taller_a","op":"set","text":"nueva"})");
+}
+
+// A change the store refused rides in every backup until the key is written again.
+TEST_F(Copias, LoRechazadoViajaEnCadaCopiaHastaQueSeGuarda) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  mem.datos = {{"taller_gastos", "[]"}};
+  Store store(mem, pf);
+  mem.capacidad = 30;
+  store.set("taller_gastos", "[" + std::string(40, '1') + "]");
+  EXPECT_EQ(mem.datos["taller_gastos"], "[]");
+  for (int copia = 0; copia < 2; ++copia) {
+    auto datos = copias::snapshotData(store);
+    ASSERT_EQ(datos.size(), 1u);
+    EXPECT_EQ(datos[0].second.size(), 42u) << copia;
+  }
+  mem.capacidad = 0;
+  store.set("taller_gastos", "[7]");
+  EXPECT_TRUE(store.sinGuardar().empty());
+  EXPECT_EQ(copias::snapshotData(store)[0].second, "[7]");
 }
 
 TEST_F(Copias, RestaurarDejaLoQueLaCopiaNoTrae) {

@@ -76,6 +76,9 @@ bool cargarVolcado(size_t direccion, size_t largo) {
 
 std::string almacenLote() { return memoria ? memoria->lote() : "[]"; }
 std::string almacenLoteFinal() { return memoria ? memoria->loteFinal() : "[]"; }
+void almacenAdoptar(const std::string& lote) {
+  if (memoria) memoria->adoptar(lote);
+}
 // The host's answer: a JSON list of booleans, one per operation of the last batch.
 void almacenConfirmar(const std::string& guardadasJson) {
   if (!memoria) return;
@@ -96,4 +99,5 @@ EMSCRIPTEN_BINDINGS(vora) {
   emscripten::function("almacenLote", &almacenLote);
   emscripten::function("almacenLoteFinal", &almacenLoteFinal);
   emscripten::function("almacenConfirmar", &almacenConfirmar);
+  emscripten::function("almacenAdoptar", &almacenAdoptar);
 }

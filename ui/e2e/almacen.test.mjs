@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { almacenDe, CFG_MECANICA, nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
+import { almacenDe, CFG_MECANICA, digestDe, entrar, nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
@@ -73,5 +73,81 @@ test('una escritura que el host no puede guardar: queda el valor viejo, copia co
     return JSON.parse(JSON.parse(a).contents);
   });
   assert.equal(copia.data.taller_theme, '"light"');
+  assert.deepEqual(p.errores, []);
+});
+
+test('con el almacén lleno, cada copia posterior lleva el último cambio y una línea lo dice hasta que se guarde', async () => {
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_theme: '"dark"' } });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  await p.evaluate(() => (window.__voraLimite = 0));
+  const copias = () =>
+    p.evaluate(() =>
+      window.__voraHost.llamadas
+        .filter(([c]) => c === 'backup_write')
+        .map(([, a]) => JSON.parse(JSON.parse(a).contents).data.taller_theme),
+    );
+  const antes = (await copias()).length;
+  await p.locator('.nav-item.tema').click(); // "dark" to "light": the store grows, and is full
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  await p.locator('.aviso-lleno', { hasText: 'Almacenamiento lleno' }).waitFor();
+  // The screen shows what the owner chose, not what the store kept.
+  assert.equal(await p.evaluate(() => document.documentElement.dataset.theme), 'light');
+  // The backup written at once and the one the change had scheduled (4 s later)
+  // both carry it: the newest copy never goes back to the old text.
+  await p.waitForFunction(
+    (n) => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').length >= n + 2,
+    antes,
+    {
+      timeout: 8000,
+    },
+  );
+  assert.deepEqual((await copias()).slice(antes), ['"light"', '"light"']);
+  assert.equal((await almacenDe(p)).taller_theme, '"dark"');
+  // Room again: the next change of the key is kept, and the line goes.
+  await p.evaluate(() => (window.__voraLimite = Infinity));
+  await p.locator('.nav-item.tema').click();
+  await p.locator('.nav-item.tema').click();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  assert.equal((await almacenDe(p)).taller_theme, '"light"');
+  await p.locator('.aviso-lleno').waitFor({ state: 'detached' });
+  assert.deepEqual(p.errores, []);
+});
+
+test('una importación que el almacén no puede guardar entera no cambia nada ni recarga', async () => {
+  const p = await nuevaPagina(uso.navegador, {
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_pin: digestDe('2468'),
+      taller_ordenes: '[{"id":1,"nro":"T-0001","cliente":{"nombre":"Ana","tel":""}}]',
+    },
+  });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  await entrar(p, 'Administrador');
+  const antes = await almacenDe(p);
+  const tam = Object.entries(antes).reduce((n, [k, v]) => n + k.length + v.length, 0);
+  await p.evaluate((t) => {
+    window.__voraLimite = t + 500;
+    window.__sinRecargar = true;
+  }, tam);
+  const archivo = {
+    app: 'VORA Dozezu',
+    data: {
+      taller_clientes: '[{"nombre":"Beto"}]', // fits on its own
+      taller_ordenes: JSON.stringify([{ id: 2, nro: 'T-0002', notas: 'x'.repeat(2000) }]), // does not
+    },
+  };
+  await p.locator('.respaldo input[type="file"]').setInputFiles({
+    name: 'respaldo.json',
+    mimeType: 'application/json',
+    buffer: Buffer.from(JSON.stringify(archivo)),
+  });
+  await p.locator('.mensaje.mal', { hasText: 'Ese archivo no parece un respaldo de VORA Dozezu.' }).waitFor();
+  await p.waitForTimeout(1200);
+  assert.equal(await p.evaluate(() => window.__sinRecargar), true);
+  assert.deepEqual(await almacenDe(p), antes);
+  assert.equal(await p.locator('.mensaje.bien').count(), 0);
   assert.deepEqual(p.errores, []);
 });

@@ -216,11 +216,12 @@ export async function nuevaPagina(
           }
           return carga();
         },
-        store_apply: ({ ops }) => {
+        store_apply: ({ ops, entero }) => {
           const t = leer('vora-almacen');
           const tam = () => Object.entries(t).reduce((n, [k, v]) => n + k.length + v.length, 0);
           const r = ops.map((op) => {
             const antes = t[op.key];
+            const previo = tam();
             if (op.op === 'del') delete t[op.key];
             else if (op.op === 'set') t[op.key] = op.text;
             else {
@@ -230,11 +231,14 @@ export async function nuevaPagina(
               const dec = new TextDecoder();
               t[op.key] = dec.decode(b.slice(0, op.desde)) + op.text + dec.decode(b.slice(op.hasta));
             }
-            if (tam() <= window.__voraLimite) return true;
+            // Over the cap only what does not make the store grow is kept.
+            if (tam() <= window.__voraLimite || tam() <= previo) return true;
             if (antes === undefined) delete t[op.key];
             else t[op.key] = antes;
             return false;
           });
+          // All or nothing (an import): one refusal and nothing of the batch is kept.
+          if (entero && r.includes(false)) return r.map(() => false);
           guardar('vora-almacen', t);
           window.__lotes = (window.__lotes ?? 0) + 1;
           return r;

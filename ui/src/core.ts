@@ -25,6 +25,7 @@ export interface VistaShell {
   titulo: string;
   bloqueada: boolean;
   tituloBloqueo: string;
+  lleno: string | null;
   nav: EntradaNav[];
 }
 
@@ -241,6 +242,7 @@ export interface Llamadas {
   'copias/restaurar': [{ texto: string }, null];
   'copias/exportar': [Record<string, never>, Archivo];
   'copias/importar': [{ texto: string }, null];
+  'copias/lote': [{ texto: string; para: 'importar' | 'restaurar' }, { lote: string; siNoCabe: string }];
   'ordenes/lista': [{ filtro: string; query: string; desde?: number; cuantos?: number }, VistaLista];
   'ordenes/ingreso/abrir': [SinArgs, { tipo: string }];
   'ordenes/ingreso/vista': [
@@ -379,6 +381,8 @@ export async function iniciarNucleo(plataforma: Plataforma, cargando: Promise<Ca
 export const almacen = {
   lote: (): string => modulo!.almacenLote(),
   loteFinal: (): string => modulo!.almacenLoteFinal(),
+  // A batch the host applied whole on its own (an import): its texts are now the host's.
+  adoptar: (lote: string): void => modulo!.almacenAdoptar(lote),
   // A refused write runs the full-store path, which may alert: the shell re-renders.
   confirmar(guardadas: boolean[]): void {
     modulo!.almacenConfirmar(JSON.stringify(guardadas));

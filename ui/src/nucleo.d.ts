@@ -11,6 +11,7 @@ export interface ModuloNucleo {
   almacenLote(): string;
   almacenLoteFinal(): string;
   almacenConfirmar(guardadasJson: string): void;
+  almacenAdoptar(lote: string): void;
 }
 declare function crearNucleo(opciones?: object): Promise<ModuloNucleo>;
 export default crearNucleo;

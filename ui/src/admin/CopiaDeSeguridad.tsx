@@ -4,6 +4,7 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { send } from '../core';
 import { doBackup, listarCopias, reiniciar, restaurarCopia } from '../platform/backup';
+import { escribirRespaldo } from '../platform/restaurar';
 import { preguntar } from '../platform/dialogs';
 import { guardarArchivo } from '../platform/archivos';
 import { Icon } from '../shell/Icon';
@@ -63,9 +64,9 @@ export function RespaldoCard() {
     } catch {
       texto = '';
     }
-    const r = send('copias/importar', { texto });
-    if ('error' in r) {
-      setMensaje({ ok: false, texto: r.error.message });
+    const fallo = await escribirRespaldo(texto, 'importar');
+    if (fallo !== null) {
+      setMensaje({ ok: false, texto: fallo });
       return;
     }
     setMensaje({ ok: true, texto: '✓ Datos restaurados. La app se recargará…' });

@@ -93,6 +93,29 @@ export async function enviar(): Promise<boolean> {
   return true;
 }
 
+// A batch that must be kept whole or not at all (an import, a restore): after every
+// change the owner made before it, in the same line as the other batches. True only
+// when the host kept all of it.
+export async function aplicarEntero(lote: string): Promise<boolean> {
+  await vaciarAlmacen();
+  host ??= await conectarHost();
+  if (!host) return false;
+  while (enVuelo) await enVuelo;
+  let kept = false;
+  enVuelo = (async () => {
+    try {
+      const r = (await host!.invokeTexto('store_apply', `{"ops":${lote},"entero":true}`)) as boolean[];
+      kept = Array.isArray(r) && r.every((g) => g === true);
+    } catch {
+      kept = false;
+    }
+    enVuelo = undefined;
+  })();
+  await enVuelo;
+  if (kept) almacen.adoptar(lote);
+  return kept;
+}
+
 // Until the host holds everything (before a reload).
 export async function vaciarAlmacen(): Promise<void> {
   while (await enviar());

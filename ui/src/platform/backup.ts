@@ -6,6 +6,7 @@ import { almacen, send } from '../core';
 import { vaciarAlmacen } from './almacen';
 import { copiarEnCarpeta } from './carpeta';
 import { conectarHost } from './host';
+import { escribirRespaldo } from './restaurar';
 
 export const RETRASO_COPIA_MS = 4000;
 
@@ -54,7 +55,8 @@ export async function listarCopias(): Promise<{ nombre: string; etiqueta: string
   }
 }
 
-// Reads a backup and writes its keys into the store; false when it cannot be read.
+// Reads a backup and writes its keys into the store; false when it cannot be read
+// or the store cannot hold it (nothing is written then).
 export async function restaurarCopia(nombre: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
@@ -64,7 +66,7 @@ export async function restaurarCopia(nombre: string): Promise<boolean> {
   } catch {
     return false;
   }
-  return 'ok' in send('copias/restaurar', { texto });
+  return (await escribirRespaldo(texto, 'restaurar')) === null;
 }
 
 // Starts the program over; the backup written first holds what the reload reads.

@@ -6,6 +6,7 @@
 import { send } from '../core';
 import { aBase64, azar, cifrar, claveDeFrase, comprimir, deBase64, descifrar, descomprimir } from './cripto';
 import { conectarHost } from './host';
+import { escribirRespaldo } from './restaurar';
 
 const FORMATO = 'vora-copia-cifrada';
 const ITERACIONES = 600000;
@@ -248,5 +249,5 @@ export async function restaurarDeCarpeta(nombre: string, frase: string): Promise
   }
   const claro = await abrirSobre(sobre, k);
   if (claro === null) return 'frase';
-  return 'ok' in send('copias/restaurar', { texto: claro }) ? 'hecha' : 'ilegible';
+  return (await escribirRespaldo(claro, 'restaurar')) === null ? 'hecha' : 'ilegible';
 }

@@ -56,6 +56,11 @@ export function App() {
         </aside>
       )}
       <main class="contenido">
+        {vista.lleno && (
+          <p class="aviso-lleno" role="status">
+            {vista.lleno}
+          </p>
+        )}
         <Pantalla vista={vista} />
       </main>
     </div>
