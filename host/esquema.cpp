@@ -18,6 +18,8 @@ void registrarEsquema() {
   QWebEngineUrlScheme::registerScheme(esquema);
 }
 
+bool ArchivosApp::deLaApp(const QUrl& url) { return url.scheme() == kEsquema && url.host() == kHostApp; }
+
 QString ArchivosApp::recurso(const QString& ruta) {
   if (ruta == "/" || ruta.isEmpty()) return ":/app/index.html";
   // Qt's own channel script, which the page loads only inside this program.
@@ -42,13 +44,13 @@ QByteArray tipo(const QString& ruta) {
 }  // namespace
 
 void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
-  if (job->requestMethod() != "GET") {
+  if (job->requestMethod() != "GET" || !deLaApp(job->requestUrl())) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
   if (job->requestUrl().path() == "/almacen.bin" && volcado_) {
     // Only the program's own page may read the data.
-    if (job->initiator().scheme() != kEsquema) {
+    if (!deLaApp(job->initiator())) {
       job->fail(QWebEngineUrlRequestJob::RequestDenied);
       return;
     }

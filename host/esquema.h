@@ -18,6 +18,8 @@ class ArchivosApp : public QWebEngineUrlSchemeHandler {
 
   // The resource behind a request path, or an empty string when there is none.
   static QString recurso(const QString& ruta);
+  // Whether an address is the program's own (vora://app/…).
+  static bool deLaApp(const QUrl& url);
 
   // "/almacen.bin": the store's values for the page's start, as bytes (no text
   // conversions on the way: a store of megabytes loads in a blink).

@@ -13,8 +13,9 @@ inline constexpr int kAltoInicial = 740;
 inline constexpr int kAnchoMinimo = 380;
 inline constexpr int kAltoMinimo = 600;
 
-// The app's own scheme: vora://app/index.html.
+// The app's own scheme: vora://app/index.html. No other host of it answers.
 inline constexpr const char* kEsquema = "vora";
+inline constexpr const char* kHostApp = "app";
 inline constexpr const char* kInicio = "vora://app/index.html";
 // The web profile whose storage survives restarts.
 inline constexpr const char* kPerfilWeb = "vora";

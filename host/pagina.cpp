@@ -1,9 +1,11 @@
 #include "pagina.h"
 
 #include <QDesktopServices>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include "dialogos.h"
+#include "esquema.h"
 #include "identidad.h"
 
 namespace vora::host {
@@ -25,19 +27,25 @@ QStringList Pagina::chooseFiles(FileSelectionMode modo, const QStringList&, cons
                          respaldo ? TipoArchivo::Respaldo : TipoArchivo::Otro);
 }
 
-bool Pagina::acceptNavigationRequest(const QUrl& url, NavigationType tipo, bool principal) {
-  if (url.scheme() == kEsquema) return true;
-  if (principal && tipo == NavigationTypeLinkClicked) abrirFuera(url);
-  return false;
+bool Pagina::acceptNavigationRequest(const QUrl& url, NavigationType, bool) {
+  // The window never leaves the program, and nothing it navigates to is handed out:
+  // addresses outside go only through a new window (abrirFuera, on a click).
+  return ArchivosApp::deLaApp(url);
 }
 
 namespace {
+
+constexpr int kVidaMaximaMs = 3000;
 
 // A page that never shows: it catches the address a new window would open and
 // hands it to the system, then goes away.
 class PaginaDeSalida : public QWebEnginePage {
  public:
-  using QWebEnginePage::QWebEnginePage;
+  PaginaDeSalida(QWebEngineProfile* perfil, QObject* padre) : QWebEnginePage(perfil, padre) {
+    // A window that never navigates (about:blank, a scheme the engine keeps to
+    // itself) must not stay alive unseen.
+    QTimer::singleShot(kVidaMaximaMs, this, &QObject::deleteLater);
+  }
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {

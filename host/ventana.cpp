@@ -59,6 +59,9 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   perfil_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   auto* pagina = new Pagina(perfil_, vista_);
   pagina->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+  // tel:, mailto:, smb: and the like are never handed to the system by the engine.
+  perfil_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  pagina->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   registrarCopias(*puente_);
   registrarCarpeta(*puente_, carpetaCifrada_, this);
   registrarExportar(*puente_, this);

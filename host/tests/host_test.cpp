@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -183,6 +184,15 @@ int ultimaHasta(const QByteArray& salida, qint64 limite) {
 }
 
 // One run of the program's window: prints what the page showed and answered.
+// Addresses the program hands to the system, recorded instead of opened.
+class Entregas : public QObject {
+  Q_OBJECT
+ public:
+  QStringList lista;
+ public slots:
+  void tomar(const QUrl& url) { lista << url.toString(); }
+};
+
 int fase(int argc, char* argv[], const QString& nombre) {
   registrarEsquema();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -263,6 +273,30 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("reinicio=%s\n",
                 qPrintable(esperarJs(
                     v, "window.__paso ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')")));
+  } else if (nombre == "enlaces") {
+    // Windows to other schemes, a blank one, a WhatsApp link, and the window sent
+    // away without a click; then a page of another vora host asked for the data.
+    Entregas entregas;
+    for (const char* e : {"http", "https", "tel", "mailto", "smb", "file"})
+      QDesktopServices::setUrlHandler(e, &entregas, "tomar");
+    esperarJs(v, R"JS((() => {
+      for (const u of ['tel:123', 'mailto:a@b.c', 'smb://servidor/x', 'about:blank']) window.open(u);
+      window.open('https://wa.me/584141234567?text=hola', '_blank', 'noopener');
+      setTimeout(() => { location.href = 'https://example.com/'; }, 100);
+      return 'si';
+    })())JS");
+    QTest::qWait(4500);
+    std::printf("paginas=%lld\n", static_cast<long long>(ventana.findChildren<QWebEnginePage*>().size()));
+    std::printf("entregadas=%s\n", qPrintable(entregas.lista.join(" ")));
+    std::printf("direccion=%s\n", qPrintable(esperarJs(v, "location.href")));
+    std::printf("ajeno=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      if (!window.__ajeno) {
+        window.__ajeno = 'esperando';
+        fetch('vora://evil/almacen.bin').then((r) => { window.__ajeno = 'servido ' + r.status; },
+                                               () => { window.__ajeno = 'negado'; });
+      }
+      return window.__ajeno === 'esperando' ? '' : window.__ajeno;
+    })())JS")));
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
     // (Clicked again only if the first click has shown nothing after 5 s.)
@@ -459,6 +493,18 @@ class HostTest : public QObject {
     QCOMPARE(ArchivosApp::recurso("/qwebchannel.js"), QString(":/qtwebchannel/qwebchannel.js"));
     for (const char* fuera : {"/../app/index.html", "/no-existe.js", "/%2e%2e/x", "index.html", "/a\\b"})
       QVERIFY2(ArchivosApp::recurso(fuera).isEmpty(), fuera);
+  }
+
+  // Nothing leaves but http and https from a new window; nothing stays open unseen;
+  // another vora host gets nothing.
+  void soloSaleLoQueDebeYNadaQuedaAbierto() {
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "enlaces"});
+    QVERIFY2(salida.contains("paginas=1\n"), qPrintable(salida));
+    QVERIFY2(salida.contains("entregadas=https://wa.me/584141234567?text=hola\n"), qPrintable(salida));
+    QVERIFY2(salida.contains("direccion=vora://app/"), qPrintable(salida));
+    QVERIFY2(salida.contains("ajeno=negado"), qPrintable(salida));
+    QVERIFY(!ArchivosApp::deLaApp(QUrl("vora://evil/almacen.bin")));
+    QVERIFY(ArchivosApp::deLaApp(QUrl("vora://app/almacen.bin")));
   }
 
   void unaOrdenDesconocidaRespondeUnError() {
