@@ -40,7 +40,7 @@ void registrarDocumentos(Registro& r) {
   r.agregar("documentos/whatsapp", [](const rapidjson::Value& a, App& app) {
     const Orden* o = orden(app, a);
     if (!o) return Resultado::error("orden desconocida");
-    const std::string texto = documentos::waMensaje(*o, app.perfil.valor(), app.bcv());
+    const std::string texto = documentos::waMensajeQueCabe(*o, app.perfil.valor(), app.bcv());
     return Resultado::valor(json::Objeto()
                                 .txt("texto", texto)
                                 .txt("url", documentos::enlaceWA(clienteDe(*o).tel.value_or(""), texto))

@@ -1,5 +1,7 @@
 #include "documentos/whatsapp.h"
 
+#include <algorithm>
+
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/json.h"
@@ -10,31 +12,58 @@ namespace vora::documentos {
 
 namespace {
 
-void vinetas(const Orden& o, std::vector<std::string>& lineas, bool conTitulos) {
+// How much of each text and list a message keeps: everything, unless the address
+// would be too long to open.
+struct Medida {
+  size_t campo = std::string::npos;  // characters of each name or description
+  size_t filas = std::string::npos;  // lines of each list
+};
+
+// The first `n` characters (not bytes) of a text, with "…" when something was cut.
+std::string corto(const std::string& t, size_t n) {
+  if (n == std::string::npos) return t;
+  size_t p = 0, vistos = 0;
+  while (p < t.size() && vistos < n) {
+    ++p;
+    while (p < t.size() && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) ++p;
+    ++vistos;
+  }
+  return p < t.size() ? t.substr(0, p) + "…" : t;
+}
+
+void vinetas(const Orden& o, std::vector<std::string>& lineas, bool conTitulos, const Medida& m) {
+  auto lista = [&](size_t total, auto fila) {
+    const size_t n = std::min(total, m.filas);
+    for (size_t i = 0; i < n; ++i) lineas.push_back(fila(i));
+    if (n < total) lineas.push_back("• … y " + std::to_string(total - n) + " más");
+  };
   if (!moDe(o).empty()) {
     if (conTitulos) lineas.push_back("*Trabajos realizados:*");
-    for (const auto& l : moDe(o)) lineas.push_back("• " + l.desc.value_or("") + " — $" + fmt(l.precio.value_or(0)));
+    lista(moDe(o).size(), [&](size_t i) {
+      const auto& l = moDe(o)[i];
+      return "• " + corto(l.desc.value_or(""), m.campo) + " — $" + fmt(l.precio.value_or(0));
+    });
   }
   if (!repDe(o).empty()) {
     if (conTitulos) lineas.push_back("*Repuestos:*");
-    for (const auto& l : repDe(o)) {
+    lista(repDe(o).size(), [&](size_t i) {
+      const auto& l = repDe(o)[i];
       const double q = cantidadDe(l);
-      std::string t = "• " + l.name.value_or("");
+      std::string t = "• " + corto(l.name.value_or(""), m.campo);
       if (q > 1) t += " x" + json::numero(q);
-      lineas.push_back(t + " — $" + fmt(l.precio.value_or(0) * q));
-    }
+      return t + " — $" + fmt(l.precio.value_or(0) * q);
+    });
   }
 }
 
-}  // namespace
-
-std::string waMensaje(const Orden& o, const Perfil& perfil, double tasa) {
+std::string mensaje(const Orden& o, const Perfil& perfil, double tasa, const Medida& m) {
   const Equipo& e = equipoDe(o);
-  const std::string equipo = texto::recortado(std::string(tipoDe(e.tipo.value_or("")).emoji) + " " +
-                                              e.marca.value_or("") + " " + e.modelo.value_or(""));
-  const std::string negocio = perfil.nombre.value_or("").empty() ? "el taller" : *perfil.nombre;
+  const std::string equipo =
+      texto::recortado(std::string(tipoDe(e.tipo.value_or("")).emoji) + " " + corto(e.marca.value_or(""), m.campo) +
+                       " " + corto(e.modelo.value_or(""), m.campo));
+  const std::string negocio = perfil.nombre.value_or("").empty() ? "el taller" : corto(*perfil.nombre, m.campo);
   const std::string nombre = clienteDe(o).nombre.value_or("");
-  const std::string pila = nombre.substr(0, nombre.find(' '));
+  const std::string pila = corto(nombre.substr(0, nombre.find(' ')), m.campo);
   const double total = ordTotal(o), debe = saldo(o);
   const std::string estado = o.estado.value_or("");
   const auto promesa = promesaDe(o);
@@ -47,7 +76,7 @@ std::string waMensaje(const Orden& o, const Perfil& perfil, double tasa) {
   if (estado == "listo") {
     l.push_back("🎉 *¡Buenas noticias! Su equipo ya está listo para retirar.*");
     l.push_back("");
-    vinetas(o, l, true);
+    vinetas(o, l, true, m);
     l.push_back("");
     l.push_back("*Total: $" + fmt(total) + "* (Bs " + bs(total) + ")");
     l.push_back(debe > 0 ? "Saldo pendiente: *$" + fmt(debe) + "* (Bs " + bs(debe) + ")"
@@ -67,7 +96,7 @@ std::string waMensaje(const Orden& o, const Perfil& perfil, double tasa) {
     if (total > 0) {
       l.push_back("");
       l.push_back("*Presupuesto:*");
-      vinetas(o, l, false);
+      vinetas(o, l, false, m);
       l.push_back("*Total: $" + fmt(total) + "* (Bs " + bs(total) + ")");
       l.push_back("");
       l.push_back("Responda este mensaje para aprobar y arrancamos de una vez. 💪");
@@ -75,11 +104,29 @@ std::string waMensaje(const Orden& o, const Perfil& perfil, double tasa) {
   }
   if (!perfil.tel.value_or("").empty()) {
     l.push_back("");
-    l.push_back("📞 " + *perfil.tel);
+    l.push_back("📞 " + corto(*perfil.tel, m.campo));
   }
   std::string out;
   for (size_t i = 0; i < l.size(); ++i) out += (i ? "\n" : "") + l[i];
   return out;
+}
+
+}  // namespace
+
+std::string waMensaje(const Orden& o, const Perfil& perfil, double tasa) { return mensaje(o, perfil, tasa, {}); }
+
+std::string waMensajeQueCabe(const Orden& o, const Perfil& perfil, double tasa) {
+  const std::string tel = clienteDe(o).tel.value_or("");
+  // Ever shorter names and lists; the order number and the totals always stay.
+  for (const Medida m : {Medida{}, Medida{80, 20}, Medida{40, 8}, Medida{24, 3}, Medida{16, 0}}) {
+    std::string t = mensaje(o, perfil, tasa, m);
+    if (enlaceWA(tel, t).size() <= kLargoMaximoEnlace) return t;
+  }
+  // Only a number or a total of absurd length gets here: the text is cut short.
+  std::string t = mensaje(o, perfil, tasa, {16, 0});
+  size_t n = t.size();
+  while (n > 0 && enlaceWA(tel, corto(t, n)).size() > kLargoMaximoEnlace) n = n * 3 / 4;
+  return corto(t, n);
 }
 
 std::string numeroWA(std::string_view tel) {
@@ -89,8 +136,55 @@ std::string numeroWA(std::string_view tel) {
   return "58" + d;
 }
 
-std::string codificar(std::string_view t) {
+namespace {
+
+// The length of the well-formed UTF-8 sequence at t[p], or 0 when it is not one
+// (a stray byte, an overlong form, a surrogate half, beyond U+10FFFF).
+size_t secuenciaValida(std::string_view t, size_t p) {
+  const auto b = [&](size_t i) { return static_cast<unsigned char>(t[i]); };
+  const unsigned char c = b(p);
+  if (c < 0x80) return 1;
+  size_t n;
+  unsigned cp;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    cp = c & 0x0F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    cp = c & 0x07;
+  } else {
+    return 0;
+  }
+  if (p + n > t.size()) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((b(p + i) & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (b(p + i) & 0x3F);
+  }
+  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::string codificar(std::string_view entrada) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  // What is not well-formed UTF-8 (a lone surrogate from the page) becomes U+FFFD:
+  // an address with a broken sequence does not open at all.
+  std::string t;
+  t.reserve(entrada.size());
+  for (size_t p = 0; p < entrada.size();) {
+    const size_t n = secuenciaValida(entrada, p);
+    if (n) {
+      t.append(entrada.substr(p, n));
+      p += n;
+    } else {
+      t += "\xEF\xBF\xBD";
+      ++p;
+    }
+  }
   std::string out;
   out.reserve(t.size() * 2);
   for (unsigned char c : t) {

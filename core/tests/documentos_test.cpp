@@ -97,6 +97,38 @@ TEST_F(Documentos, EnlaceDeWhatsApp) {
   EXPECT_EQ(codificar("Hola *Ana* 👋\nok (1)!~'_.-"), "Hola%20*Ana*%20%F0%9F%91%8B%0Aok%20(1)!~'_.-");
   EXPECT_EQ(codificar("á&=?/#+%"), "%C3%A1%26%3D%3F%2F%23%2B%25");
   EXPECT_EQ(enlaceWA("0414-1234567", ""), "https://wa.me/584141234567?text=");
+  // Bytes that are not UTF-8 (a lone surrogate half as the page may pass it, a stray
+  // byte, a cut sequence) become U+FFFD; whole characters around them stay.
+  EXPECT_EQ(codificar("a\xED\xA0\x80"
+                      "b"),
+            "a%EF%BF%BD%EF%BF%BD%EF%BF%BDb");
+  EXPECT_EQ(codificar("\xFF\xC3"), "%EF%BF%BD%EF%BF%BD");
+  EXPECT_EQ(codificar("\xC0\xAF"), "%EF%BF%BD%EF%BF%BD");  // an overlong "/"
+  EXPECT_EQ(codificar("ñ\xF0\x9F\x94\xA7"), "%C3%B1%F0%9F%94%A7");
+}
+
+// Ten thousand characters of brand and model and three hundred lines: the link
+// still fits, and it still names the order and its totals.
+TEST_F(Documentos, UnMensajeEnormeSeAcortaHastaQueElEnlaceAbre) {
+  std::string mo = "[";
+  for (int i = 0; i < 300; ++i)
+    mo += std::string(i ? "," : "") + R"({"desc":"Trabajo )" + std::to_string(i) +
+          R"( con nombre largo de verdad","precio":1})";
+  mo += "]";
+  const std::string largo(10000, 'M');
+  const Orden o = orden(R"({"nro":"T-0042","estado":"listo","cliente":{"nombre":"Carla","tel":"0414-1234567"},)"
+                        R"("equipo":{"tipo":"telefono","marca":")" +
+                        largo + R"(","modelo":")" + largo + R"("},"mo":)" + mo + "}");
+  EXPECT_GT(enlaceWA("0414-1234567", waMensaje(o, perfil, 10)).size(), kLargoMaximoEnlace);
+  const std::string t = waMensajeQueCabe(o, perfil, 10);
+  EXPECT_LE(enlaceWA("0414-1234567", t).size(), kLargoMaximoEnlace);
+  EXPECT_NE(t.find("*T-0042*"), std::string::npos);
+  EXPECT_NE(t.find("*Total: $300.00* (Bs 3.000.00)"), std::string::npos) << t.substr(0, 400);
+  EXPECT_NE(t.find("• … y "), std::string::npos);
+  EXPECT_NE(t.find("MMM…"), std::string::npos);
+  // A usual order is left exactly as it is.
+  const Orden normal = orden(listo("[]"));
+  EXPECT_EQ(waMensajeQueCabe(normal, perfil, 92.47), waMensaje(normal, perfil, 92.47));
 }
 
 std::vector<std::string> texto(const Bloque& b) {
