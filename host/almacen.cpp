@@ -159,6 +159,7 @@ Pasada pasar(const QJsonArray& ops, const std::map<QString, QByteArray>& valores
 }  // namespace
 
 std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
+  QMutexLocker cerrado(&cerrojo_);
   const std::vector<bool> ninguna(static_cast<size_t>(ops.size()), false);
   if (!db_) return ninguna;
   Pasada p = pasar(ops, valores_, ocupado_, limite_, true);
@@ -197,6 +198,7 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
 }
 
 QByteArray Almacen::volcado() const {
+  QMutexLocker cerrado(&cerrojo_);
   QByteArray out;
   out.reserve(static_cast<qsizetype>(ocupado_) + static_cast<qsizetype>(valores_.size()) * 8 + 1);
   out.append(migrado_ ? '\1' : '\0');
@@ -247,10 +249,14 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
     if (!almacen.migrar(a.value("valores").toObject())) return Respuesta::falla("no se pudo migrar");
     return Respuesta::exito(carga(almacen));
   });
-  puente.registrar("store_apply", [&almacen](const QJsonObject& a) {
-    QJsonArray r;
-    for (bool hecha : almacen.aplicar(a.value("ops").toArray(), a.value("entero").toBool())) r.append(hecha);
-    return Respuesta::exito(r);
+  // Committing megabytes (an import) takes a while: on the worker thread, while the
+  // bridge's queue holds every other command back.
+  puente.registrarLento("store_apply", [&almacen](const QJsonObject& a) -> Trabajo {
+    return [&almacen, ops = a.value("ops").toArray(), entero = a.value("entero").toBool()] {
+      QJsonArray r;
+      for (bool hecha : almacen.aplicar(ops, entero)) r.append(hecha);
+      return Respuesta::exito(r);
+    };
   });
 }
 

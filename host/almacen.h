@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMutex>
 #include <QString>
 #include <map>
 #include <optional>
@@ -44,6 +45,7 @@ class Almacen {
   // was. Over the cap, an operation that does not make the store grow is kept, and
   // so is a whole batch that leaves it no larger. `entero`: all or nothing (an
   // import), every operation refused when one would be.
+  // May run on a worker thread; the dump may be asked for meanwhile.
   std::vector<bool> aplicar(const QJsonArray& ops, bool entero = false);
   // The first start: takes the values it does not hold yet, and never again.
   bool migrar(const QJsonObject& valores);
@@ -51,6 +53,7 @@ class Almacen {
  private:
   bool ejecutar(const char* sql);
 
+  mutable QMutex cerrojo_;  // between aplicar on a worker thread and the dump
   sqlite3* db_ = nullptr;
   std::map<QString, QByteArray> valores_;
   qint64 ocupado_ = 0;  // bytes of keys and values

@@ -137,11 +137,16 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
     return c.fijar(a.value("sal").toString(), a.value("verificador").toString());
   });
   p.registrar("folder_forget", [&c](const QJsonObject&) { return c.olvidar(); });
-  p.registrar("folder_write", [&c](const QJsonObject& a) {
-    return c.escribir(a.value("name").toString(), a.value("contents").toString());
+  // The copies themselves are written and read on the worker thread.
+  p.registrarLento("folder_write", [&c](const QJsonObject& a) -> Trabajo {
+    return [&c, nombre = a.value("name").toString(), contenido = a.value("contents").toString()] {
+      return c.escribir(nombre, contenido);
+    };
   });
   p.registrar("folder_list", [&c](const QJsonObject&) { return c.listar(); });
-  p.registrar("folder_read", [&c](const QJsonObject& a) { return c.leer(a.value("name").toString()); });
+  p.registrarLento("folder_read", [&c](const QJsonObject& a) -> Trabajo {
+    return [&c, nombre = a.value("name").toString()] { return c.leer(nombre); };
+  });
   p.registrar("folder_delete", [&c](const QJsonObject& a) { return c.borrar(a.value("name").toString()); });
 }
 

@@ -139,10 +139,15 @@ Respuesta backupDelete(const QString& nombre) {
 }
 
 void registrarCopias(Puente& p) {
-  p.registrar("backup_write", [](const QJsonObject& a) {
-    return backupWrite(a.value("name").toString(), a.value("contents").toString());
+  // Files of megabytes: written and read on the worker thread.
+  p.registrarLento("backup_write", [](const QJsonObject& a) -> Trabajo {
+    return [nombre = a.value("name").toString(), contenido = a.value("contents").toString()] {
+      return backupWrite(nombre, contenido);
+    };
   });
-  p.registrar("backup_read", [](const QJsonObject& a) { return backupRead(a.value("name").toString()); });
+  p.registrarLento("backup_read", [](const QJsonObject& a) -> Trabajo {
+    return [nombre = a.value("name").toString()] { return backupRead(nombre); };
+  });
   p.registrar("backup_list", [](const QJsonObject&) { return backupList(); });
   p.registrar("backup_delete", [](const QJsonObject& a) { return backupDelete(a.value("name").toString()); });
 }

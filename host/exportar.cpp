@@ -8,18 +8,29 @@
 
 namespace vora::host {
 
-Respuesta guardarArchivo(QWidget* padre, const QString& nombre, const QString& texto) {
+namespace {
+
+// The dialog, here; the writing, wherever the returned work runs.
+Trabajo elegirYEscribir(QWidget* padre, const QString& nombre, const QString& texto) {
   const QString ruta = elegirDondeGuardar(padre, nombre, tipoPorNombre(nombre));
-  if (ruta.isEmpty()) return Respuesta::exito(QJsonObject{{"guardado", false}});
-  // The export holds customers' phones and unlock codes: for its owner's eyes only.
-  const Respuesta r = escribirArchivo(QFileInfo(ruta).absolutePath(), ruta, texto.toUtf8(), /*privado=*/true);
-  if (!r.ok) return r;
-  return Respuesta::exito(QJsonObject{{"guardado", true}});
+  if (ruta.isEmpty()) return [] { return Respuesta::exito(QJsonObject{{"guardado", false}}); };
+  return [ruta, texto] {
+    // The export holds customers' phones and unlock codes: for its owner's eyes only.
+    const Respuesta r = escribirArchivo(QFileInfo(ruta).absolutePath(), ruta, texto.toUtf8(), /*privado=*/true);
+    if (!r.ok) return r;
+    return Respuesta::exito(QJsonObject{{"guardado", true}});
+  };
+}
+
+}  // namespace
+
+Respuesta guardarArchivo(QWidget* padre, const QString& nombre, const QString& texto) {
+  return elegirYEscribir(padre, nombre, texto)();
 }
 
 void registrarExportar(Puente& puente, QWidget* ventana) {
-  puente.registrar("file_save", [ventana](const QJsonObject& a) {
-    return guardarArchivo(ventana, a.value("name").toString(), a.value("text").toString());
+  puente.registrarLento("file_save", [ventana](const QJsonObject& a) {
+    return elegirYEscribir(ventana, a.value("name").toString(), a.value("text").toString());
   });
 }
 

@@ -1,24 +1,143 @@
 #include "puente.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+#include <optional>
 
 namespace vora::host {
 
 namespace {
 
+// Arguments longer than this are read on the worker thread.
+constexpr qsizetype kArgsGrandes = 256 * 1024;
+
 QString texto(const QJsonObject& o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+
+std::optional<QJsonObject> leerArgs(const QString& argsJson) {
+  QJsonParseError e{};
+  const QJsonDocument doc = QJsonDocument::fromJson(argsJson.toUtf8(), &e);
+  if (e.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+  return doc.object();
+}
 
 }  // namespace
 
-QString Puente::invoke(const QString& command, const QString& argsJson) {
-  auto it = comandos_.constFind(command);
-  if (it == comandos_.constEnd()) return texto({{"error", "orden desconocida: " + command}});
-  QJsonParseError e{};
-  const QJsonDocument doc = QJsonDocument::fromJson(argsJson.toUtf8(), &e);
-  if (e.error != QJsonParseError::NoError || !doc.isObject()) return texto({{"error", "argumentos invalidos"}});
-  const Respuesta r = (*it)(doc.object());
+QString textoDeRespuesta(const Respuesta& r) {
   if (!r.ok) return texto({{"error", r.error}});
   return texto({{"ok", r.valor}});
+}
+
+Puente::~Puente() { esperarTrabajo(10000); }
+
+void Puente::registrar(const QString& nombre, Comando c) {
+  lentos_.remove(nombre);
+  comandos_.insert(nombre, std::move(c));
+}
+
+void Puente::registrarLento(const QString& nombre, ComandoLento c) {
+  comandos_.remove(nombre);
+  lentos_.insert(nombre, std::move(c));
+}
+
+QString Puente::invoke(const QString& command, const QString& argsJson) {
+  const bool lento = lentos_.contains(command);
+  if (!lento && !comandos_.contains(command)) return texto({{"error", "orden desconocida: " + command}});
+  const auto args = leerArgs(argsJson);
+  if (!args) return texto({{"error", "argumentos invalidos"}});
+  return textoDeRespuesta(lento ? lentos_.value(command)(*args)() : comandos_.value(command)(*args));
+}
+
+void Puente::parte(const QString& id, const QString& trozo) { partes_[id] += trozo; }
+
+void Puente::pedir(const QString& id, const QString& command, const QString& argsJson) {
+  // Arguments sent in pieces come first; this call closes them.
+  QString args = partes_.take(id) + argsJson;
+  cola_.push_back({id, command, std::move(args)});
+  siguiente();
+}
+
+void Puente::siguiente() {
+  if (ocupado_ || cola_.empty()) return;
+  ocupado_ = true;
+  Pedido p = std::move(cola_.front());
+  cola_.pop_front();
+  if (!lentos_.contains(p.comando) && !comandos_.contains(p.comando)) {
+    responder(p.id, texto({{"error", "orden desconocida: " + p.comando}}));
+    return;
+  }
+  if (p.args.size() < kArgsGrandes) {
+    const auto args = leerArgs(p.args);
+    if (!args) return responder(p.id, texto({{"error", "argumentos invalidos"}}));
+    return ejecutar(std::move(p), *args);
+  }
+  // Megabytes of JSON: read aside, then on with the command here.
+  ++enHilo_;
+  QPointer<Puente> yo(this);
+  QThreadPool::globalInstance()->start([yo, p = std::move(p)]() mutable {
+    auto args = leerArgs(p.args);
+    p.args.clear();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [yo, p = std::move(p), args = std::move(args)]() mutable {
+          if (!yo) return;
+          --yo->enHilo_;
+          if (!args) return yo->responder(p.id, texto({{"error", "argumentos invalidos"}}));
+          yo->ejecutar(std::move(p), *args);
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void Puente::ejecutar(Pedido p, QJsonObject args) {
+  if (auto it = comandos_.constFind(p.comando); it != comandos_.constEnd())
+    return responder(p.id, textoDeRespuesta((*it)(args)));
+  Trabajo trabajo = lentos_.value(p.comando)(args);
+  ++enHilo_;
+  QPointer<Puente> yo(this);
+  QThreadPool::globalInstance()->start([yo, id = p.id, trabajo = std::move(trabajo)] {
+    QString r = textoDeRespuesta(trabajo());
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [yo, id, r = std::move(r)]() mutable {
+          if (!yo) return;
+          --yo->enHilo_;
+          yo->responder(id, std::move(r));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void Puente::responder(const QString& id, QString r) {
+  // A large answer leaves in pieces, one per turn of the event loop, so that the
+  // window draws between them.
+  if (r.size() > kPieza) {
+    // Never between the two halves of a character beyond the BMP.
+    const qsizetype n = r.at(kPieza - 1).isHighSurrogate() ? kPieza - 1 : kPieza;
+    const QString pieza = r.left(n);
+    r.remove(0, n);
+    emit respuesta(id, pieza, false);
+    QPointer<Puente> yo(this);
+    QTimer::singleShot(0, this, [yo, id, r = std::move(r)]() mutable {
+      if (yo) yo->responder(id, std::move(r));
+    });
+    return;
+  }
+  emit respuesta(id, r, true);
+  ocupado_ = false;
+  siguiente();
+}
+
+void Puente::esperarTrabajo(int ms) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (enHilo_ > 0 && reloj.elapsed() < ms) {
+    QThreadPool::globalInstance()->waitForDone(20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  }
 }
 
 }  // namespace vora::host

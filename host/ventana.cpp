@@ -140,6 +140,8 @@ void Ventana::closeEvent(QCloseEvent* evento) {
       return Respuesta::exito(hechas);
     });
     puente_->registrar("backup_write", [](const QJsonObject&) { return Respuesta::exito(); });
+    // A copy still being written aside finishes before the last one is written.
+    puente_->esperarTrabajo(kEsperaCopiaFinalMs);
     const QVariantMap cierre = v.toMap();
     const QJsonDocument ops = QJsonDocument::fromJson(cierre.value("ops").toString().toUtf8());
     if (ops.isArray()) almacen_.aplicar(ops.array());

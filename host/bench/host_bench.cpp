@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
@@ -133,6 +134,68 @@ void claveYCarpeta(QWebEngineView* v) {
         qPrintable(js(v, "document.querySelector('.carpeta')?.innerText.slice(0, 400) ?? 'sin tarjeta'", 1000)));
 }
 
+// A 50 MB backup written and read back over the bridge, as an import or a restore
+// does: how long each takes, and the longest stretch the window's thread could not
+// draw meanwhile.
+void archivosGrandes(QWebEngineView* v) {
+  qint64 peor = 0, ultimo = desdeElInicio.elapsed();
+  QTimer latido;
+  QObject::connect(&latido, &QTimer::timeout, [&] {
+    const qint64 ahora = desdeElInicio.elapsed();
+    peor = std::max(peor, ahora - ultimo);
+    ultimo = ahora;
+  });
+  latido.start(10);
+  const QString r = js(v, R"JS((() => {
+    if (window.__res) return window.__fin ? JSON.stringify(window.__res) : '';
+    window.__res = {};
+    new QWebChannel(qt.webChannelTransport, async (c) => {
+      // The page's own way: arguments in pieces, the answer by id, in pieces.
+      const b = c.objects.bridge, esperan = {};
+      b.respuesta.connect((id, trozo, ultimo) => {
+        (esperan[id].piezas ??= []).push(trozo);
+        if (ultimo) esperan[id].ok(esperan[id].piezas.join(''));
+      });
+      let n = 0;
+      const llamar = (orden, args) => new Promise((ok) => {
+        const id = 'b' + ++n, a = JSON.stringify(args), P = 1 << 20;
+        esperan[id] = { ok };
+        let desde = 0;
+        while (a.length - desde > P) {
+          let hasta = desde + P;
+          if (a.charCodeAt(hasta - 1) >= 0xd800 && a.charCodeAt(hasta - 1) <= 0xdbff) hasta--;
+          b.parte(id, a.slice(desde, hasta));
+          desde = hasta;
+        }
+        b.pedir(id, orden, a.slice(desde));
+      });
+      const grande = JSON.stringify({ data: { taller_notas: 'Ñandú 🔧 '.repeat(5000000) } });
+      let a = performance.now();
+      await llamar('backup_write', { name: 'vora-taller-20261215-120000.json', contents: grande });
+      window.__res.escribir = Math.round(performance.now() - a);
+      a = performance.now();
+      const leido = await llamar('backup_read', { name: 'vora-taller-20261215-120000.json' });
+      window.__res.leer = Math.round(performance.now() - a);
+      const r = JSON.parse(leido);
+      window.__res.mb = Math.round(new TextEncoder().encode(r.ok).length / 1e6);
+      window.__res.igual = r.ok === grande;
+      // The import of that file: every key in one batch the store keeps whole.
+      a = performance.now();
+      const lote = JSON.stringify({ ops: [{ key: 'taller_notas', op: 'set', text: grande }], entero: true });
+      window.__res.importar = [Math.round(performance.now() - a)];
+      a = performance.now();
+      const hechas = await new Promise((ok) => llamar('store_apply', JSON.parse(lote)).then(ok));
+      window.__res.importar.push(Math.round(performance.now() - a), JSON.parse(hechas).ok[0]);
+      window.__fin = true;
+    });
+    return '';
+  })())JS",
+                       180000);
+  latido.stop();
+  std::printf("respaldo de 50 MB por el puente: %s; la ventana sin dibujar como mucho %lld ms\n", qPrintable(r),
+              static_cast<long long>(peor));
+}
+
 int fase(int argc, char* argv[], bool teclear) {
   registrarEsquema();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -159,6 +222,10 @@ int fase(int argc, char* argv[], bool teclear) {
   }
   if (qEnvironmentVariableIsSet("VORA_CARPETA_ELEGIDA")) {
     claveYCarpeta(v);
+    return 0;
+  }
+  if (qEnvironmentVariableIsSet("VORA_ARCHIVOS_GRANDES")) {
+    archivosGrandes(v);
     return 0;
   }
   if (!teclear) return 0;
@@ -254,6 +321,7 @@ int main(int argc, char* argv[]) {
   if (argc == 2) fases = QStringList{argv[1]};  // one of them alone
   for (const QString& f : fases) {
     if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");
+    if (f == "archivos") entorno.insert("VORA_ARCHIVOS_GRANDES", "1");
     QProcess p;
     p.setProcessEnvironment(entorno);
     p.setProcessChannelMode(QProcess::ForwardedOutputChannel);

@@ -248,6 +248,9 @@ export async function nuevaPagina(
         llamadas: [],
         async invoke(command, argsJson) {
           this.llamadas.push([command, argsJson]);
+          // A test may make a command slow, as a file of megabytes is (__voraLento[command] ms).
+          const lento = window.__voraLento?.[command];
+          if (lento) await new Promise((r) => setTimeout(r, lento));
           if (!(command in comandos)) return JSON.stringify({ error: 'orden desconocida: ' + command });
           try {
             return JSON.stringify({ ok: comandos[command](JSON.parse(argsJson)) });

@@ -81,8 +81,16 @@ test('restaurar una copia automática reemplaza lo que trae y deja lo demás', a
   await entrar(p, 'Administrador');
   const botones = p.locator('.copias-lista button');
   await botones.first().waitFor();
+  // Reading a copy takes a while (a file of megabytes): after half a second the shell
+  // says so, and the line goes when the reading ends.
+  await p.evaluate(() => (window.__voraLento = { backup_read: 1500 }));
   await botones.first().click(); // 18:16, not JSON
+  await p.waitForTimeout(250);
+  assert.equal(await p.locator('.progreso').count(), 0);
+  await p.locator('.progreso', { hasText: 'Leyendo la copia…' }).waitFor();
   await p.locator('.copias-estado', { hasText: 'No se pudo leer la copia' }).waitFor();
+  assert.equal(await p.locator('.progreso').count(), 0);
+  await p.evaluate(() => (window.__voraLento = null));
   assert.deepEqual(await p.evaluate(() => window.__preguntas), [
     '¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.',
   ]);

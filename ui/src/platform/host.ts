@@ -2,6 +2,8 @@
 // arrives over Qt's web channel; in tests a fake host may stand in its place
 // (window.__voraHost); in a plain browser there is none.
 
+import { seguir } from './progreso';
+
 export interface Host {
   // Resolves with the command's JSON result, rejects with its error text.
   invoke(command: string, args: object): Promise<unknown>;
@@ -9,8 +11,13 @@ export interface Host {
   invokeTexto(command: string, argsJson: string): Promise<unknown>;
 }
 
+interface PuenteQt {
+  parte(id: string, trozo: string): void;
+  pedir(id: string, command: string, argsJson: string): void;
+  respuesta: { connect(f: (id: string, trozo: string, ultimo: boolean) => void): void };
+}
 interface CanalQt {
-  objects: { bridge: { invoke(command: string, argsJson: string, listo: (respuesta: string) => void): void } };
+  objects: { bridge: PuenteQt };
 }
 declare global {
   interface Window {
@@ -38,10 +45,40 @@ function cargarScript(src: string): Promise<void> {
   });
 }
 
+// As many characters as the host's pieces (never splitting a character beyond the BMP).
+export const PIEZA = 1 << 20;
+
+export function enPiezas(texto: string): string[] {
+  const piezas: string[] = [];
+  let desde = 0;
+  while (texto.length - desde > PIEZA) {
+    let hasta = desde + PIEZA;
+    const u = texto.charCodeAt(hasta - 1);
+    if (u >= 0xd800 && u <= 0xdbff) hasta--;
+    piezas.push(texto.slice(desde, hasta));
+    desde = hasta;
+  }
+  piezas.push(texto.slice(desde));
+  return piezas;
+}
+
 let conexion: Promise<Host | null> | undefined;
 
+// Every call is followed, so that slow file work shows in the shell.
+function seguido(h: Host): Host {
+  const invokeTexto = (c: string, a: string) => seguir(c, h.invokeTexto(c, a));
+  return { invoke: (c, a) => invokeTexto(c, JSON.stringify(a)), invokeTexto };
+}
+
 export function conectarHost(): Promise<Host | null> {
-  conexion ??= (async () => {
+  conexion ??= (async () => seguidoSiHay(await conectar()))();
+  return conexion;
+}
+
+const seguidoSiHay = (h: Host | null) => (h ? seguido(h) : null);
+
+function conectar(): Promise<Host | null> {
+  return (async () => {
     if (window.__voraHost) {
       const falso = window.__voraHost;
       const invokeTexto = async (c: string, a: string) => respuesta(await falso.invoke(c, a));
@@ -53,17 +90,36 @@ export function conectarHost(): Promise<Host | null> {
       (resolve) => new window.QWebChannel!(window.qt!.webChannelTransport, resolve),
     );
     const bridge = canal.objects.bridge;
+    // Answers arrive by id, a large one in pieces.
+    const esperando = new Map<string, { piezas: string[]; listo: (texto: string) => void }>();
+    bridge.respuesta.connect((id, trozo, ultimo) => {
+      const e = esperando.get(id);
+      if (!e) return;
+      e.piezas.push(trozo);
+      if (!ultimo) return;
+      esperando.delete(id);
+      e.listo(e.piezas.join(''));
+    });
+    let siguiente = 0;
     const invokeTexto = (c: string, a: string) =>
       new Promise<unknown>((resolve, reject) => {
-        bridge.invoke(c, a, (texto) => {
-          try {
-            resolve(respuesta(texto));
-          } catch (e) {
-            reject(e);
-          }
+        const id = String(++siguiente);
+        esperando.set(id, {
+          piezas: [],
+          listo: (texto) => {
+            try {
+              resolve(respuesta(texto));
+            } catch (e) {
+              reject(e);
+            }
+          },
         });
+        // Megabytes of arguments go in pieces, so that the window's thread reads
+        // one piece at a time and keeps drawing.
+        const piezas = enPiezas(a);
+        for (const p of piezas.slice(0, -1)) bridge.parte(id, p);
+        bridge.pedir(id, c, piezas[piezas.length - 1]);
       });
     return { invoke: (c, a) => invokeTexto(c, JSON.stringify(a)), invokeTexto };
   })();
-  return conexion;
 }

@@ -7,6 +7,7 @@ import { Navegacion } from './Navegacion';
 import { Pantalla } from './Pantalla';
 import { Bienvenida } from './Bienvenida';
 import { BrandMark } from './Icon';
+import { Progreso } from './Progreso';
 
 // Below this inner width the side bar gives way to a top bar with a menu.
 const ANCHO_MOVIL = 860;
@@ -63,6 +64,7 @@ export function App() {
         )}
         <Pantalla vista={vista} />
       </main>
+      <Progreso />
     </div>
   );
 }

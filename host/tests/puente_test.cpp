@@ -1,0 +1,69 @@
+// The bridge's queue: arguments in pieces, answers in pieces, one command at a time
+// in arrival order even when one of them works on the worker thread.
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QThread>
+
+#include "puente.h"
+
+using namespace vora::host;
+
+class PuenteTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void enOrdenYEnPiezas() {
+    Puente p;
+    QThread* principal = QThread::currentThread();
+    bool lentoEnOtroHilo = false;
+    p.registrarLento("eco_lento", [&](const QJsonObject& a) -> Trabajo {
+      return [&lentoEnOtroHilo, principal, t = a.value("t").toString()] {
+        lentoEnOtroHilo = QThread::currentThread() != principal;
+        QThread::msleep(300);
+        return Respuesta::exito(t);
+      };
+    });
+    p.registrar("rapido", [](const QJsonObject&) { return Respuesta::exito(1); });
+    QStringList orden;
+    QHash<QString, QString> textos;
+    int piezasDelGrande = 0;
+    connect(&p, &Puente::respuesta, [&](const QString& id, const QString& trozo, bool ultimo) {
+      textos[id] += trozo;
+      if (id == "1") {
+        ++piezasDelGrande;
+        // No piece ends between the two halves of a character.
+        QVERIFY(!trozo.isEmpty() && !trozo.back().isHighSurrogate());
+      }
+      if (ultimo) orden << id;
+    });
+    // Three megabytes of emoji and accents, placed so a piece boundary falls inside one.
+    QString grande = "x";
+    while (grande.size() < 3 * Puente::kPieza) grande += QString::fromUtf8("🔧ñ");
+    const QString args = QString::fromUtf8(QJsonDocument(QJsonObject{{"t", grande}}).toJson(QJsonDocument::Compact));
+    QStringList piezas;
+    for (qsizetype d = 0; d < args.size(); d += Puente::kPieza - 1) piezas << args.mid(d, Puente::kPieza - 1);
+    for (qsizetype i = 0; i + 1 < piezas.size(); ++i) p.parte("1", piezas[i]);
+    p.pedir("1", "eco_lento", piezas.last());
+    p.pedir("2", "rapido", "{}");
+    p.pedir("3", "no_existe", "{}");
+    QTRY_COMPARE_WITH_TIMEOUT(orden.size(), 3, 20000);
+    QCOMPARE(orden, (QStringList{"1", "2", "3"}));
+    QVERIFY(lentoEnOtroHilo);
+    QVERIFY(piezasDelGrande > 3);
+    const QJsonObject r = QJsonDocument::fromJson(textos["1"].toUtf8()).object();
+    QCOMPARE(r.value("ok").toString(), grande);
+    QCOMPARE(textos["2"], QString(R"({"ok":1})"));
+    QCOMPARE(textos["3"], QString(R"({"error":"orden desconocida: no_existe"})"));
+  }
+};
+
+int main(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  PuenteTest t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "puente_test.moc"
