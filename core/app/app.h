@@ -33,6 +33,8 @@ class App {
   Persist<CodecLista> gastos;
   Persist<CodecDe<Perfil>> perfil;
   Persist<CodecDe<Config>> cfg;
+  // Bound by the inventory screen each time it opens (read then, written once).
+  std::optional<Persist<CodecDe<Finanzas>>> finanzas;
 
   double bcv() const { return bcv_; }
   // When this run of the program started (the sample data are dated from it).
@@ -69,6 +71,16 @@ class App {
         if (lista[i].id && *lista[i].id == id && f(lista[i])) cambiadas.push_back(i);
       return cambiadas;
     });
+    if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
+    return cambio;
+  }
+  // f changes, in place, some orders and answers their positions: one write of the
+  // list, with only those orders written anew.
+  template <class F>
+  bool cambiarOrdenes(F&& f) {
+    std::vector<size_t> cambiadas;
+    const uint64_t antes = ordenes.version();
+    const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) { return cambiadas = f(lista); });
     if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
     return cambio;
   }

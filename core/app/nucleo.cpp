@@ -15,6 +15,8 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarOrdenes(registro_);
   registrarDocumentos(registro_);
   registrarAdmin(registro_);
+  registrarClientes(registro_);
+  registrarInventario(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

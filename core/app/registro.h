@@ -42,5 +42,7 @@ void registrarCopias(Registro& r);
 void registrarOrdenes(Registro& r);
 void registrarDocumentos(Registro& r);
 void registrarAdmin(Registro& r);
+void registrarClientes(Registro& r);
+void registrarInventario(Registro& r);
 
 }  // namespace vora

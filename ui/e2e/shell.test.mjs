@@ -46,6 +46,7 @@ test('cada entrada de la navegación cambia la pantalla; las protegidas piden en
     const pantalla = p.locator(`[data-screen="${id}"]`);
     await pantalla.waitFor();
     if (id === 'ordenes') assert.equal(await pantalla.locator('h1').innerText(), 'Órdenes de servicio');
+    else if (id === 'clientes') assert.equal(await pantalla.locator('h1').innerText(), 'Clientes');
     else if (protegida) assert.equal(await pantalla.locator('.pin-titulo').innerText(), `Entrar a ${label}`);
     else assert.equal(await pantalla.innerText(), label);
     assert.equal(await boton.getAttribute('aria-current'), 'page');

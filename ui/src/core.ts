@@ -85,6 +85,55 @@ export interface VistaLista {
   filas: FilaOrden[];
 }
 
+export interface FilaCliente {
+  clave: string;
+  nombre: string;
+  linea: string;
+  debe: string | null;
+}
+
+export interface FichaCliente {
+  clave: string;
+  nombre: string;
+  tel: string;
+  sub: string;
+  facturado: string;
+  saldo: string;
+  debe: boolean;
+  equipos: { emoji: string; titulo: string; linea: string }[];
+  historial: {
+    nro: string;
+    estado: { label: string; color: string };
+    linea: string;
+    fecha: string;
+    total: string;
+    debe: string | null;
+  }[];
+}
+
+export interface FormRepuesto {
+  nombre: string;
+  costo: string;
+  stock: string;
+  margen: string;
+}
+
+export interface VistaInventario {
+  sub: string;
+  margenPlaceholder: string;
+  preguntaQuitar: string;
+  aviso: { texto: string; rojo: boolean } | null;
+  chip: { texto: string; color: string; fondo: string } | null;
+  items: {
+    id: number;
+    nombre: string;
+    costo: string;
+    vende: string;
+    bs: string;
+    badge: { texto: string; color: string };
+  }[];
+}
+
 export interface FormIngreso {
   nombre: string;
   tel: string;
@@ -291,6 +340,19 @@ export interface Llamadas {
   'pin/entrar': [{ pin: string }, EntradaPin];
   'pin/comprobar': [{ hash: string }, { resultado: 'bien' | 'mal' }];
   'admin/vista': [SinArgs, VistaAdmin];
+  'clientes/lista': [{ busqueda: string; desde: number; cuantos: number }, { total: number; filas: FilaCliente[] }];
+  'clientes/ficha': [{ clave: string }, FichaCliente | null];
+  'clientes/candidatos': [{ clave: string; busqueda: string }, { clave: string; texto: string; pregunta: string }[]];
+  'clientes/editar': [
+    { clave: string; nombre: string; tel: string; confirmado?: boolean },
+    { alerta: string } | { pregunta: string } | { clave: string },
+  ];
+  'clientes/fusionar': [{ clave: string; otra: string }, boolean];
+  'inventario/abrir': [SinArgs, null];
+  'inventario/vista': [FormRepuesto, VistaInventario];
+  'inventario/agregar': [FormRepuesto, boolean];
+  'inventario/stock': [{ id: number; d: 1 | -1 }, boolean];
+  'inventario/quitar': [{ id: number }, boolean];
   'admin/perfil': [{ campo: string; valor: string }, null];
   'admin/rubro': [{ key: string }, boolean];
   'admin/motor': [{ campo: string; texto: string }, string];
@@ -348,6 +410,11 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'admin/trabajo/quitar',
   'admin/trabajo/agregar',
   'admin/tasa/guardar',
+  'clientes/editar',
+  'clientes/fusionar',
+  'inventario/agregar',
+  'inventario/stock',
+  'inventario/quitar',
 ]);
 
 export type Resultado<T> = { ok: T } | { error: { message: string } };

@@ -2,11 +2,11 @@
 // form and an order's detail as dialogs over it. Which orders show, in which
 // order, and every text on a row come from core.
 
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { useVersion, ver, type FilaOrden } from '../core';
 import { imprimirOrden } from '../documentos';
 import { Icon } from '../shell/Icon';
-import { Badge, Card, H, inp } from '../shell/widgets';
+import { Badge, Card, H, inp, MasAlFinal } from '../shell/widgets';
 import { OrdenDetalle } from './OrdenDetalle';
 import { OrdenNueva } from './OrdenNueva';
 import './ordenes.css';
@@ -81,7 +81,7 @@ export function Ordenes() {
           {v.filas.map((f) => (
             <Fila key={f.id} f={f} abrir={() => setElegida(f.id)} />
           ))}
-          {v.total > v.filas.length && <Mas onVisible={() => setCuantos((n) => n + PAGINA)} />}
+          {v.total > v.filas.length && <MasAlFinal onVisible={() => setCuantos((n) => n + PAGINA)} />}
         </div>
       )}
       {nueva && <OrdenNueva onClose={() => setNueva(false)} onCrear={crear} />}
@@ -110,15 +110,4 @@ function Fila({ f, abrir }: { f: FilaOrden; abrir: () => void }) {
       </div>
     </Card>
   );
-}
-
-// Asks for the next page when the end of the list comes into view.
-function Mas({ onVisible }: { onVisible: () => void }) {
-  const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    const o = new IntersectionObserver((e) => e.some((x) => x.isIntersecting) && onVisible(), { rootMargin: '600px' });
-    o.observe(ref.current!);
-    return () => o.disconnect();
-  });
-  return <div ref={ref} class="ordenes-mas" aria-hidden="true" />;
 }

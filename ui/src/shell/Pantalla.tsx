@@ -2,6 +2,8 @@
 // FIXME: each screen's own work replaces its title here.
 
 import { AdminTaller } from '../admin/AdminTaller';
+import { Clientes } from '../clientes/Clientes';
+import { Repuestos } from '../inventario/Repuestos';
 import { Ordenes } from '../ordenes/Ordenes';
 import type { VistaShell } from '../core';
 import { PinCard } from './PinCard';
@@ -16,6 +18,8 @@ export function Pantalla({ vista }: { vista: VistaShell }) {
     );
   if (vista.screen === 'ordenes') return <Ordenes />;
   if (vista.screen === 'admin') return <AdminTaller />;
+  if (vista.screen === 'clientes') return <Clientes />;
+  if (vista.screen === 'repuestos') return <Repuestos />;
   return (
     <section class="pantalla" data-screen={vista.screen}>
       <h1>{vista.titulo}</h1>

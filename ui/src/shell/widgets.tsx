@@ -2,7 +2,7 @@
 
 import type { ComponentChildren, JSX } from 'preact';
 import { createPortal } from 'preact/compat';
-import { useRef } from 'preact/hooks';
+import { useEffect, useRef } from 'preact/hooks';
 import { Icon } from './Icon';
 import './widgets.css';
 
@@ -86,6 +86,8 @@ interface ModalProps {
   children?: ComponentChildren;
   footer?: ComponentChildren;
   maxWidth?: number;
+  // Buttons in the header, before the close button.
+  acciones?: ComponentChildren;
   onClose: () => void;
 }
 
@@ -93,7 +95,7 @@ interface ModalProps {
 // inside the box do not. The body scrolls under a header that stays in view.
 // It is drawn at the end of the body: a screen's entry animation would otherwise
 // make the veil cover the screen instead of the window.
-export function Modal({ title, sub, children, footer, maxWidth = 520, onClose }: ModalProps) {
+export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, onClose }: ModalProps) {
   const abierto = useRef(performance.now());
   const pulsadoEnVelo = useRef(false);
   // Only a click pressed and released on the veil closes: a drag that selects text
@@ -116,6 +118,7 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, onClose }:
             <div class="modal-titulo">{title}</div>
             {sub && <div class="modal-sub">{sub}</div>}
           </div>
+          {acciones}
           <button class="modal-cerrar" aria-label="Cerrar" onClick={onClose}>
             ✕
           </button>
@@ -135,4 +138,15 @@ export function TemaFlotante({ theme, onToggle }: { theme: string; onToggle: () 
       <Icon name={theme === 'dark' ? 'sun' : 'moon'} size={15} style={{ verticalAlign: 'middle' }} />
     </button>
   );
+}
+
+// Asks for the next page when the end of a long list comes into view.
+export function MasAlFinal({ onVisible }: { onVisible: () => void }) {
+  const ref = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    const o = new IntersectionObserver((e) => e.some((x) => x.isIntersecting) && onVisible(), { rootMargin: '600px' });
+    o.observe(ref.current!);
+    return () => o.disconnect();
+  });
+  return <div ref={ref} class="mas-al-final" aria-hidden="true" />;
 }

@@ -1,0 +1,113 @@
+// The inventory screen's calls: its view (with the form's traffic light), and
+// adding, stepping the stock of and removing an item.
+
+#include "app/app.h"
+#include "app/args.h"
+#include "app/registro.h"
+#include "domain/dinero.h"
+#include "inventario/inventario.h"
+#include "json/objeto.h"
+#include "store/claves.h"
+
+namespace vora {
+
+namespace {
+
+using json::Lista;
+using json::Objeto;
+
+constexpr const char* kPreguntaQuitar = "¿Eliminar este repuesto del inventario? No afecta las órdenes ya guardadas.";
+
+inventario::FormRepuesto formulario(const rapidjson::Value& a) {
+  return {args::texto(a, "nombre"), args::texto(a, "costo"), args::texto(a, "stock"), args::texto(a, "margen")};
+}
+
+const Finanzas& finanzas(App& app) {
+  if (!app.finanzas) app.finanzas.emplace(app.store(), claves::kFinanzas, finanzasDefecto());
+  return app.finanzas->valor();
+}
+
+std::string item(const Repuesto& r, double margenRep, double tasa) {
+  const double costo = r.costo.value_or(0);
+  const std::optional<double> propio = r.margen ? *r.margen : std::nullopt;
+  const double precio = precioRep(costo, propio, margenRep);
+  const auto n = inventario::nivel(r.stock.value_or(0));
+  return Objeto()
+      .num("id", r.id.value_or(0))
+      .txt("nombre", r.name.value_or(""))
+      .txt("costo", "costo $" + fmt(costo) + " · margen " +
+                        (propio ? json::numero(*propio) + "%" : json::numero(margenRep) + "% (general)") + " → ")
+      .txt("vende", "vende $" + fmt(precio))
+      .txt("bs", " (Bs " + fmt(precio * tasa) + ")")
+      .raw("badge", Objeto().txt("texto", n.texto).txt("color", n.color).fin())
+      .fin();
+}
+
+std::string vista(App& app, const inventario::FormRepuesto& f) {
+  const double margenRep = app.cfg.valor().margen();
+  const std::string m = json::numero(margenRep);
+  Objeto o;
+  o.txt("sub",
+        "Precio de venta automático: costo + tu margen (" + m + "% por defecto, ajustable por pieza en Administrador).")
+      .txt("margenPlaceholder", "Margen % (" + m + ")")
+      .txt("preguntaQuitar", kPreguntaQuitar);
+  if (auto a = inventario::aviso(app.repuestos.valor()))
+    o.raw("aviso", Objeto().txt("texto", a->texto).si("rojo", a->rojo).fin());
+  else
+    o.nulo("aviso");
+  if (auto c = inventario::chip(f, margenRep, finanzas(app)))
+    o.raw("chip", Objeto().txt("texto", c->texto).txt("color", c->color).txt("fondo", c->fondo).fin());
+  else
+    o.nulo("chip");
+  Lista items;
+  for (const auto& r : app.repuestos.valor()) items.raw(item(r, margenRep, app.bcv()));
+  return o.raw("items", items.fin()).fin();
+}
+
+}  // namespace
+
+void registrarInventario(Registro& r) {
+  // Opening the screen binds the finance settings anew (their thresholds colour the chip).
+  r.agregar("inventario/abrir", [](const rapidjson::Value&, App& app) {
+    app.finanzas.reset();
+    finanzas(app);
+    return Resultado::valor("null");
+  });
+  r.agregar("inventario/vista",
+            [](const rapidjson::Value& a, App& app) { return Resultado::valor(vista(app, formulario(a))); });
+  r.agregar("inventario/agregar", [](const rapidjson::Value& a, App& app) {
+    auto nuevo = inventario::leerNuevo(formulario(a), app.ahora());
+    if (!nuevo) return Resultado::valor("false");
+    app.repuestos.modificar([&](Repuestos& l) {
+      l.insert(l.begin(), std::move(*nuevo));
+      return true;
+    });
+    return Resultado::valor("true");
+  });
+  r.agregar("inventario/stock", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id"), d = args::numero(a, "d") < 0 ? -1 : 1;
+    const bool hecho = app.repuestos.modificarElementos([&](Repuestos& l) {
+      std::vector<size_t> cambiados;
+      for (size_t i = 0; i < l.size(); ++i) {
+        if (l[i].id.value_or(-1) != id) continue;
+        const double antes = l[i].stock.value_or(0), despues = inventario::stockDelta(antes, d);
+        if (despues == antes && l[i].stock) continue;
+        l[i].stock = despues;
+        cambiados.push_back(i);
+      }
+      return cambiados;
+    });
+    return Resultado::valor(hecho ? "true" : "false");
+  });
+  r.agregar("inventario/quitar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const bool hecho = app.repuestos.modificar([&](Repuestos& l) {
+      const auto n = l.size();
+      std::erase_if(l, [&](const Repuesto& x) { return x.id.value_or(-1) == id; });
+      return l.size() != n;
+    });
+    return Resultado::valor(hecho ? "true" : "false");
+  });
+}
+
+}  // namespace vora

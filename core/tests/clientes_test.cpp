@@ -1,0 +1,163 @@
+// The customers, as the screen asks for them: entries built from the orders, the
+// search, the card's devices and history, and the edit and merge.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/nucleo.h"
+#include "clientes/clientes.h"
+#include "fakes.h"
+#include "json/json.h"
+#include "json/registro.h"
+#include "time/calendario.h"
+
+namespace vora {
+namespace {
+
+using test::MemoriaBackend;
+using test::PlataformaFalsa;
+
+class Clientes : public ::testing::Test {
+ protected:
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  std::unique_ptr<Nucleo> n;
+
+  void SetUp() override {
+    setenv("TZ", "America/Caracas", 1);
+    tzset();
+    mem.datos["taller_cfg"] = R"({"rubro":"mecanica"})";
+  }
+  // Orders newest first, as the list stores them; ts counts days of March 2026.
+  void ordenes(const std::string& lista) {
+    mem.datos["taller_ordenes"] = lista;
+    n = std::make_unique<Nucleo>(mem, pf);
+  }
+  static std::string orden(int id, const std::string& cliente, const std::string& equipo, int dia,
+                           const std::string& extra = "") {
+    return R"({"id":)" + std::to_string(id) + R"(,"nro":"T-)" + std::to_string(id) + R"(","ts":)" +
+           json::numero(tiempo::desdeLocal(2026, 3, dia, 9)) + R"(,"estado":"listo","cliente":)" + cliente +
+           R"(,"equipo":)" + equipo + extra + "}";
+  }
+  rapidjson::Document ok(const std::string& nombre, const std::string& args) {
+    auto doc = json::parse(n->send(nombre, args));
+    EXPECT_TRUE(doc && doc->HasMember("ok")) << nombre;
+    rapidjson::Document r;
+    r.CopyFrom((*doc)["ok"], r.GetAllocator());
+    return r;
+  }
+  std::vector<std::string> nombres(const std::string& busqueda = "") {
+    std::vector<std::string> out;
+    for (const auto& f : ok("clientes/lista", R"({"busqueda":)" + json::texto(busqueda) + "}")["filas"].GetArray())
+      out.push_back(std::string(f["nombre"].GetString()) + "|" + f["linea"].GetString() + "|" +
+                    (f["debe"].IsNull() ? "solvente" : f["debe"].GetString()));
+    return out;
+  }
+  Ordenes guardadas() { return *json::deTexto<Ordenes>(mem.datos["taller_ordenes"]); }
+};
+
+TEST_F(Clientes, ClavesExactasYBusqueda) {
+  const std::string e = R"({"tipo":"telefono","marca":"LG","modelo":"K10"})";
+  ordenes("[" + orden(5, R"({"nombre":"cliente uno","tel":""})", e, 5) + "," +
+          orden(4, R"({"nombre":"Cliente Uno","tel":""})", e, 4) + "," +
+          orden(3, R"({"nombre":"Ana B","tel":"0414-1234567"})", e, 3, R"(,"mo":[{"precio":23.9}])") + "," +
+          orden(2, R"({"nombre":"Ana","tel":"04141234567"})", e, 3, R"(,"mo":[{"precio":5}],"abonos":[{"monto":5}])") +
+          "," + orden(1, R"({"nombre":"Ana Vieja","tel":"0414-1234567"})", e, 1) + "]");
+  // Phones as stored: two customers; names case-sensitive: two more. Ties on the
+  // last date keep their first appearance.
+  EXPECT_EQ(nombres(), (std::vector<std::string>{
+                           "cliente uno|sin teléfono · 1 orden · última: 5/3/2026|solvente",
+                           "Cliente Uno|sin teléfono · 1 orden · última: 4/3/2026|solvente",
+                           "Ana B|0414-1234567 · 2 ordenes · última: 3/3/2026|23.90",
+                           "Ana|04141234567 · 1 orden · última: 3/3/2026|solvente",
+                       }));
+  EXPECT_EQ(nombres("uno").size(), 2u);
+  EXPECT_EQ(nombres("0414-").size(), 1u);  // the phone as typed
+  EXPECT_EQ(nombres(" ANA").size(), 0u);   // blanks are part of the text
+  EXPECT_EQ(nombres("   ").size(), 4u);
+  // A page of the list, with the count of all that pass.
+  auto pagina = ok("clientes/lista", R"({"busqueda":"","desde":1,"cuantos":2})");
+  EXPECT_EQ(pagina["total"].GetDouble(), 4);
+  ASSERT_EQ(pagina["filas"].Size(), 2u);
+  EXPECT_STREQ(pagina["filas"][0]["nombre"].GetString(), "Cliente Uno");
+}
+
+TEST_F(Clientes, FichaConEquiposEHistorial) {
+  ordenes(
+      "[" +
+      orden(
+          3, R"({"nombre":"Ana","tel":"0414"})",
+          R"({"tipo":"vehiculo","marca":"toyota","modelo":"corolla","serial":" ab123cd ","km":"1200","falla":"Frenos"})",
+          9, R"(,"mo":[{"precio":23.9}])") +
+      "," + orden(2, R"({"nombre":"Ana","tel":"0414"})", R"({"tipo":"","marca":"","modelo":"","serial":""})", 8) + "," +
+      orden(1, R"({"nombre":"Ana","tel":"0414"})",
+            R"({"tipo":"vehiculo","marca":"Toyota","modelo":"Corolla","serial":"AB123CD","km":"900"})", 5,
+            R"(,"estado":"raro","mo":[{"precio":10}],"abonos":[{"monto":10}])") +
+      "]");
+  auto f = ok("clientes/ficha", R"({"clave":"0414","busqueda":""})");
+  EXPECT_STREQ(f["sub"].GetString(), "0414 · 3 trabajos");
+  EXPECT_STREQ(f["facturado"].GetString(), "33.90");
+  EXPECT_STREQ(f["saldo"].GetString(), "23.90");
+  ASSERT_EQ(f["equipos"].Size(), 1u);  // one device written two ways; the empty one adds none
+  EXPECT_STREQ(f["equipos"][0]["titulo"].GetString(), "toyota corolla");
+  EXPECT_STREQ(f["equipos"][0]["linea"].GetString(), "Placa:  ab123cd  · km: 1200 · 2 trabajos");
+  ASSERT_EQ(f["historial"].Size(), 3u);
+  EXPECT_STREQ(f["historial"][0]["linea"].GetString(), "toyota corolla · Frenos");
+  EXPECT_STREQ(f["historial"][0]["fecha"].GetString(), "9 mar 2026");
+  EXPECT_STREQ(f["historial"][0]["debe"].GetString(), "23.90");
+  EXPECT_STREQ(f["historial"][1]["linea"].GetString(), "Equipo");
+  EXPECT_STREQ(f["historial"][2]["estado"]["label"].GetString(), "raro");
+  EXPECT_TRUE(f["historial"][2]["debe"].IsNull());
+  EXPECT_TRUE(ok("clientes/ficha", R"({"clave":"nadie"})").IsNull());
+}
+
+TEST_F(Clientes, EditarUneYReclavea) {
+  const std::string e = R"({"tipo":"telefono","marca":"LG"})";
+  ordenes("[" + orden(2, R"({"nombre":"Ana","tel":"0414-1234567"})", e, 2) + "," +
+          orden(1, R"({"nombre":"Ana","tel":"04141234567"})", e, 1) + "]");
+  auto r = ok("clientes/editar", R"({"clave":"0414-1234567","nombre":"  ","tel":""})");
+  EXPECT_STREQ(r["alerta"].GetString(), "El nombre no puede estar vacío.");
+  r = ok("clientes/editar", R"({"clave":"0414-1234567","nombre":"Ana","tel":"0414123456"})");
+  EXPECT_STREQ(r["pregunta"].GetString(), "El teléfono no parece válido (ej. 0414-1234567). ¿Guardar de todos modos?");
+  EXPECT_EQ(guardadas()[0].cliente->tel, "0414-1234567");  // nothing changed yet
+  const int antes = mem.escrituras;
+  r = ok("clientes/editar", R"({"clave":"0414-1234567","nombre":" Ana María ","tel":"04141234567"})");
+  EXPECT_STREQ(r["clave"].GetString(), "04141234567");
+  EXPECT_EQ(mem.escrituras - antes, 1);  // one write of the list
+  EXPECT_EQ(nombres(), (std::vector<std::string>{"Ana María|04141234567 · 2 ordenes · última: 2/3/2026|solvente"}));
+  // Without a phone the customer is keyed by the name.
+  r = ok("clientes/editar", R"({"clave":"04141234567","nombre":"Ana María","tel":""})");
+  EXPECT_STREQ(r["clave"].GetString(), "Ana María");
+  EXPECT_EQ(guardadas()[1].cliente->tel, "");
+}
+
+TEST_F(Clientes, PreguntaDelTelefono) {
+  const struct {
+    const char* tel;
+    bool pregunta;
+  } casos[] = {{"0414-1234567", false}, {"+58 414 1234567", false},
+               {"0414123456", true},    {"584141234567", false},
+               {"abc", true},           {"", false}};
+  for (const auto& c : casos) EXPECT_EQ(clientes::revisarEdicion("Ana", c.tel).telefonoDudoso, c.pregunta) << c.tel;
+}
+
+TEST_F(Clientes, FusionarEnUnoSinTelefono) {
+  const std::string e = R"({"tipo":"telefono","marca":"LG"})";
+  ordenes("[" + orden(3, R"({"nombre":"Beto","tel":""})", e, 3) + "," +
+          orden(2, R"({"nombre":"Roberto","tel":"0412-5555555"})", e, 2) + "," +
+          orden(1, R"({"nombre":"Carla","tel":"0416"})", e, 1) + "]");
+  auto c = ok("clientes/candidatos", R"({"clave":"Beto","busqueda":"o"})");
+  ASSERT_EQ(c.Size(), 1u);  // the list as the search leaves it, without Beto
+  EXPECT_STREQ(c[0]["texto"].GetString(), "Roberto · 0412-5555555");
+  EXPECT_STREQ(c[0]["pregunta"].GetString(),
+               "¿Fusionar \"Roberto\" con \"Beto\"? Sus órdenes pasan a este cliente y no se pueden separar después.");
+  EXPECT_TRUE(ok("clientes/fusionar", R"({"clave":"Beto","otra":"0412-5555555"})").GetBool());
+  const Ordenes o = guardadas();
+  EXPECT_EQ(o[1].cliente->nombre, "Beto");
+  EXPECT_EQ(o[1].cliente->tel, "");  // the selected customer has none: the merged orders lose theirs
+  EXPECT_EQ(o[2].cliente->nombre, "Carla");
+  EXPECT_EQ(ok("clientes/ficha", R"({"clave":"Beto"})")["sub"], "sin teléfono · 2 trabajos");
+}
+
+}  // namespace
+}  // namespace vora
