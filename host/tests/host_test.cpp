@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,7 +92,7 @@ int almacenSinFin(const QString& ruta) {
 }
 
 // A store with a workshop set up and one order in it, as the page would find it.
-bool sembrar(const QString& carpetaDatos, const QString& pin = {}) {
+bool sembrar(const QString& carpetaDatos, const QString& pin = {}, const QJsonArray& otrasOrdenes = {}) {
   Almacen a;
   if (!a.abrir(carpetaDatos + "/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr)) return false;
   a.migrar({});
@@ -107,7 +110,9 @@ bool sembrar(const QString& carpetaDatos, const QString& pin = {}) {
                           {"rep", QJsonArray{}},
                           {"abonos", QJsonArray{}},
                           {"notas", ""}};
-  const QString ordenes = QString::fromUtf8(QJsonDocument(QJsonArray{orden}).toJson(QJsonDocument::Compact));
+  QJsonArray todas{orden};
+  for (const auto& o : otrasOrdenes) todas.append(o);
+  const QString ordenes = QString::fromUtf8(QJsonDocument(todas).toJson(QJsonDocument::Compact));
   QJsonArray ops{QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", "{\"rubro\":\"tecnico\"}"}},
                  QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}};
   if (!pin.isEmpty()) ops.append(QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", pin}});
@@ -297,6 +302,55 @@ int fase(int argc, char* argv[], const QString& nombre) {
       }
       return window.__ajeno === 'esperando' ? '' : window.__ajeno;
     })())JS")));
+  } else if (nombre == "clientes-y-repuestos") {
+    // A customer's phone corrected and another customer merged in from the card,
+    // WhatsApp opened from it; a part added, stepped and removed. Questions are
+    // answered "Aceptar" as they come up; each poll takes the next step.
+    Entregas entregas;
+    QDesktopServices::setUrlHandler("https", &entregas, "tomar");
+    QTimer aceptar;
+    QObject::connect(&aceptar, &QTimer::timeout, [] {
+      if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        for (auto* b : m->buttons())
+          if (b->text() == "Aceptar") b->click();
+    });
+    aceptar.start(100);
+    esperarJs(v, kAyudasJs);
+    std::printf("pasos=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      const q = (s) => document.querySelector(s);
+      const sub = () => q('[role="dialog"] .modal-sub')?.textContent ?? '';
+      const fila = (t) => [...document.querySelectorAll('.fila-cliente')].find((f) => f.textContent.includes(t));
+      const pasos = [
+        () => (q('[data-screen="clientes"]') ? true : (q('[data-nav="clientes"]').click(), false)),
+        () => (q('[role="dialog"]') ? true : (fila('Carla')?.click(), false)),
+        () => window.__paso('✎ Editar datos') || !!q('input[aria-label="Teléfono"]'),
+        () => window.__poner('Teléfono', '04141234567'),
+        () => sub().startsWith('04141234567') || (window.__paso('Guardar cambios'), false),
+        () => window.__paso('⇄ Fusionar') || !!q('.candidatos'),
+        () => sub().endsWith('2 trabajos') || (q('.candidatos li button')?.click(), false),
+        () => (q('.boton-wa').click(), true),
+        () => (window.__paso('✕') || !q('[role="dialog"]')) && !q('[role="dialog"]'),
+        () => (q('[data-screen="repuestos"]:not(.bloqueo)') ? true
+               : window.__hay('PIN') ? (window.__poner('PIN', '2468') && window.__paso('Entrar'), false)
+               : (q('[data-nav="repuestos"]').click(), false)),
+        () => window.__poner('Nombre del repuesto', 'Filtro de aire') & window.__poner('Costo $', '4'),
+        () => q('.fila-repuesto') ? true : (window.__paso('Agregar'), false),
+        () => q('.fila-repuesto .badge').textContent === 'quedan 1' || (q('button[aria-label="Sumar uno"]').click(), false),
+        () => !q('.fila-repuesto') || (q('button[aria-label="Eliminar"]').click(), false),
+      ];
+      window.__n ??= 0;
+      window.__hechos ??= [];
+      while (window.__n < pasos.length && pasos[window.__n]()) window.__hechos.push(window.__n++);
+      return window.__n === pasos.length ? window.__hechos.length + ' de ' + pasos.length : '';
+    })())JS")));
+    QTest::qWait(1500);  // the last batch reaches the store
+    QStringList clientes;
+    for (const auto& o : QJsonDocument::fromJson(ventana.almacen().valores().at("taller_ordenes")).array())
+      clientes << o.toObject().value("cliente").toObject().value("nombre").toString() + " " +
+                      o.toObject().value("cliente").toObject().value("tel").toString();
+    std::printf("clientes=%s\n", qPrintable(clientes.join(", ")));
+    std::printf("repuestos=%s\n", ventana.almacen().valores().at("taller_repuestos").constData());
+    std::printf("entregadas=%s\n", qPrintable(entregas.lista.join(" ")));
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
     // (Clicked again only if the first click has shown nothing after 5 s.)
@@ -493,6 +547,26 @@ class HostTest : public QObject {
     QCOMPARE(ArchivosApp::recurso("/qwebchannel.js"), QString(":/qtwebchannel/qwebchannel.js"));
     for (const char* fuera : {"/../app/index.html", "/no-existe.js", "/%2e%2e/x", "index.html", "/a\\b"})
       QVERIFY2(ArchivosApp::recurso(fuera).isEmpty(), fuera);
+  }
+
+  // The customers and the inventory in the real window, as the owner uses them.
+  void clientesYRepuestosEnLaVentana() {
+    QTemporaryDir d;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    const QJsonObject beto{{"id", 2},
+                           {"nro", "T-0001"},
+                           {"ts", 1765700000000.0},
+                           {"estado", "entregado"},
+                           {"cliente", QJsonObject{{"nombre", "Beto"}, {"tel", "0412-5555555"}}},
+                           {"equipo", QJsonObject{{"tipo", "telefono"}, {"marca", "LG"}}}};
+    QVERIFY(sembrar(d.path() + "/data", "2468", {beto}));
+    const QString salida =
+        correr(QCoreApplication::applicationFilePath(), {"--fase", "clientes-y-repuestos"}, nullptr, &e);
+    QVERIFY2(salida.contains("pasos=14 de 14"), qPrintable(salida));
+    QVERIFY2(salida.contains("clientes=Carla Muestra 04141234567, Carla Muestra 04141234567"), qPrintable(salida));
+    QVERIFY2(salida.contains("repuestos=[]"), qPrintable(salida));
+    QVERIFY2(salida.contains("entregadas=https://wa.me/584141234567?text=\n"), qPrintable(salida));
   }
 
   // Nothing leaves but http and https from a new window; nothing stays open unseen;
