@@ -10,12 +10,6 @@ namespace vora {
 
 namespace {
 
-rapidjson::Document listaVacia() {
-  rapidjson::Document d;
-  d.SetArray();
-  return d;
-}
-
 double leerBcv(Store& store) {
   auto doc = store.get(claves::kBcv);
   if (doc && doc->IsNumber() && doc->GetDouble() > 0 && std::isfinite(doc->GetDouble())) return doc->GetDouble();
@@ -36,7 +30,7 @@ App::App(StorageBackend& backend, Platform& platform)
       ordenes(store_, claves::kOrdenes, {}),
       repuestos(store_, claves::kRepuestos, {}),
       trabajos(store_, claves::kTrabajos, {}),
-      gastos(store_, claves::kGastos, listaVacia()),
+      gastos(store_, claves::kGastos, {}),
       perfil(store_, claves::kPerfil, perfilDefecto()),
       cfg(store_, claves::kCfg, configDefecto()),
       inicio_(platform.ahora()),

@@ -30,11 +30,13 @@ class App {
   Persist<CodecDe<Ordenes>> ordenes;
   Persist<CodecDe<Repuestos>> repuestos;
   Persist<CodecDe<Trabajos>> trabajos;
-  Persist<CodecLista> gastos;
+  Persist<CodecDe<Gastos>> gastos;
   Persist<CodecDe<Perfil>> perfil;
   Persist<CodecDe<Config>> cfg;
   // Bound by the inventory screen each time it opens (read then, written once).
   std::optional<Persist<CodecDe<Finanzas>>> finanzas;
+  // Bound by the expenses screen each time it opens.
+  std::optional<Persist<CodecDe<GastosFijos>>> gastosFijos;
 
   double bcv() const { return bcv_; }
   // When this run of the program started (the sample data are dated from it).

@@ -17,6 +17,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarAdmin(registro_);
   registrarClientes(registro_);
   registrarInventario(registro_);
+  registrarCaja(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

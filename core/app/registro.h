@@ -44,5 +44,6 @@ void registrarDocumentos(Registro& r);
 void registrarAdmin(Registro& r);
 void registrarClientes(Registro& r);
 void registrarInventario(Registro& r);
+void registrarCaja(Registro& r);
 
 }  // namespace vora

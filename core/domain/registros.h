@@ -141,7 +141,37 @@ struct Repuesto {
   }
 };
 
+// An expense; one registered from a fixed cost has method "fijo", fijoId and mesKey.
+struct Gasto {
+  std::optional<double> id;
+  std::optional<double> ts;
+  std::optional<std::string> desc;
+  std::optional<double> monto;
+  std::optional<std::string> method;
+  std::optional<double> fijoId;
+  std::optional<std::string> mesKey;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("id", &Gasto::id),        campo("ts", &Gasto::ts),         campo("desc", &Gasto::desc),
+                      campo("monto", &Gasto::monto),  campo("method", &Gasto::method), campo("fijoId", &Gasto::fijoId),
+                      campo("mesKey", &Gasto::mesKey)};
+  }
+};
+
+// A fixed monthly cost.
+struct GastoFijo {
+  std::optional<double> id;
+  std::optional<std::string> desc;
+  std::optional<double> monto;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("id", &GastoFijo::id), campo("desc", &GastoFijo::desc), campo("monto", &GastoFijo::monto)};
+  }
+};
+
 using Ordenes = std::vector<Orden>;
+using Gastos = std::vector<Gasto>;
+using GastosFijos = std::vector<GastoFijo>;
 using Repuestos = std::vector<Repuesto>;
 using Trabajos = std::vector<Trabajo>;
 

@@ -103,7 +103,7 @@ TEST(Store, AlmacenLlenoConservaElValorViejoYCopiaElNuevoConUnSoloAviso) {
   EXPECT_EQ(app.ordenes.valor().size(), 1u);
 
   // A second refusal in the same run backs up again but does not alert.
-  app.gastos.cambiar(documento(R"([{"id":1,"desc":"alquiler del local"}])"));
+  app.gastos.cambiar(*json::deTexto<Gastos>(R"([{"id":1,"desc":"alquiler del local"}])"));
   EXPECT_EQ(pf.copias.size(), 2u);
   EXPECT_EQ(pf.alertas.size(), 1u);
 

@@ -328,7 +328,7 @@ int fase(int argc, char* argv[], const QString& nombre) {
         () => sub().startsWith('04141234567') || (window.__paso('Guardar cambios'), false),
         () => window.__paso('⇄ Fusionar') || !!q('.candidatos'),
         () => sub().endsWith('2 trabajos') || (q('.candidatos li button')?.click(), false),
-        () => (q('.boton-wa').click(), true),
+        () => (q('.ficha-wa').click(), true),
         () => (window.__paso('✕') || !q('[role="dialog"]')) && !q('[role="dialog"]'),
         () => (q('[data-screen="repuestos"]:not(.bloqueo)') ? true
                : window.__hay('PIN') ? (window.__poner('PIN', '2468') && window.__paso('Entrar'), false)

@@ -26,7 +26,7 @@ test('un primer inicio con el almacén vacío muestra el primer uso y deja las c
 test('cada entrada de la navegación cambia la pantalla; las protegidas piden entrar', async () => {
   const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_pin: digestDe('2468') } });
   await p.goto(uso.servidor.url);
-  await p.locator('[data-screen="home"] h1', { hasText: 'Inicio' }).waitFor();
+  await p.locator('[data-screen="home"] h1', { hasText: 'Bienvenido a tu taller 🔧' }).waitFor();
   await p.locator('.marca-nombre', { hasText: /taller & servicio/i }).waitFor();
   const entradas = [
     ['ordenes', 'Órdenes', false],
@@ -47,6 +47,7 @@ test('cada entrada de la navegación cambia la pantalla; las protegidas piden en
     await pantalla.waitFor();
     if (id === 'ordenes') assert.equal(await pantalla.locator('h1').innerText(), 'Órdenes de servicio');
     else if (id === 'clientes') assert.equal(await pantalla.locator('h1').innerText(), 'Clientes');
+    else if (id === 'home') assert.equal(await pantalla.locator('h1').innerText(), 'Bienvenido a tu taller 🔧');
     else if (protegida) assert.equal(await pantalla.locator('.pin-titulo').innerText(), `Entrar a ${label}`);
     else assert.equal(await pantalla.innerText(), label);
     assert.equal(await boton.getAttribute('aria-current'), 'page');

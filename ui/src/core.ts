@@ -111,6 +111,55 @@ export interface FichaCliente {
   }[];
 }
 
+export interface VistaGastos {
+  fijos: {
+    total: string | null;
+    filas: { id: number; desc: string; linea: string; registrado: boolean }[];
+    pendientes: string | null;
+    todos: boolean;
+    puedeAgregar: boolean;
+  };
+  puedeAgregar: boolean;
+  totalMes: string;
+  mes: { id: number; icono: string | null; emoji: string | null; desc: string; linea: string; monto: string }[];
+}
+
+export interface VistaBalance {
+  titulo: string;
+  mo: string;
+  rep: string;
+  costoRep: string;
+  gananciaRep: string;
+  gastos: string;
+  neta: string;
+  netaNegativa: boolean;
+  pctMO: number;
+  pctRep: number;
+  leyendaMO: string;
+  leyendaRep: string;
+  cobrado: string;
+  porMetodo: { name: string; monto: string }[];
+  pendiente: string;
+  enCurso: number;
+  resumen: import('./documentos').ResumenCierre;
+}
+
+export interface VistaInicio {
+  saludo: string;
+  sub: string;
+  guia: boolean;
+  activas: number;
+  lineaActivas: string;
+  porCobrar: string;
+  porCobrarBs: string;
+  cobradoHoy: string;
+  cobradoHoyBs: string;
+  vencidas: string | null;
+  proximas: { id: number; nro: string; cliente: string; linea: string; tel: boolean }[];
+  totalListas: number;
+  listas: { id: number; emoji: string; titulo: string; linea: string }[];
+}
+
 export interface FormRepuesto {
   nombre: string;
   costo: string;
@@ -348,6 +397,18 @@ export interface Llamadas {
     { alerta: string } | { pregunta: string } | { clave: string },
   ];
   'clientes/fusionar': [{ clave: string; otra: string }, boolean];
+  'gastos/abrir': [SinArgs, null];
+  'gastos/vista': [{ fijoDesc: string; fijoMonto: string; desc: string; monto: string }, VistaGastos];
+  'gastos/agregar': [{ desc: string; monto: string; metodo: string }, boolean];
+  'gastos/quitar': [{ id: number }, boolean];
+  'gastos/fijo/agregar': [{ desc: string; monto: string }, boolean];
+  'gastos/fijo/quitar': [{ id: number }, boolean];
+  'gastos/fijo/registrar': [{ id: number }, boolean];
+  'gastos/fijo/registrarTodos': [SinArgs, boolean];
+  'balance/abrir': [SinArgs, boolean];
+  'balance/vista': [{ periodo: 'hoy' | 'mes' }, VistaBalance];
+  'balance/cierre': [SinArgs, null];
+  'inicio/vista': [{ cuantas: number }, VistaInicio];
   'inventario/abrir': [SinArgs, null];
   'inventario/vista': [FormRepuesto, VistaInventario];
   'inventario/agregar': [FormRepuesto, boolean];
@@ -412,6 +473,13 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'admin/tasa/guardar',
   'clientes/editar',
   'clientes/fusionar',
+  'gastos/agregar',
+  'gastos/quitar',
+  'gastos/fijo/agregar',
+  'gastos/fijo/quitar',
+  'gastos/fijo/registrar',
+  'gastos/fijo/registrarTodos',
+  'balance/cierre',
   'inventario/agregar',
   'inventario/stock',
   'inventario/quitar',

@@ -95,7 +95,7 @@ function FichaDeCliente({
       sub={<span class="texto-registro">{f.sub}</span>}
       acciones={
         f.tel && (
-          <button class="boton-wa" title="WhatsApp" aria-label="WhatsApp" onClick={() => abrirWA(f.tel, '')}>
+          <button class="ficha-wa" title="WhatsApp" aria-label="WhatsApp" onClick={() => abrirWA(f.tel, '')}>
             <Icon name="phone" />
           </button>
         )
@@ -141,18 +141,18 @@ function FichaDeCliente({
       <div class="ficha-seccion">
         <div class="ficha-subtitulo">Historial de trabajos</div>
         {f.historial.map((h, i) => (
-          <div class="trabajo" key={i}>
-            <div class="trabajo-textos">
+          <div class="historial-trabajo" key={i}>
+            <div class="historial-textos">
               <div>
                 <b class="texto-registro">{h.nro}</b> <span style={{ color: h.estado.color }}>●</span>{' '}
                 <span class="texto-registro" style={{ color: h.estado.color }}>
                   {h.estado.label}
                 </span>
               </div>
-              <div class="trabajo-linea texto-registro">{h.linea}</div>
-              <div class="trabajo-fecha">{h.fecha}</div>
+              <div class="historial-linea texto-registro">{h.linea}</div>
+              <div class="historial-fecha">{h.fecha}</div>
             </div>
-            <div class="trabajo-montos">
+            <div class="historial-montos">
               <div>${h.total}</div>
               {h.debe ? <div class="neg">debe ${h.debe}</div> : <div class="bien">pagado ✓</div>}
             </div>

@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { inp } from '../shell/widgets';
+import { inp, SignoMas } from '../shell/widgets';
 
 interface Props {
   id: number;
@@ -75,7 +75,9 @@ export function LineasMO({ id, v, pedido }: Props) {
               <div class="catalogo">
                 {catalogo.trabajos.map((t) => (
                   <button key={t.i} class="trabajo" onClick={() => send('ordenes/mo/catalogo', { id, i: t.i })}>
-                    <span class="acento">＋</span>
+                    <span class="acento">
+                      <SignoMas />
+                    </span>
                     <span class="trabajo-nombre">{t.name}</span>
                     <span class="trabajo-precio">${t.precio}</span>
                   </button>

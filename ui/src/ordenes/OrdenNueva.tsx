@@ -6,7 +6,7 @@ import { useRef, useState } from 'preact/hooks';
 import { ver, type DatosEquipo, type FormIngreso } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { Campo, inp, lab, Modal } from '../shell/widgets';
+import { Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
 import { comprimirImg } from './foto';
 
 interface Props {
@@ -175,7 +175,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
               </button>
             ))}
             <button class="equipo-otro" onClick={otroEquipo}>
-              ＋ Otro equipo
+              <SignoMas /> Otro equipo
             </button>
           </div>
           {equipo >= 0 && <div class="equipos-nota">Datos cargados — puedes editarlos abajo si algo cambió.</div>}

@@ -4,6 +4,9 @@
 import { AdminTaller } from '../admin/AdminTaller';
 import { Clientes } from '../clientes/Clientes';
 import { Repuestos } from '../inventario/Repuestos';
+import { Balance } from '../caja/Balance';
+import { Gastos } from '../caja/Gastos';
+import { Inicio } from '../caja/Inicio';
 import { Ordenes } from '../ordenes/Ordenes';
 import type { VistaShell } from '../core';
 import { PinCard } from './PinCard';
@@ -20,6 +23,11 @@ export function Pantalla({ vista }: { vista: VistaShell }) {
   if (vista.screen === 'admin') return <AdminTaller />;
   if (vista.screen === 'clientes') return <Clientes />;
   if (vista.screen === 'repuestos') return <Repuestos />;
+  if (vista.screen === 'gastos') return <Gastos />;
+  // A fresh screen on each entry: "Balance" opens on this month, "Cierre del día" on today.
+  if (vista.screen === 'balance' || vista.screen === 'cierre')
+    return <Balance key={vista.screen} pantalla={vista.screen} />;
+  if (vista.screen === 'home') return <Inicio />;
   return (
     <section class="pantalla" data-screen={vista.screen}>
       <h1>{vista.titulo}</h1>

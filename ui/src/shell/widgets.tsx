@@ -150,3 +150,49 @@ export function MasAlFinal({ onVisible }: { onVisible: () => void }) {
   });
   return <div ref={ref} class="mas-al-final" aria-hidden="true" />;
 }
+
+// A money field: a label above, the text kept as typed, a prefix drawn inside at
+// the left ("$" unless told). The form reads the number; this field checks nothing.
+export function CostField({
+  label,
+  value,
+  onChange,
+  prefijo = '$',
+}: {
+  label: string;
+  value: string;
+  onChange: (texto: string) => void;
+  prefijo?: string;
+}) {
+  return (
+    <label class="campo costo-campo">
+      <span class={lab}>{label}</span>
+      <span class="costo-entrada">
+        <span class="costo-prefijo" aria-hidden="true">
+          {prefijo}
+        </span>
+        <input
+          class={inp}
+          type="number"
+          min={0}
+          step="any"
+          inputMode="decimal"
+          aria-label={label}
+          value={value}
+          onInput={(e) => onChange(e.currentTarget.value)}
+        />
+      </span>
+    </label>
+  );
+}
+
+// "＋" as the texts write it: the character stays in the text (what is read and
+// copied), drawn as the plus icon, since the fonts at hand lack the full-width sign.
+export function SignoMas() {
+  return (
+    <span class="signo-mas">
+      <span class="texto-oculto">＋</span>
+      <Icon name="plus" />
+    </span>
+  );
+}

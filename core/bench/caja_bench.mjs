@@ -1,0 +1,60 @@
+// The money screens in the page's engine, over 10,000 generated orders with 40,000
+// payments and 2,000 expenses: the balance of the month, the day's closing (its
+// figures and the stored record) and the home screen. Run after the wasm build:
+//   node core/bench/caja_bench.mjs
+import { createRequire } from 'node:module';
+import { fileURLToPath } from 'node:url';
+import { cargarNucleo } from '../tests/js/nucleo.mjs';
+
+globalThis.__dirname ??= '/';
+globalThis.require ??= createRequire(import.meta.url);
+const ruta = fileURLToPath(new URL('../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url));
+const gen = await (await import(ruta)).default();
+
+const AHORA = Date.now();
+const DIA = 86400000;
+const metodos = ['pm', 'pdv', 'zelle', 'binance', 'efectivo'];
+const ordenes = JSON.parse(gen.generar(10000, false)).map((o, i) => ({
+  ...o,
+  ts: AHORA - (i % 90) * DIA,
+  estado: i % 3 === 0 ? 'entregado' : o.estado,
+  entregadoTs: i % 3 === 0 ? AHORA - (i % 60) * DIA : undefined,
+  promesa: i % 7 === 0 ? AHORA + ((i % 5) - 2) * DIA : null,
+  abonos: [0, 1, 2, 3].map((k) => ({ monto: 5 + k, metodo: metodos[(i + k) % 5], ts: AHORA - ((i + k) % 70) * DIA })),
+}));
+const gastos = Array.from({ length: 2000 }, (_, i) => ({
+  id: i,
+  ts: AHORA - (i % 120) * DIA,
+  desc: `Gasto ${i}`,
+  monto: 3 + (i % 17),
+  method: metodos[i % 5],
+}));
+const inicial = {
+  taller_cfg: JSON.stringify({ rubro: 'tecnico', tarifaHora: 10, margenRep: 30, garantiaDias: 30 }),
+  taller_ordenes: JSON.stringify(ordenes),
+  taller_gastos: JSON.stringify(gastos),
+};
+const { send } = await cargarNucleo(inicial, { enMemoria: true });
+
+const VECES = 15;
+function mediana(f) {
+  const t = [];
+  for (let i = 0; i < VECES; i++) {
+    const a = performance.now();
+    f(i);
+    t.push(performance.now() - a);
+  }
+  return t.sort((x, y) => x - y)[Math.floor(VECES / 2)];
+}
+const ms = (x) => `${x.toFixed(2)} ms`;
+
+send('shell/vista');
+console.log('10.000 órdenes, 40.000 abonos, 2.000 gastos');
+console.log(`  balance del mes: ${ms(mediana(() => send('balance/vista', { periodo: 'mes' })))}`);
+console.log(`  cierre del día (cifras): ${ms(mediana(() => send('balance/vista', { periodo: 'hoy' })))}`);
+console.log(`  generar el cierre (cifras y registro): ${ms(mediana(() => send('balance/cierre', {})))}`);
+console.log(`  inicio (las primeras 60 listas): ${ms(mediana(() => send('inicio/vista', { cuantas: 60 })))}`);
+console.log(`  inicio con todas las listas: ${ms(mediana(() => send('inicio/vista', {})))}`);
+console.log(`  gastos del mes: ${ms(mediana(() => send('gastos/vista', { fijoDesc: '', fijoMonto: '', desc: '', monto: '' })))}`);
+const vi = send('inicio/vista', {}).ok;
+console.log(`  (inicio con ${vi.listas.length} listas, ${vi.proximas.length} próximas y un aviso de ${vi.vencidas?.length ?? 0} caracteres)`);

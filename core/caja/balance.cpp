@@ -1,0 +1,94 @@
+#include "caja/balance.h"
+
+#include <cmath>
+
+#include "domain/catalogos.h"
+#include "domain/dinero.h"
+#include "json/json.h"
+#include "store/claves.h"
+#include "time/calendario.h"
+
+namespace vora::caja {
+
+Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde) {
+  Figuras f;
+  std::vector<double> porClave(PAY.size(), 0);
+  for (const auto& o : ordenes) {
+    const bool entregada = o.estado.value_or("") == "entregado";
+    if (!entregada) ++f.enCurso;
+    const std::optional<double> ts = o.ts;
+    const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : ts.value_or(0);
+    if (entregada && ts && *ts >= 0 && cuando >= desde) {
+      ++f.entregas;
+      f.totMO += moTotal(o);
+      f.totRep += repTotal(o);
+      f.costoRep += repCosto(o);
+    }
+    for (const auto& a : abonosDe(o)) {
+      if (!a.ts || !(*a.ts >= desde)) continue;
+      const double monto = a.monto.value_or(0);
+      if (!std::isfinite(monto)) continue;
+      f.cobrado += monto;
+      for (size_t k = 0; k < PAY.size(); ++k)
+        if (a.metodo && *a.metodo == PAY[k].key) porClave[k] += monto;
+    }
+    f.pendiente += saldo(o);
+  }
+  for (size_t k = 0; k < PAY.size(); ++k)
+    if (porClave[k] != 0) f.porMetodo.emplace_back(PAY[k].name, porClave[k]);
+  for (const auto& g : gastos) {
+    const double monto = g.monto.value_or(0);
+    if (g.ts.value_or(0) >= desde && std::isfinite(monto)) f.gastos += monto;
+  }
+  f.neta = f.totMO + (f.totRep - f.costoRep) - f.gastos;
+  const double facturado = f.totMO + f.totRep;
+  const double pct = facturado > 0 ? f.totRep / facturado * 100 : 0;
+  f.pctRep = std::floor(pct + 0.5);
+  f.pctMO = std::floor(100 - pct + 0.5);
+  return f;
+}
+
+namespace {
+
+std::optional<rapidjson::Document> lista(const std::optional<std::string>& guardado) {
+  if (!guardado) {
+    rapidjson::Document d;
+    d.SetArray();
+    return d;
+  }
+  auto d = json::parse(*guardado);
+  if (!d || !d->IsArray()) return std::nullopt;
+  return d;
+}
+
+bool delDia(const rapidjson::Value& c, double ahora) {
+  return c.IsObject() && c.HasMember("ts") && c["ts"].IsNumber() && tiempo::mismoDia(c["ts"].GetDouble(), ahora);
+}
+
+}  // namespace
+
+bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora) {
+  auto d = lista(guardado);
+  if (!d) return false;
+  for (const auto& c : d->GetArray())
+    if (delDia(c, ahora)) return true;
+  return false;
+}
+
+std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& h, double ahora) {
+  auto d = lista(guardado);
+  if (!d) return std::nullopt;
+  std::string o = "[{\"ts\":" + json::numero(ahora) + ",\"entregas\":" + json::numero(h.entregas) +
+                  ",\"totMO\":" + json::numero(h.totMO) + ",\"totRep\":" + json::numero(h.totRep) +
+                  ",\"costoRep\":" + json::numero(h.costoRep) + ",\"gastos\":" + json::numero(h.gastos) +
+                  ",\"neta\":" + json::numero(h.neta) + ",\"cobrado\":" + json::numero(h.cobrado) + "}";
+  int n = 1;
+  for (const auto& c : d->GetArray()) {
+    if (delDia(c, ahora)) continue;
+    if (n++ >= claves::kCierresMax) break;
+    o += "," + json::escribir(c);
+  }
+  return o + "]";
+}
+
+}  // namespace vora::caja

@@ -1,0 +1,34 @@
+#pragma once
+// The balance of a period (today or this month): delivered work and its profit,
+// money collected by method, what is still owed; and the daily closing records.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "domain/registros.h"
+
+namespace vora::caja {
+
+struct Figuras {
+  int entregas = 0;
+  double totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
+  std::vector<std::pair<std::string_view, double>> porMetodo;  // method name, amount; PAY order
+  double pctRep = 0, pctMO = 100;                              // whole percent, halves up
+  double pendiente = 0;                                        // Σ saldo over every order
+  int enCurso = 0;                                             // orders not delivered
+};
+
+// Everything dated at or after `desde` counts (a period has no end).
+Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde);
+
+// Whether the stored closings (their text, as stored) hold one of the local day of `ahora`.
+bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora);
+// The stored list with today's record in front (the day's earlier one replaced, at
+// most 120); nothing when the stored text is not a list.
+std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& hoy,
+                                           double ahora);
+
+}  // namespace vora::caja

@@ -1,0 +1,304 @@
+// The money screens' calls: expenses (with the fixed monthly costs), the balance
+// and daily closing, and the home dashboard. Periods are local time from the
+// page's clock.
+
+#include <algorithm>
+
+#include "app/app.h"
+#include "app/args.h"
+#include "app/registro.h"
+#include "caja/balance.h"
+#include "caja/gastos.h"
+#include "caja/inicio.h"
+#include "domain/catalogos.h"
+#include "domain/dinero.h"
+#include "json/objeto.h"
+#include "store/claves.h"
+#include "time/calendario.h"
+
+namespace vora {
+
+namespace {
+
+using json::Lista;
+using json::Objeto;
+
+// ---- expenses ---------------------------------------------------------------
+
+// The fixed costs, bound when the screen opens (and on first use).
+const GastosFijos& fijos(App& app) {
+  if (!app.gastosFijos) app.gastosFijos.emplace(app.store(), claves::kGastosFijos, GastosFijos{});
+  return app.gastosFijos->valor();
+}
+
+std::string filaGasto(const Gasto& g) {
+  Objeto o;
+  o.num("id", g.id.value_or(0)).txt("desc", g.desc.value_or(""));
+  const std::string metodo = g.method.value_or("");
+  const MetodoPago* p = pagoDe(metodo);
+  std::string nombre;
+  if (g.fijoId) {
+    o.nulo("icono").txt("emoji", "📌");
+    nombre = "Gasto fijo";
+  } else if (p) {
+    o.txt("icono", p->icon).nulo("emoji");
+    nombre = p->name;
+  } else {
+    o.nulo("icono").txt("emoji", "💸");
+    nombre = metodo;
+  }
+  return o.txt("linea", tiempo::dia2Mes(g.ts.value_or(0)) + " · " + nombre)
+      .txt("monto", "-$" + fmt(g.monto.value_or(0)))
+      .fin();
+}
+
+std::string vistaGastos(App& app, const rapidjson::Value& a) {
+  const double ahora = app.ahora();
+  const std::string mes = caja::mesKey(ahora);
+  const Gastos& gastos = app.gastos.valor();
+  const GastosFijos& fs = fijos(app);
+  double totalFijos = 0;
+  Lista filasFijos;
+  for (const auto& f : fs) {
+    totalFijos += f.monto.value_or(0);
+    filasFijos.raw(Objeto()
+                       .num("id", f.id.value_or(0))
+                       .txt("desc", f.desc.value_or(""))
+                       .txt("linea", "$" + fmt(f.monto.value_or(0)) + " cada mes")
+                       .si("registrado", caja::registradoEn(f, gastos, mes))
+                       .fin());
+  }
+  const auto pendientes = caja::pendientes(fs, gastos, mes);
+  double sumaPendientes = 0;
+  for (size_t i : pendientes) sumaPendientes += fs[i].monto.value_or(0);
+  Objeto fijosVista;
+  fijosVista.txtONulo("total", fs.empty() ? "" : "Total: $" + fmt(totalFijos) + "/mes")
+      .raw("filas", filasFijos.fin())
+      .txtONulo("pendientes", pendientes.empty() ? ""
+                                                 : "Registrar los " + std::to_string(pendientes.size()) +
+                                                       " fijo(s) pendiente(s) de este mes · $" + fmt(sumaPendientes))
+      .si("todos", !fs.empty() && pendientes.empty())
+      .si("puedeAgregar", caja::puedeAgregar(args::texto(a, "fijoDesc"), args::texto(a, "fijoMonto")));
+  double totalMes = 0;
+  Lista filasMes;
+  for (size_t i : caja::delMes(gastos, tiempo::inicioMes(ahora))) {
+    totalMes += gastos[i].monto.value_or(0);
+    filasMes.raw(filaGasto(gastos[i]));
+  }
+  return Objeto()
+      .raw("fijos", fijosVista.fin())
+      .si("puedeAgregar", caja::puedeAgregar(args::texto(a, "desc"), args::texto(a, "monto")))
+      .txt("totalMes", "Total: $" + fmt(totalMes))
+      .raw("mes", filasMes.fin())
+      .fin();
+}
+
+// Registers these fixed costs for the month, each once.
+bool registrar(App& app, const std::vector<size_t>& cuales) {
+  const double ahora = app.ahora();
+  const std::string mes = caja::mesKey(ahora);
+  const GastosFijos& fs = fijos(app);
+  return app.gastos.modificar([&](Gastos& gastos) {
+    bool alguno = false;
+    for (size_t i : cuales) {
+      if (caja::registradoEn(fs[i], gastos, mes)) continue;
+      gastos.insert(gastos.begin(), caja::registroDeFijo(fs[i], ahora, app.azar(), mes));
+      alguno = true;
+    }
+    return alguno;
+  });
+}
+
+// ---- balance ----------------------------------------------------------------
+
+double inicioDe(App& app, std::string_view periodo) {
+  const double ahora = app.ahora();
+  return periodo == "hoy" ? tiempo::inicioDia(ahora) : tiempo::inicioMes(ahora);
+}
+
+std::string resumen(const caja::Figuras& f, std::string_view periodo) {
+  Lista metodos;
+  for (const auto& [nombre, monto] : f.porMetodo) metodos.raw(Objeto().txt("name", nombre).num("monto", monto).fin());
+  return Objeto()
+      .txt("periodo", periodo == "hoy" ? "Hoy" : "Este mes")
+      .num("entregas", f.entregas)
+      .num("totMO", f.totMO)
+      .num("totRep", f.totRep)
+      .num("costoRep", f.costoRep)
+      .num("gastos", f.gastos)
+      .num("neta", f.neta)
+      .raw("porMetodo", metodos.fin())
+      .num("cobrado", f.cobrado)
+      .fin();
+}
+
+std::string vistaBalance(App& app, std::string_view periodo) {
+  const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), inicioDe(app, periodo));
+  Lista metodos;
+  for (const auto& [nombre, monto] : f.porMetodo)
+    metodos.raw(Objeto().txt("name", nombre).txt("monto", "$" + fmt(monto)).fin());
+  const std::string pctRep = json::numero(f.pctRep), pctMO = json::numero(f.pctMO);
+  return Objeto()
+      .txt("titulo", "Trabajo entregado (" + std::to_string(f.entregas) + " órdenes)")
+      .txt("mo", "$" + fmt(f.totMO))
+      .txt("rep", "$" + fmt(f.totRep))
+      .txt("costoRep", "− $" + fmt(f.costoRep))
+      .txt("gananciaRep", "$" + fmt(f.totRep - f.costoRep))
+      .txt("gastos", "− $" + fmt(f.gastos))
+      .txt("neta", "$" + fmt(f.neta))
+      .si("netaNegativa", f.neta < 0)
+      .num("pctMO", f.pctMO)
+      .num("pctRep", f.pctRep)
+      .txt("leyendaMO", "🔧 Mano de obra " + pctMO + "%")
+      .txt("leyendaRep", "⚙️ Repuestos " + pctRep + "%")
+      .txt("cobrado", "$" + fmt(f.cobrado) + " · Bs " + fmt(f.cobrado * app.bcv()))
+      .raw("porMetodo", metodos.fin())
+      .txt("pendiente", "$" + fmt(f.pendiente))
+      .num("enCurso", f.enCurso)
+      .raw("resumen", resumen(f, periodo))
+      .fin();
+}
+
+// ---- home -------------------------------------------------------------------
+
+std::string marcaModelo(const Equipo& e) {
+  std::string t = e.marca.value_or("");
+  if (!e.modelo.value_or("").empty()) t += (t.empty() ? "" : " ") + *e.modelo;
+  return t;
+}
+
+// The ready orders are written a page at a time (the list scrolls in more).
+std::string vistaInicio(App& app, size_t cuantas) {
+  const double ahora = app.ahora(), tasa = app.bcv();
+  const Ordenes& ordenes = app.ordenes.valor();
+  const auto r = caja::inicio(ordenes, ahora);
+  const std::string nombre = app.perfil.valor().nombre.value_or("");
+  Objeto o;
+  o.txt("saludo", nombre.empty() ? "Bienvenido a tu taller 🔧" : "Hola, " + nombre + " 👋")
+      .txt("sub", "Tasa BCV: Bs " + fmt(tasa) + " / $ · se edita en Administrador")
+      .si("guia", ordenes.empty())
+      .num("activas", r.activas)
+      .txt("lineaActivas",
+           std::to_string(r.listas.size()) + " lista" + (r.listas.size() == 1 ? "" : "s") + " para entregar")
+      .txt("porCobrar", "$" + fmt(r.porCobrar))
+      .txt("porCobrarBs", "Bs " + fmt(r.porCobrar * tasa))
+      .txt("cobradoHoy", "$" + fmt(r.cobradoHoy))
+      .txt("cobradoHoyBs", "Bs " + fmt(r.cobradoHoy * tasa));
+  if (r.vencidas.empty()) {
+    o.nulo("vencidas");
+  } else {
+    std::string nros;
+    for (const Orden* v : r.vencidas) nros += (nros.empty() ? "" : ", ") + v->nro.value_or("");
+    o.txt("vencidas", "⚠ " + std::to_string(r.vencidas.size()) + " orden" + (r.vencidas.size() == 1 ? "" : "es") +
+                          " con la entrega vencida: " + nros + ". Avísales o ajusta la fecha.");
+  }
+  const double manana = tiempo::inicioDia(ahora) + 86400000.0;
+  Lista proximas;
+  for (const Orden* p : r.proximas) {
+    const double cuando = *promesaDe(*p);
+    proximas.raw(Objeto()
+                     .num("id", p->id.value_or(0))
+                     .txt("nro", p->nro.value_or(""))
+                     .txt("cliente", clienteDe(*p).nombre.value_or(""))
+                     .txt("linea", marcaModelo(equipoDe(*p)) + " · " + (cuando < manana ? "hoy" : "mañana") + " " +
+                                       tiempo::hora(cuando))
+                     .si("tel", !clienteDe(*p).tel.value_or("").empty())
+                     .fin());
+  }
+  Lista listas;
+  for (size_t k = 0; k < r.listas.size() && k < cuantas; ++k) {
+    const Orden* l = r.listas[k];
+    const Equipo& e = equipoDe(*l);
+    const double debe = saldo(*l);
+    listas.raw(Objeto()
+                   .num("id", l->id.value_or(0))
+                   .txt("emoji", tipoDe(e.tipo.value_or("")).emoji)
+                   .txt("titulo", l->nro.value_or("") + " · " + clienteDe(*l).nombre.value_or(""))
+                   .txt("linea", e.marca.value_or("") + " " + e.modelo.value_or("") + " · " +
+                                     (debe > 0 ? "saldo $" + fmt(debe) : "cuenta cancelada"))
+                   .fin());
+  }
+  return o.raw("proximas", proximas.fin())
+      .num("totalListas", static_cast<double>(r.listas.size()))
+      .raw("listas", listas.fin())
+      .fin();
+}
+
+}  // namespace
+
+void registrarCaja(Registro& r) {
+  r.agregar("gastos/abrir", [](const rapidjson::Value&, App& app) {
+    app.gastosFijos.reset();
+    fijos(app);
+    return Resultado::valor("null");
+  });
+  r.agregar("gastos/vista", [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaGastos(app, a)); });
+  r.agregar("gastos/agregar", [](const rapidjson::Value& a, App& app) {
+    auto g = caja::gastoPuntual(args::texto(a, "desc"), args::texto(a, "monto"), args::texto(a, "metodo"), app.ahora());
+    if (!g) return Resultado::valor("false");
+    app.gastos.modificar([&](Gastos& l) {
+      l.insert(l.begin(), std::move(*g));
+      return true;
+    });
+    return Resultado::valor("true");
+  });
+  r.agregar("gastos/quitar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const bool hecho = app.gastos.modificar(
+        [&](Gastos& l) { return std::erase_if(l, [&](const Gasto& g) { return g.id.value_or(-1) == id; }) > 0; });
+    return Resultado::valor(hecho ? "true" : "false");
+  });
+  r.agregar("gastos/fijo/agregar", [](const rapidjson::Value& a, App& app) {
+    auto f = caja::gastoFijo(args::texto(a, "desc"), args::texto(a, "monto"), app.ahora());
+    if (!f) return Resultado::valor("false");
+    fijos(app);
+    app.gastosFijos->modificar([&](GastosFijos& l) {
+      l.push_back(std::move(*f));
+      return true;
+    });
+    return Resultado::valor("true");
+  });
+  r.agregar("gastos/fijo/quitar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    fijos(app);
+    const bool hecho = app.gastosFijos->modificar([&](GastosFijos& l) {
+      return std::erase_if(l, [&](const GastoFijo& f) { return f.id.value_or(-1) == id; }) > 0;
+    });
+    return Resultado::valor(hecho ? "true" : "false");
+  });
+  r.agregar("gastos/fijo/registrar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const GastosFijos& fs = fijos(app);
+    std::vector<size_t> cual;
+    for (size_t i = 0; i < fs.size(); ++i)
+      if (fs[i].id.value_or(-1) == id) cual.push_back(i);
+    return Resultado::valor(registrar(app, cual) ? "true" : "false");
+  });
+  r.agregar("gastos/fijo/registrarTodos", [](const rapidjson::Value&, App& app) {
+    const auto p = caja::pendientes(fijos(app), app.gastos.valor(), caja::mesKey(app.ahora()));
+    return Resultado::valor(registrar(app, p) ? "true" : "false");
+  });
+
+  // Whether today's closing is stored, read when the screen opens.
+  r.agregar("balance/abrir", [](const rapidjson::Value&, App& app) {
+    return Resultado::valor(caja::hayCierreDelDia(app.store().raw(claves::kCierres), app.ahora()) ? "true" : "false");
+  });
+  r.agregar("balance/vista", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(vistaBalance(app, args::texto(a, "periodo")));
+  });
+  // The day's closing, written straight to the store (no backup is scheduled by it).
+  r.agregar("balance/cierre", [](const rapidjson::Value&, App& app) {
+    const double ahora = app.ahora();
+    const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), tiempo::inicioDia(ahora));
+    if (auto lista = caja::conCierreDelDia(app.store().raw(claves::kCierres), hoy, ahora))
+      app.store().rawSet(claves::kCierres, *lista);
+    return Resultado::valor("null");
+  });
+
+  r.agregar("inicio/vista", [](const rapidjson::Value& a, App& app) {
+    const double cuantas = args::numero(a, "cuantas", 1e9);
+    return Resultado::valor(vistaInicio(app, cuantas > 0 ? static_cast<size_t>(std::min(cuantas, 1e9)) : 0));
+  });
+}
+
+}  // namespace vora

@@ -1,0 +1,22 @@
+#pragma once
+// The home screen's figures: open work, what is owed and what came in today, and
+// the deliveries that are overdue or due by the end of tomorrow.
+
+#include <vector>
+
+#include "domain/registros.h"
+
+namespace vora::caja {
+
+struct Inicio {
+  int activas = 0;
+  std::vector<const Orden*> listas;    // state "listo", stored order
+  double porCobrar = 0;                // Σ saldo over every order
+  double cobradoHoy = 0;               // payments dated today or later
+  std::vector<const Orden*> vencidas;  // promised before now, stored order
+  std::vector<const Orden*> proximas;  // promised from now to the end of tomorrow, earliest first
+};
+
+Inicio inicio(const Ordenes& ordenes, double ahora);
+
+}  // namespace vora::caja

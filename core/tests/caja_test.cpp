@@ -1,0 +1,236 @@
+// The money of the day and the month, as the screens ask for it: expenses and fixed
+// costs, the balance of a period and the daily closing, and the home figures. The
+// clock is Caracas time; the day starts at local midnight while UTC is already on
+// the next day.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app/nucleo.h"
+#include "caja/gastos.h"
+#include "fakes.h"
+#include "json/json.h"
+#include "json/registro.h"
+#include "time/calendario.h"
+
+namespace vora {
+namespace {
+
+using test::MemoriaBackend;
+using test::PlataformaFalsa;
+using tiempo::desdeLocal;
+
+class Caja : public ::testing::Test {
+ protected:
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  std::unique_ptr<Nucleo> n;
+
+  void SetUp() override {
+    setenv("TZ", "America/Caracas", 1);
+    tzset();
+    // 21:00 of 15 December in Caracas: already 01:00 of the 16th in UTC.
+    pf.reloj = desdeLocal(2026, 12, 15, 21, 0);
+    mem.datos["taller_cfg"] = R"({"rubro":"mecanica"})";
+    mem.datos["taller_bcv"] = "100";
+  }
+  void abrir() { n = std::make_unique<Nucleo>(mem, pf); }
+  rapidjson::Document ok(const std::string& nombre, const std::string& args = "{}") {
+    auto doc = json::parse(n->send(nombre, args));
+    EXPECT_TRUE(doc && doc->HasMember("ok")) << nombre << " " << n->send(nombre, args);
+    rapidjson::Document r;
+    r.CopyFrom((*doc)["ok"], r.GetAllocator());
+    return r;
+  }
+  static std::string t(int mes, int dia, int hora, int minuto = 0) {
+    return json::numero(desdeLocal(2026, mes, dia, hora, minuto));
+  }
+  Gastos gastos() { return *json::deTexto<Gastos>(mem.datos["taller_gastos"]); }
+};
+
+TEST_F(Caja, LecturaDelMonto) {
+  for (const char* m : {"1e400", "∞", "-5", "0", "abc", "", "-0"}) EXPECT_FALSE(caja::puedeAgregar("Luz", m)) << m;
+  EXPECT_FALSE(caja::puedeAgregar("  ", "5"));
+  EXPECT_TRUE(caja::puedeAgregar("Luz", "12,5"));  // the leading 12
+  EXPECT_EQ(caja::leerCosto("12,5"), 12);
+  EXPECT_EQ(caja::mesKey(desdeLocal(2026, 3, 1)), "2026-3");
+  EXPECT_EQ(caja::mesKey(desdeLocal(2026, 12, 31, 23, 59)), "2026-12");
+}
+
+TEST_F(Caja, GastosFijosDelMes) {
+  mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(11, 30, 23, 59) + R"(,"desc":"Viejo","monto":7,"method":"pm"}])";
+  abrir();
+  ok("gastos/abrir");
+  for (const char* f : {R"({"desc":"Alquiler","monto":"300"})", R"({"desc":"Luz","monto":"40"})",
+                        R"({"desc":"Sueldo","monto":"200"})"}) {
+    EXPECT_TRUE(ok("gastos/fijo/agregar", f).GetBool());
+    pf.reloj += 1000;  // each made at its own moment, as a person types them
+  }
+  auto v = ok("gastos/vista");
+  EXPECT_STREQ(v["fijos"]["total"].GetString(), "Total: $540.00/mes");
+  EXPECT_STREQ(v["fijos"]["pendientes"].GetString(), "Registrar los 3 fijo(s) pendiente(s) de este mes · $540.00");
+  EXPECT_EQ(v["mes"].Size(), 0u);  // the last day of November does not count
+  EXPECT_STREQ(v["totalMes"].GetString(), "Total: $0.00");
+
+  EXPECT_TRUE(ok("gastos/fijo/registrarTodos").GetBool());
+  EXPECT_FALSE(ok("gastos/fijo/registrarTodos").GetBool());
+  const Gastos g = gastos();
+  ASSERT_EQ(g.size(), 4u);
+  EXPECT_NE(*g[0].id, *g[1].id);
+  EXPECT_NE(*g[1].id, *g[2].id);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(*g[i].method, "fijo");
+    EXPECT_EQ(*g[i].mesKey, "2026-12");
+  }
+  v = ok("gastos/vista");
+  EXPECT_TRUE(v["fijos"]["pendientes"].IsNull());
+  EXPECT_TRUE(v["fijos"]["todos"].GetBool());
+  EXPECT_STREQ(v["mes"][0]["linea"].GetString(), "15 dic · Gasto fijo");
+  EXPECT_STREQ(v["mes"][0]["emoji"].GetString(), "📌");
+  EXPECT_STREQ(v["mes"][0]["monto"].GetString(), "-$200.00");
+
+  // Deleting a registered one makes it pending again; a second register adds it once.
+  const std::string id = json::numero(*g[0].id), fijo = json::numero(*g[0].fijoId);
+  EXPECT_TRUE(ok("gastos/quitar", R"({"id":)" + id + "}").GetBool());
+  v = ok("gastos/vista");
+  EXPECT_STREQ(v["fijos"]["pendientes"].GetString(), "Registrar los 1 fijo(s) pendiente(s) de este mes · $200.00");
+  EXPECT_TRUE(ok("gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
+  EXPECT_FALSE(ok("gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
+  // Removing a fixed cost keeps what was registered from it.
+  EXPECT_TRUE(ok("gastos/fijo/quitar", R"({"id":)" + fijo + "}").GetBool());
+  EXPECT_EQ(ok("gastos/vista")["mes"].Size(), 3u);
+  // A one-off expense, with its method.
+  EXPECT_FALSE(ok("gastos/agregar", R"({"desc":"Bolsas","monto":"1e400","metodo":"efectivo"})").GetBool());
+  EXPECT_TRUE(ok("gastos/agregar", R"({"desc":" Bolsas ","monto":"2.5","metodo":"zelle"})").GetBool());
+  v = ok("gastos/vista");
+  EXPECT_STREQ(v["mes"][0]["desc"].GetString(), "Bolsas");
+  EXPECT_STREQ(v["mes"][0]["icono"].GetString(), "banknote");
+  EXPECT_STREQ(v["mes"][0]["linea"].GetString(), "15 dic · Zelle");
+  EXPECT_STREQ(v["totalMes"].GetString(), "Total: $542.50");
+}
+
+TEST_F(Caja, BalanceDelDiaYDelMes) {
+  mem.datos["taller_ordenes"] =
+      std::string("[") +
+      // Delivered last month, paid today (00:30 Caracas, 04:30 UTC): money today, no sale today.
+      R"({"id":1,"ts":)" + t(11, 2, 9) + R"(,"estado":"entregado","entregadoTs":)" + t(11, 20, 9) +
+      R"(,"mo":[{"precio":50}],"abonos":[{"monto":50,"metodo":"pm","ts":)" + t(12, 15, 0, 30) + "}]}," +
+      // Delivered today, paid on earlier days (one at 23:30 of the 14th, already the 15th in UTC).
+      R"({"id":2,"ts":)" + t(12, 10, 9) + R"(,"estado":"entregado","entregadoTs":)" + t(12, 15, 10) +
+      R"(,"mo":[{"precio":20}],"rep":[{"precio":13,"costo":10,"qty":2}],)" +
+      R"("abonos":[{"monto":40,"metodo":"zelle","ts":)" + t(12, 14, 23, 30) + R"(},{"monto":6,"metodo":"raro","ts":)" +
+      t(12, 15, 9) + "}]}," +
+      // Delivered without entregadoTs: counts by its creation time (this month, not today).
+      R"({"id":3,"ts":)" + t(12, 3, 9) + R"(,"estado":"entregado","mo":[{"precio":5}]},)" +
+      // Without a creation time it never counts as delivered.
+      R"({"id":4,"estado":"entregado","entregadoTs":)" + t(12, 15, 8) + R"(,"mo":[{"precio":1000}]},)" +
+      // In progress, owing 30.
+      R"({"id":5,"ts":)" + t(12, 15, 8) + R"(,"estado":"proceso","mo":[{"precio":30}]})" + "]";
+  mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(12, 15, 8) + R"(,"monto":4},{"id":2,"monto":99},)" +
+                               R"({"id":3,"ts":)" + t(12, 1, 0) + R"(,"monto":"x"},{"id":4,"ts":)" + t(12, 2, 0) +
+                               R"(,"monto":10}])";
+  abrir();
+  auto hoy = ok("balance/vista", R"({"periodo":"hoy"})");
+  EXPECT_STREQ(hoy["titulo"].GetString(), "Trabajo entregado (1 órdenes)");
+  EXPECT_STREQ(hoy["mo"].GetString(), "$20.00");
+  EXPECT_STREQ(hoy["rep"].GetString(), "$26.00");
+  EXPECT_STREQ(hoy["costoRep"].GetString(), "− $20.00");
+  EXPECT_STREQ(hoy["gananciaRep"].GetString(), "$6.00");
+  EXPECT_STREQ(hoy["gastos"].GetString(), "− $4.00");  // without ts, never; an unreadable amount as 0
+  EXPECT_STREQ(hoy["neta"].GetString(), "$22.00");
+  EXPECT_STREQ(hoy["cobrado"].GetString(), "$56.00 · Bs 5.600.00");
+  ASSERT_EQ(hoy["porMetodo"].Size(), 1u);  // the unknown method counts only in the total
+  EXPECT_STREQ(hoy["porMetodo"][0]["name"].GetString(), "Pago Móvil");
+  EXPECT_STREQ(hoy["leyendaRep"].GetString(), "⚙️ Repuestos 57%");
+  EXPECT_STREQ(hoy["leyendaMO"].GetString(), "🔧 Mano de obra 43%");
+  EXPECT_STREQ(hoy["pendiente"].GetString(), "$1.035.00");  // every order, whatever its state
+  EXPECT_EQ(hoy["enCurso"].GetDouble(), 1);
+  auto mes = ok("balance/vista", R"({"periodo":"mes"})");
+  EXPECT_STREQ(mes["titulo"].GetString(), "Trabajo entregado (2 órdenes)");
+  EXPECT_STREQ(mes["cobrado"].GetString(), "$96.00 · Bs 9.600.00");
+  EXPECT_STREQ(mes["gastos"].GetString(), "− $14.00");
+  EXPECT_STREQ(mes["pendiente"].GetString(), hoy["pendiente"].GetString());
+  EXPECT_STREQ(mes["resumen"]["periodo"].GetString(), "Este mes");
+}
+
+TEST_F(Caja, SinVentasTodoEsManoDeObra) {
+  abrir();
+  auto v = ok("balance/vista", R"({"periodo":"hoy"})");
+  EXPECT_EQ(v["pctMO"].GetDouble(), 100);
+  EXPECT_STREQ(v["leyendaRep"].GetString(), "⚙️ Repuestos 0%");
+  EXPECT_STREQ(v["neta"].GetString(), "$0.00");
+}
+
+TEST_F(Caja, UnCierrePorDiaYCientoVeinteComoMucho) {
+  std::string viejos = "[";
+  for (int i = 0; i < 120; ++i)
+    viejos += std::string(i ? "," : "") + R"({"ts":)" + json::numero(desdeLocal(2026, 8, 1) - i * 86400000.0) + "}";
+  mem.datos["taller_cierres"] = viejos + "]";
+  mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","mo":[{"precio":10}]}])";
+  abrir();
+  EXPECT_FALSE(ok("balance/abrir").GetBool());
+  const auto programadas = pf.programadas;
+  ok("balance/cierre");
+  EXPECT_EQ(pf.programadas, programadas);  // written straight: no backup scheduled by it
+  EXPECT_TRUE(ok("balance/abrir").GetBool());
+  pf.reloj += 60000;
+  ok("balance/cierre");
+  auto lista = json::parse(mem.datos["taller_cierres"]);
+  ASSERT_EQ(lista->Size(), 120u);
+  EXPECT_EQ((*lista)[0]["ts"].GetDouble(), pf.reloj);  // the second figures, once
+  EXPECT_EQ(json::escribir((*lista)[0]).substr(json::escribir((*lista)[0]).find(",")),
+            R"(,"entregas":1,"totMO":10,"totRep":0,"costoRep":0,"gastos":0,"neta":10,"cobrado":0})");
+  EXPECT_EQ((*lista)[1]["ts"].GetDouble(), desdeLocal(2026, 8, 1));
+  EXPECT_EQ((*lista)[119]["ts"].GetDouble(), desdeLocal(2026, 8, 1) - 118 * 86400000.0);  // the oldest gone
+  // A stored value that is not a list: nothing is written.
+  mem.datos["taller_cierres"] = "{roto";
+  EXPECT_FALSE(ok("balance/abrir").GetBool());
+  ok("balance/cierre");
+  EXPECT_EQ(mem.datos["taller_cierres"], "{roto");
+}
+
+TEST_F(Caja, InicioConEntregasProximasYVencidas) {
+  pf.reloj = desdeLocal(2026, 12, 15, 17, 0);
+  auto orden = [](int id, const std::string& estado, const std::string& promesa, const std::string& tel) {
+    return R"({"id":)" + std::to_string(id) + R"(,"nro":"T-)" + std::to_string(id) + R"(","ts":1,"estado":")" + estado +
+           R"(","promesa":)" + promesa + R"(,"cliente":{"nombre":"Ana","tel":")" + tel +
+           R"("},"equipo":{"marca":"Ford","modelo":"Ka"},"mo":[{"precio":10}]})";
+  };
+  mem.datos["taller_ordenes"] =
+      "[" + orden(1, "proceso", t(12, 15, 18), "0414") + "," + orden(2, "listo", t(12, 16, 18), "") + "," +
+      orden(3, "proceso", t(12, 17, 18), "0414") + "," + orden(4, "entregado", t(12, 1, 18), "") + "," +
+      orden(5, "proceso", t(12, 14, 18), "") + "]";
+  abrir();
+  auto v = ok("inicio/vista");
+  EXPECT_FALSE(v["guia"].GetBool());
+  EXPECT_EQ(v["activas"].GetDouble(), 4);
+  EXPECT_STREQ(v["lineaActivas"].GetString(), "1 lista para entregar");
+  EXPECT_STREQ(v["porCobrar"].GetString(), "$50.00");
+  EXPECT_STREQ(v["vencidas"].GetString(), "⚠ 1 orden con la entrega vencida: T-5. Avísales o ajusta la fecha.");
+  ASSERT_EQ(v["proximas"].Size(), 2u);
+  EXPECT_STREQ(v["proximas"][0]["linea"].GetString(), "Ford Ka · hoy 18:00");
+  EXPECT_TRUE(v["proximas"][0]["tel"].GetBool());
+  EXPECT_STREQ(v["proximas"][1]["linea"].GetString(), "Ford Ka · mañana 18:00");
+  EXPECT_FALSE(v["proximas"][1]["tel"].GetBool());
+  EXPECT_STREQ(v["listas"][0]["linea"].GetString(), "Ford Ka · saldo $10.00");
+  // After 18:00 today's promise is overdue.
+  pf.reloj = desdeLocal(2026, 12, 15, 18, 1);
+  v = ok("inicio/vista");
+  EXPECT_STREQ(v["vencidas"].GetString(), "⚠ 2 ordenes con la entrega vencida: T-1, T-5. Avísales o ajusta la fecha.");
+  EXPECT_EQ(v["proximas"].Size(), 1u);
+}
+
+TEST_F(Caja, InicioSinOrdenes) {
+  mem.datos["taller_perfil"] = R"({"nombre":"El Rayo"})";
+  abrir();
+  auto v = ok("inicio/vista");
+  EXPECT_TRUE(v["guia"].GetBool());
+  EXPECT_STREQ(v["saludo"].GetString(), "Hola, El Rayo 👋");
+  EXPECT_STREQ(v["sub"].GetString(), "Tasa BCV: Bs 100.00 / $ · se edita en Administrador");
+  EXPECT_STREQ(v["lineaActivas"].GetString(), "0 listas para entregar");
+  EXPECT_STREQ(v["cobradoHoy"].GetString(), "$0.00");
+  EXPECT_TRUE(v["vencidas"].IsNull());
+}
+
+}  // namespace
+}  // namespace vora

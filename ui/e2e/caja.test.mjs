@@ -1,0 +1,148 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { captura, CFG_MECANICA, digestDe, entrar, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+
+const uso = usarServidorYNavegador();
+const HOY = Date.parse('2026-12-15T10:00:00-04:00');
+const DIA = 86400000;
+
+// One order ready today (charged, unpaid), one in progress promised for today at 18:00.
+const ORDENES = [
+  {
+    id: 2,
+    nro: 'T-0002',
+    ts: HOY - 2 * DIA,
+    estado: 'listo',
+    cliente: { nombre: 'Ana', tel: '0414-1234567' },
+    equipo: { tipo: 'vehiculo', marca: 'Ford', modelo: 'Ka' },
+    mo: [{ id: 1, desc: 'Frenos', precio: 30 }],
+    rep: [{ id: 2, name: 'Pastilla', costo: 10, margen: 30, precio: 13, qty: 1 }],
+    abonos: [],
+  },
+  {
+    id: 1,
+    nro: 'T-0001',
+    ts: HOY - DIA,
+    estado: 'proceso',
+    promesa: Date.parse('2026-12-15T18:00:00-04:00'),
+    cliente: { nombre: 'Beto <b>negrita</b>', tel: '' },
+    equipo: { tipo: 'moto', marca: 'Yamaha', modelo: 'BWS' },
+    mo: [{ id: 1, desc: 'Aceite', precio: 10 }],
+    abonos: [],
+  },
+];
+
+test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve con ellos', async () => {
+  const p = await nuevaPagina(uso.navegador, {
+    reloj: true,
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_pin: digestDe('2468'),
+      taller_bcv: '100',
+      taller_ordenes: JSON.stringify(ORDENES),
+    },
+  });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"] h1', { hasText: 'Bienvenido a tu taller 🔧' }).waitFor();
+  const cifras = () => p.locator('.cifra-inicio .cifra-grande').allTextContents();
+  assert.deepEqual(await cifras(), ['2', '$53.00', '$0.00']);
+  assert.equal(await p.locator('.cifra-inicio .cifra-linea').first().textContent(), '1 lista para entregar');
+  assert.equal(await p.locator('.proxima-linea').textContent(), 'Yamaha BWS · hoy 18:00');
+  assert.equal(await p.locator('.boton-recordar').count(), 0); // no phone
+  assert.equal(await p.locator('.proxima b').textContent(), 'T-0001');
+  assert.equal(await p.locator('.guia').count(), 0);
+  await captura(p, 'inicio');
+
+  // Expenses: a fixed cost registered for the month and a one-off one.
+  await entrar(p, 'Gastos');
+  const agregarFijo = p.getByRole('button', { name: '＋ Agregar' });
+  await p.getByLabel('Nuevo gasto fijo').fill('Alquiler del local');
+  for (const malo of ['0', '-5', '1e400']) {
+    await p.locator('.costo-campo input').first().fill(malo);
+    assert.equal(await agregarFijo.isDisabled(), true, malo);
+  }
+  await p.locator('.costo-campo input').first().fill('300');
+  await agregarFijo.click();
+  await p.getByRole('button', { name: 'Registrar los 1 fijo(s) pendiente(s) de este mes · $300.00' }).click();
+  await p.locator('.caja-bien', { hasText: '✓ Todos los gastos fijos de este mes ya están registrados.' }).waitFor();
+  await p.getByLabel('Descripción').fill('<i>Bolsas</i>');
+  await p.locator('.costo-campo input').nth(1).fill('5');
+  await p.locator('.paypick-boton', { hasText: 'Zelle' }).click();
+  await p.getByRole('button', { name: 'Registrar gasto' }).click();
+  assert.deepEqual(await p.locator('.gasto .gasto-linea').allTextContents(), ['15 dic · Zelle', '15 dic · Gasto fijo']);
+  assert.equal(await p.locator('.gasto b.texto-registro').first().textContent(), '<i>Bolsas</i>');
+  assert.equal(await p.locator('.caja-mes .badge').textContent(), 'Total: $305.00');
+  await captura(p, 'gastos');
+
+  // The ready order is charged in full and delivered.
+  await p.locator('[data-nav="ordenes"]').click();
+  await p.locator('.chip', { hasText: 'Todas' }).click();
+  await p.locator('.fila-orden', { hasText: 'T-0002' }).click();
+  await p.locator('.tab', { hasText: 'Pagos' }).click();
+  await p.getByPlaceholder('Monto').fill('43');
+  await p.locator('.paypick-boton', { hasText: 'Pago Móvil' }).click();
+  await p.getByRole('button', { name: 'Abonar', exact: true }).click();
+  await p.locator('.stepper-avanzar').click();
+  await p.getByRole('button', { name: 'Cerrar' }).click();
+
+  // The day's closing: figures, generated twice (one record), printed.
+  await p.locator('[data-nav="cierre"]').click();
+  await p.locator('[data-screen="cierre"] .balance-titulo').first().waitFor();
+  assert.equal(await p.locator('.periodo.activo').textContent(), 'Hoy');
+  assert.equal(await p.locator('.balance-titulo').first().textContent(), 'Trabajo entregado (1 órdenes)');
+  assert.equal(await p.locator('.neta b').textContent(), '$-272.00');
+  const filas = await p.evaluate(() =>
+    [...document.querySelectorAll('.balance-fila')].map(
+      (f) => f.children[0].textContent + ' | ' + f.children[1].textContent,
+    ),
+  );
+  assert.deepEqual(filas.slice(0, 5), [
+    'Mano de obra | $30.00',
+    'Repuestos (venta) | $13.00',
+    'Costo de esos repuestos | − $10.00',
+    'Ganancia en repuestos | $3.00',
+    'Gastos del período | − $305.00',
+  ]);
+  assert.ok(filas.includes('Cobrado en el período | $43.00 · Bs 4.300.00'), filas.join(' / '));
+  assert.ok(filas.includes('\u00a0\u00a0\u00a0Pago Móvil | $43.00'), filas.join(' / '));
+  await p.getByRole('button', { name: '✓ Generar cierre del día' }).click();
+  await p.getByRole('button', { name: '✓ Cierre de hoy generado — actualizar' }).click();
+  await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  const almacen = await p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-almacen')));
+  const lista = JSON.parse(almacen.taller_cierres);
+  assert.equal(lista.length, 1);
+  assert.deepEqual(Object.keys(lista[0]), [
+    'ts',
+    'entregas',
+    'totMO',
+    'totRep',
+    'costoRep',
+    'gastos',
+    'neta',
+    'cobrado',
+  ]);
+  assert.equal(lista[0].neta, -272);
+  await p.getByRole('button', { name: 'Imprimir cierre' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 1);
+  const recibo = await p.evaluate(() => window.__recibos[0]);
+  assert.ok(recibo.includes('Cierre · Hoy'), recibo.join(' / '));
+  assert.ok(recibo.includes('Pago Móvil | $43.00'), recibo.join(' / '));
+  await captura(p, 'cierre');
+
+  // "Balance" opens on this month.
+  await p.locator('[data-nav="balance"]').click();
+  assert.equal(await p.locator('[data-screen="balance"] .periodo.activo').textContent(), 'Este mes');
+
+  // Home follows: one order less, nothing owed by Ana, money in today; after 18:00 the promise is late.
+  await p.locator('[data-nav="home"]').click();
+  assert.deepEqual(await cifras(), ['1', '$10.00', '$43.00']);
+  assert.equal(await p.locator('.cifra-inicio .cifra-linea').first().textContent(), '0 listas para entregar');
+  await p.clock.runFor(8 * 3600000 + 60000);
+  await p.locator('[data-nav="ordenes"]').click();
+  await p.locator('[data-nav="home"]').click();
+  assert.equal(
+    await p.locator('.vencidas').textContent(),
+    '⚠ 1 orden con la entrega vencida: T-0001. Avísales o ajusta la fecha.',
+  );
+  assert.deepEqual(p.errores, []);
+});

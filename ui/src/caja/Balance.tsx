@@ -1,0 +1,102 @@
+// The balance of today or this month, and the day's closing. The same screen for
+// "Balance" (opens on this month) and "Cierre del día" (opens on today); every
+// figure comes from core.
+
+import { useState } from 'preact/hooks';
+import { send, useVersion, ver } from '../core';
+import { imprimirCierre } from '../documentos';
+import { Icon } from '../shell/Icon';
+import { Card, H } from '../shell/widgets';
+import './caja.css';
+
+export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
+  useVersion();
+  const [periodo, setPeriodo] = useState<'hoy' | 'mes'>(pantalla === 'cierre' ? 'hoy' : 'mes');
+  // Read once, when the screen opens; set after generating.
+  const [generado, setGenerado] = useState(() => ver('balance/abrir', {}));
+  const v = ver('balance/vista', { periodo });
+
+  const generar = () => {
+    send('balance/cierre', {});
+    setGenerado(true);
+  };
+
+  return (
+    <section class="pantalla balance" data-screen={pantalla}>
+      <div class="balance-cabecera">
+        <H
+          title="Balance"
+          sub="La radiografía del taller: cuánto es mano de obra, cuánto repuestos y cuánto te queda."
+        />
+        <div class="periodos" role="tablist">
+          {(['hoy', 'mes'] as const).map((p) => (
+            <button
+              key={p}
+              role="tab"
+              aria-selected={periodo === p}
+              class={'periodo' + (periodo === p ? ' activo' : '')}
+              onClick={() => setPeriodo(p)}
+            >
+              {p === 'hoy' ? 'Hoy' : 'Este mes'}
+            </button>
+          ))}
+        </div>
+      </div>
+
+      <Card class="caja-tarjeta">
+        <div class="balance-titulo">{v.titulo}</div>
+        <Fila label="Mano de obra" valor={v.mo} />
+        <Fila label="Repuestos (venta)" valor={v.rep} />
+        <Fila label="Costo de esos repuestos" valor={v.costoRep} clase="monto-neg" />
+        <Fila label="Ganancia en repuestos" valor={v.gananciaRep} clase="monto-pos" />
+        <Fila label="Gastos del período" valor={v.gastos} clase="monto-neg" />
+        <div class="neta">
+          <span>Ganancia neta</span>
+          <b class={v.netaNegativa ? 'monto-neg' : 'monto-pos'}>{v.neta}</b>
+        </div>
+        {periodo === 'hoy' && (
+          <>
+            <button class={'boton-ancho ' + (generado ? 'cierre-hecho' : 'boton-primario')} onClick={generar}>
+              {generado ? '✓ Cierre de hoy generado — actualizar' : '✓ Generar cierre del día'}
+            </button>
+            {generado && (
+              <div class="caja-nota centro">
+                Guardado en este equipo. Si registras más ventas hoy, vuelve a generarlo.
+              </div>
+            )}
+          </>
+        )}
+        <button class="boton-secundario boton-ancho" onClick={() => imprimirCierre(v.resumen)}>
+          <Icon name="printer" /> Imprimir cierre
+        </button>
+      </Card>
+
+      <Card class="caja-tarjeta">
+        <div class="balance-titulo">Mezcla de la venta</div>
+        <div class="mezcla" aria-hidden="true">
+          <div class="mezcla-mo" title="Mano de obra" style={{ width: v.pctMO + '%' }} />
+          <div class="mezcla-rep" title="Repuestos" style={{ width: 100 - v.pctMO + '%' }} />
+        </div>
+        <div class="mezcla-leyendas">
+          <span>{v.leyendaMO}</span>
+          <span>{v.leyendaRep}</span>
+        </div>
+        <Fila label="Cobrado en el período" valor={v.cobrado} clase="monto-pos" />
+        {v.porMetodo.map((m) => (
+          <Fila key={m.name} label={'\u00a0\u00a0\u00a0' + m.name} valor={m.monto} />
+        ))}
+        <Fila label="Pendiente por cobrar (todas)" valor={v.pendiente} clase="monto-ambar" />
+        <Fila label="Órdenes en curso" valor={String(v.enCurso)} />
+      </Card>
+    </section>
+  );
+}
+
+function Fila({ label, valor, clase }: { label: string; valor: string; clase?: string }) {
+  return (
+    <div class="balance-fila">
+      <span>{label}</span>
+      <b class={clase}>{valor}</b>
+    </div>
+  );
+}

@@ -1,0 +1,139 @@
+// Expenses: the fixed monthly costs (registered each month with one touch) and the
+// one-off expenses of the month. Sums, pending costs and texts come from core.
+
+import { useEffect, useState } from 'preact/hooks';
+import { hecho, send, useVersion, ver } from '../core';
+import { PayPick } from '../ordenes/PayPick';
+import { Icon } from '../shell/Icon';
+import { Badge, Card, CostField, H, inp, lab, SignoMas } from '../shell/widgets';
+import './caja.css';
+
+export function Gastos() {
+  useVersion();
+  // The fixed costs are read when the screen opens.
+  useEffect(() => void send('gastos/abrir', {}), []);
+  const [fijoDesc, setFijoDesc] = useState('');
+  const [fijoMonto, setFijoMonto] = useState('');
+  const [desc, setDesc] = useState('');
+  const [monto, setMonto] = useState('');
+  const [metodo, setMetodo] = useState('efectivo');
+  const v = ver('gastos/vista', { fijoDesc, fijoMonto, desc, monto });
+
+  const agregarFijo = () => {
+    if (!hecho('gastos/fijo/agregar', { desc: fijoDesc, monto: fijoMonto })) return;
+    setFijoDesc('');
+    setFijoMonto('');
+  };
+  const agregar = () => {
+    if (!hecho('gastos/agregar', { desc, monto, metodo })) return;
+    setDesc('');
+    setMonto('');
+  };
+
+  return (
+    <section class="pantalla gastos" data-screen="gastos">
+      <H
+        title="Gastos"
+        sub="Los fijos se repiten cada mes (alquiler, servicios, sueldos). Los del mes son puntuales."
+      />
+      <Card class="caja-tarjeta">
+        <div class="caja-titulo">
+          <span>📌 Gastos fijos mensuales</span>
+          {v.fijos.total && <Badge color="#C6A15B">{v.fijos.total}</Badge>}
+        </div>
+        {v.fijos.filas.map((f) => (
+          <div class="fijo" key={f.id}>
+            <div class="fijo-textos">
+              <b class="texto-registro">{f.desc}</b>
+              <div class="fijo-linea">{f.linea}</div>
+            </div>
+            {f.registrado ? (
+              <Badge color="#2ED8A3">✓ Este mes</Badge>
+            ) : (
+              <button class="boton-secundario" onClick={() => send('gastos/fijo/registrar', { id: f.id })}>
+                Registrar este mes
+              </button>
+            )}
+            <button
+              class="boton-quitar"
+              title="Quitar de los fijos"
+              aria-label="Quitar de los fijos"
+              onClick={() => send('gastos/fijo/quitar', { id: f.id })}
+            >
+              ×
+            </button>
+          </div>
+        ))}
+        {v.fijos.pendientes && (
+          <button class="boton-primario boton-ancho" onClick={() => send('gastos/fijo/registrarTodos', {})}>
+            {v.fijos.pendientes}
+          </button>
+        )}
+        {v.fijos.todos && <div class="caja-bien">✓ Todos los gastos fijos de este mes ya están registrados.</div>}
+        <div class="caja-entrada">
+          <label class="campo">
+            <span class={lab}>Nuevo gasto fijo</span>
+            <input
+              class={inp}
+              placeholder="Ej: Alquiler del local"
+              aria-label="Nuevo gasto fijo"
+              value={fijoDesc}
+              onInput={(e) => setFijoDesc(e.currentTarget.value)}
+            />
+          </label>
+          <CostField label="Monto" value={fijoMonto} onChange={setFijoMonto} />
+          <button class="boton-primario" disabled={!v.fijos.puedeAgregar} onClick={agregarFijo}>
+            <SignoMas /> Agregar
+          </button>
+        </div>
+        <div class="caja-nota">Se definen una sola vez. Cada mes tocas “Registrar” y entran al balance de ese mes.</div>
+      </Card>
+
+      <Card class="caja-tarjeta">
+        <div class="caja-titulo">💸 Gasto del mes (puntual)</div>
+        <div class="caja-entrada">
+          <label class="campo">
+            <span class={lab}>Descripción</span>
+            <input
+              class={inp}
+              placeholder="Ej: Mercancía nueva, bolsas…"
+              aria-label="Descripción"
+              value={desc}
+              onInput={(e) => setDesc(e.currentTarget.value)}
+            />
+          </label>
+          <CostField label="Monto" value={monto} onChange={setMonto} />
+        </div>
+        <div class={lab}>Pagado con</div>
+        <PayPick value={metodo} onChange={setMetodo} />
+        <button class="boton-primario boton-ancho" disabled={!v.puedeAgregar} onClick={agregar}>
+          Registrar gasto
+        </button>
+      </Card>
+
+      <div class="caja-titulo caja-mes">
+        <span>Este mes</span>
+        <Badge color="#F5A623">{v.totalMes}</Badge>
+      </div>
+      {v.mes.length === 0 ? (
+        <Card class="caja-vacio">Sin gastos este mes.</Card>
+      ) : (
+        v.mes.map((g) => (
+          <Card class="gasto" key={g.id}>
+            <span class="gasto-icono" aria-hidden="true">
+              {g.icono ? <Icon name={g.icono} /> : g.emoji}
+            </span>
+            <div class="gasto-textos">
+              <b class="texto-registro">{g.desc}</b>
+              <div class="gasto-linea texto-registro">{g.linea}</div>
+            </div>
+            <b class="gasto-monto">{g.monto}</b>
+            <button class="boton-quitar" aria-label="Borrar gasto" onClick={() => send('gastos/quitar', { id: g.id })}>
+              ×
+            </button>
+          </Card>
+        ))
+      )}
+    </section>
+  );
+}
