@@ -351,6 +351,60 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("clientes=%s\n", qPrintable(clientes.join(", ")));
     std::printf("repuestos=%s\n", ventana.almacen().valores().at("taller_repuestos").constData());
     std::printf("entregadas=%s\n", qPrintable(entregas.lista.join(" ")));
+  } else if (nombre == "caja") {
+    // A fixed cost and a one-off expense, the seeded order charged and delivered, the
+    // day's closing generated and printed; then "Inicio".
+    esperarJs(v, kAyudasJs);
+    std::printf("pasos=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      const q = (s) => document.querySelector(s);
+      const boton = (t) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === t);
+      const costo = (i, v) => {
+        const e = document.querySelectorAll('.costo-campo input')[i];
+        if (e.value === v) return true;
+        e.value = v;
+        e.dispatchEvent(new Event('input', { bubbles: true }));
+        return false;
+      };
+      const ir = (id) => (q('[data-screen="' + id + '"]:not(.bloqueo)') ? true
+        : window.__hay('PIN') ? (window.__poner('PIN', '2468') && window.__paso('Entrar'), false)
+        : (q('[data-nav="' + id + '"]').click(), false));
+      if (!window.__impreso) {
+        window.__impreso = 'no';
+        addEventListener('vora-impreso', () => { window.__impreso = 'si'; });
+      }
+      const pasos = [
+        () => ir('gastos'),
+        () => window.__poner('Nuevo gasto fijo', 'Alquiler') & costo(0, '300'),
+        () => q('.fijo') ? true : (boton('＋ Agregar')?.click(), false),
+        () => q('.caja-bien') ? true : (boton('Registrar este mes')?.click(), false),
+        () => window.__poner('Descripción', 'Bolsas') & costo(1, '5'),
+        () => document.querySelectorAll('.gasto').length === 2 || (boton('Registrar gasto')?.click(), false),
+        () => ir('ordenes'),
+        () => q('[role="dialog"]') ? true : (q('.fila-orden')?.click(), false),
+        () => q('.tab.activa')?.textContent.startsWith('Pagos') || ([...document.querySelectorAll('.tab')].find((t) => t.textContent.startsWith('Pagos'))?.click(), false),
+        () => { const e = q('input[placeholder="Monto"]'); if (e.value === '20') return true; e.value = '20'; e.dispatchEvent(new Event('input', { bubbles: true })); return false; },
+        () => q('.abono') ? true : (boton('Abonar')?.click(), false),
+        () => !q('.stepper-avanzar') || (q('.stepper-avanzar').click(), false),
+        () => !q('[role="dialog"]') || (window.__paso('✕'), false),
+        () => ir('cierre'),
+        () => !!boton('✓ Cierre de hoy generado — actualizar') || (boton('✓ Generar cierre del día')?.click(), false),
+        () => window.__impreso === 'si' || (window.__pulsado ? false : (window.__pulsado = true, boton('Imprimir cierre').click(), false)),
+        () => ir('home'),
+      ];
+      window.__n ??= 0;
+      while (window.__n < pasos.length && pasos[window.__n]()) window.__n++;
+      window.__visto = document.querySelector('.contenido')?.innerText;
+      return window.__n === pasos.length ? window.__n + ' de ' + pasos.length : '';
+    })())JS")));
+    std::printf("inicio=%s\n",
+                qPrintable(esperarJs(
+                    v, "[...document.querySelectorAll('.cifra-grande')].map((e) => e.textContent).join(' ')")));
+    std::printf("llego=%s\n",
+                qPrintable(esperarJs(v, "String(window.__n) + ' ' + (window.__visto ?? '').slice(0, 300)")));
+    QTest::qWait(1500);
+    std::printf("cierres=%s\n", ventana.almacen().valores().count("taller_cierres")
+                                    ? ventana.almacen().valores().at("taller_cierres").constData()
+                                    : "ninguno");
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
     // (Clicked again only if the first click has shown nothing after 5 s.)
@@ -547,6 +601,33 @@ class HostTest : public QObject {
     QCOMPARE(ArchivosApp::recurso("/qwebchannel.js"), QString(":/qtwebchannel/qwebchannel.js"));
     for (const char* fuera : {"/../app/index.html", "/no-existe.js", "/%2e%2e/x", "index.html", "/a\\b"})
       QVERIFY2(ArchivosApp::recurso(fuera).isEmpty(), fuera);
+  }
+
+  // Expenses, a charged delivery, the day's closing printed through the real printer
+  // path, and the home figures after it.
+  void gastosCierreEInicioEnLaVentana() {
+    QTemporaryDir d;
+    const QString pdf = d.path() + "/cierre.pdf";
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    e.insert("VORA_IMPRIMIR_PDF", pdf);
+    QVERIFY(sembrar(d.path() + "/data", "2468"));
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "caja"}, nullptr, &e);
+    QVERIFY2(salida.contains("pasos=17 de 17"), qPrintable(salida));
+    // The order of $20 paid and delivered today; $305 spent.
+    QVERIFY2(salida.contains("inicio=0 $0.00 $20.00"), qPrintable(salida));
+    QVERIFY2(
+        salida.contains(R"("entregas":1,"totMO":20,"totRep":0,"costoRep":0,"gastos":305,"neta":-285,"cobrado":20})"),
+        qPrintable(salida));
+    // The printed closing: one receipt page, 76 mm wide (215.43 pt).
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString bytes = QString::fromLatin1(f.readAll());
+    const auto m = QRegularExpression(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])").match(bytes);
+    QVERIFY2(m.hasMatch() && qAbs(m.captured(1).toDouble() - 215.43) < 1, qPrintable(bytes.left(300)));
+    if (qEnvironmentVariableIsSet("CAPTURAS"))
+      QProcess::execute("pdftoppm",
+                        {"-r", "96", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-cierre"});
   }
 
   // The customers and the inventory in the real window, as the owner uses them.
