@@ -18,6 +18,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarClientes(registro_);
   registrarInventario(registro_);
   registrarCaja(registro_);
+  registrarReportes(registro_);
   app_ = std::make_unique<App>(backend, platform);
 }
 

@@ -45,5 +45,6 @@ void registrarAdmin(Registro& r);
 void registrarClientes(Registro& r);
 void registrarInventario(Registro& r);
 void registrarCaja(Registro& r);
+void registrarReportes(Registro& r);
 
 }  // namespace vora

@@ -1,4 +1,4 @@
-// The money screens in the page's engine, over 10,000 generated orders with 40,000
+// The money screens and the reports in the page's engine, over 10,000 generated orders with 40,000
 // payments and 2,000 expenses: the balance of the month, the day's closing (its
 // figures and the stored record) and the home screen. Run after the wasm build:
 //   node core/bench/caja_bench.mjs
@@ -55,6 +55,9 @@ console.log(`  cierre del día (cifras): ${ms(mediana(() => send('balance/vista'
 console.log(`  generar el cierre (cifras y registro): ${ms(mediana(() => send('balance/cierre', {})))}`);
 console.log(`  inicio (las primeras 60 listas): ${ms(mediana(() => send('inicio/vista', { cuantas: 60 })))}`);
 console.log(`  inicio con todas las listas: ${ms(mediana(() => send('inicio/vista', {})))}`);
+console.log(`  reportes de 12 meses con sus gráficos y metas: ${ms(mediana(() => send('reportes/vista', { meses: 12, meta: '500' })))}`);
+console.log(`  reportes de 6 meses: ${ms(mediana(() => send('reportes/vista', { meses: 6, meta: '' })))}`);
+console.log(`  el CSV de 12 meses: ${ms(mediana(() => send('reportes/csv', { meses: 12 })))}`);
 console.log(`  gastos del mes: ${ms(mediana(() => send('gastos/vista', { fijoDesc: '', fijoMonto: '', desc: '', monto: '' })))}`);
 const vi = send('inicio/vista', {}).ok;
 console.log(`  (inicio con ${vi.listas.length} listas, ${vi.proximas.length} próximas y un aviso de ${vi.vencidas?.length ?? 0} caracteres)`);

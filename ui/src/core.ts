@@ -160,6 +160,72 @@ export interface VistaInicio {
   listas: { id: number; emoji: string; titulo: string; linea: string }[];
 }
 
+export interface GraficoReporte {
+  nombre: string;
+  ancho: number;
+  alto: number;
+  lineas: { x1: number; x2: number; y: number; etiqueta: string; xEtiqueta: number }[];
+  barras: { x: number; y: number; w: number; h: number; color: string; opacidad: number; titulo: string }[];
+  textos: { x: number; y: number; texto: string; clase: string }[];
+  serie?: {
+    linea: string;
+    area: string;
+    arriba: number;
+    abajo: number;
+    puntos: { x: number; y: number; zonaX: number; zonaW: number; titulo: string }[];
+  };
+}
+
+export interface VistaMetas {
+  fijos: string;
+  campoMargen: string;
+  usarReal: string | null;
+  estado: 'sinMargen' | 'margenCero' | 'equilibrio';
+  mensaje: string;
+  equilibrio?: string;
+  equilibrioBs?: string;
+  cobertura?: number;
+  cubierto?: boolean;
+  meta: { mensual: string; diariaLabel: string; diaria: string } | null;
+  sinMargenParaMeta: boolean;
+  amarillo: number;
+  verde: number;
+  leyenda: string;
+}
+
+export interface VistaReportes {
+  meses: number;
+  tiles: { label: string; valor: string; cambio: { texto: string; sube: boolean } | null; linea: string }[];
+  flujo: GraficoReporte;
+  neta: GraficoReporte;
+  diario: GraficoReporte;
+  destino:
+    | { forma: 'sinVentas' | 'perdida'; sub: string; mensaje: string }
+    | {
+        forma: 'reparto';
+        sub: string;
+        pctCosto: number;
+        pctGastos: number;
+        pctNeta: number;
+        ventas: string;
+        costo: string;
+        gastos: string;
+        netaLabel: string;
+        neta: string;
+      };
+  metodos: { name: string; color: string; largo: number; monto: string; pct: string }[];
+  top: { name: string; largo: number; opacidad: number; monto: string }[];
+  salud: {
+    margen: string;
+    margenPositivo: boolean;
+    gastosVsVentas: string;
+    porCobrar: string;
+    mesesPositivos: number;
+    reserva: string;
+  };
+  metas: VistaMetas;
+}
+
 export interface FormRepuesto {
   nombre: string;
   costo: string;
@@ -409,6 +475,11 @@ export interface Llamadas {
   'balance/vista': [{ periodo: 'hoy' | 'mes' }, VistaBalance];
   'balance/cierre': [SinArgs, null];
   'inicio/vista': [{ cuantas: number }, VistaInicio];
+  'reportes/abrir': [SinArgs, null];
+  'reportes/vista': [{ meses: 6 | 12; meta: string }, VistaReportes];
+  'reportes/csv': [{ meses: 6 | 12 }, { nombre: string; texto: string }];
+  'reportes/margen': [{ texto: string }, null];
+  'reportes/umbral': [{ campo: 'amarillo' | 'verde'; texto: string }, null];
   'inventario/abrir': [SinArgs, null];
   'inventario/vista': [FormRepuesto, VistaInventario];
   'inventario/agregar': [FormRepuesto, boolean];
@@ -480,6 +551,8 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'gastos/fijo/registrar',
   'gastos/fijo/registrarTodos',
   'balance/cierre',
+  'reportes/margen',
+  'reportes/umbral',
   'inventario/agregar',
   'inventario/stock',
   'inventario/quitar',

@@ -7,6 +7,7 @@ import { Repuestos } from '../inventario/Repuestos';
 import { Balance } from '../caja/Balance';
 import { Gastos } from '../caja/Gastos';
 import { Inicio } from '../caja/Inicio';
+import { Reportes } from '../reportes/Reportes';
 import { Ordenes } from '../ordenes/Ordenes';
 import type { VistaShell } from '../core';
 import { PinCard } from './PinCard';
@@ -28,6 +29,7 @@ export function Pantalla({ vista }: { vista: VistaShell }) {
   if (vista.screen === 'balance' || vista.screen === 'cierre')
     return <Balance key={vista.screen} pantalla={vista.screen} />;
   if (vista.screen === 'home') return <Inicio />;
+  if (vista.screen === 'reportes') return <Reportes />;
   return (
     <section class="pantalla" data-screen={vista.screen}>
       <h1>{vista.titulo}</h1>

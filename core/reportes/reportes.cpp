@@ -1,0 +1,139 @@
+#include "reportes/reportes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "domain/catalogos.h"
+#include "domain/dinero.h"
+#include "json/json.h"
+#include "time/calendario.h"
+
+namespace vora::reportes {
+
+double redondear(double v) { return std::floor(v + 0.5) + 0.0; }
+
+std::string km(double v) {
+  const double r = redondear(v);
+  if (r >= 1000) {
+    const double miles = redondear(r / 100) / 10;
+    return "$" + json::numero(miles) + "k";
+  }
+  return "$" + json::numero(r);
+}
+
+std::optional<Cambio> cambio(double a, double b) {
+  if (b == 0 || !std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
+  const double c = redondear((a - b) / std::fabs(b) * 100);
+  return Cambio{(c >= 0 ? "+" : "") + json::numero(c) + "%", a >= b};
+}
+
+std::vector<Mes> ventana(const Ordenes& ordenes, const Gastos& gastos, double ahora, int R) {
+  const auto hoy = tiempo::local(ahora);
+  std::vector<Mes> meses(static_cast<size_t>(R));
+  for (int i = 0; i < R; ++i) {
+    int mes = hoy.mes - (R - 1 - i), anio = hoy.anio;
+    while (mes < 1) {
+      mes += 12;
+      --anio;
+    }
+    Mes& m = meses[static_cast<size_t>(i)];
+    m.label = std::string(MESES3[mes - 1]);
+    m.inicio = tiempo::desdeLocal(anio, mes, 1);
+    m.fin = mes == 12 ? tiempo::desdeLocal(anio + 1, 1, 1) : tiempo::desdeLocal(anio, mes + 1, 1);
+  }
+  const double desde = meses.front().inicio, hasta = meses.back().fin;
+  auto cual = [&](double t) -> Mes* {
+    if (!(t >= desde && t < hasta)) return nullptr;
+    for (auto& m : meses)
+      if (t >= m.inicio && t < m.fin) return &m;
+    return nullptr;
+  };
+  for (const auto& o : ordenes) {
+    if (o.estado.value_or("") == "entregado") {
+      const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : o.ts.value_or(0);
+      if (Mes* m = cual(cuando)) {
+        m->ventas += moTotal(o) + repTotal(o);
+        m->costo += repCosto(o);
+        m->count++;
+      }
+    }
+    for (const auto& a : abonosDe(o)) {
+      const double monto = a.monto.value_or(0);
+      if (!a.ts || !std::isfinite(monto)) continue;
+      if (Mes* m = cual(*a.ts)) m->entro += monto;
+    }
+  }
+  for (const auto& g : gastos) {
+    const double monto = g.monto.value_or(0);
+    if (!std::isfinite(monto)) continue;
+    if (Mes* m = cual(g.ts.value_or(0))) m->salio += monto;
+  }
+  for (auto& m : meses) m.neta = m.ventas - m.costo - m.salio;
+  return meses;
+}
+
+Actual actual(const Ordenes& ordenes, const std::vector<Mes>& meses, double ahora) {
+  Actual r;
+  const Mes& c = meses.back();
+  r.ticket = c.count > 0 ? c.ventas / c.count : 0;
+  r.margen = c.ventas > 0 ? redondear(c.neta / c.ventas * 100) : 0;
+  r.gastosVsVentas = c.ventas > 0 ? redondear(c.salio / c.ventas * 100) : 0;
+  for (auto it = meses.rbegin(); it != meses.rend() && it->neta > 0; ++it) ++r.mesesPositivos;
+  double salio = 0;
+  for (const auto& m : meses) salio += m.salio;
+  r.reserva = redondear(salio / static_cast<double>(meses.size()) * 3);
+
+  std::vector<double> porClave(PAY.size(), 0);
+  std::vector<std::pair<std::string, double>> top;
+  std::map<std::string, size_t> dondeTop;
+  double manoDeObra = 0;
+  const double hoy = tiempo::inicioDia(ahora);
+  r.diario.resize(14);
+  for (int k = 0; k < 14; ++k) r.diario[static_cast<size_t>(k)] = {hoy - (13 - k) * 86400000.0, 0};
+  for (const auto& o : ordenes) {
+    r.porCobrar += saldo(o);
+    for (const auto& a : abonosDe(o)) {
+      const double monto = a.monto.value_or(0);
+      if (!a.ts || !std::isfinite(monto)) continue;
+      if (*a.ts >= c.inicio && *a.ts < c.fin) {
+        r.cobradoMes += monto;
+        for (size_t k = 0; k < PAY.size(); ++k)
+          if (a.metodo && *a.metodo == PAY[k].key) porClave[k] += monto;
+      }
+      for (auto& [inicio, suma] : r.diario)
+        if (*a.ts >= inicio && *a.ts < inicio + 86400000.0) suma += monto;
+    }
+    if (o.estado.value_or("") != "entregado") continue;
+    const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : o.ts.value_or(0);
+    if (!(cuando >= c.inicio && cuando < c.fin)) continue;
+    for (const auto& l : repDe(o)) {
+      const std::string nombre = l.name && !l.name->empty() ? *l.name : "Repuesto";
+      auto [it, nuevo] = dondeTop.try_emplace(nombre, top.size());
+      if (nuevo) top.emplace_back(nombre, 0);
+      top[it->second].second += l.precio.value_or(0) * cantidadDe(l);
+    }
+    manoDeObra += moTotal(o);
+  }
+  if (manoDeObra > 0) top.emplace_back("Mano de obra (servicios)", manoDeObra);
+  std::stable_sort(top.begin(), top.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (top.size() > 5) top.resize(5);
+  r.top = std::move(top);
+  for (size_t k = 0; k < PAY.size(); ++k)
+    if (porClave[k] != 0) r.porMetodo.emplace_back(PAY[k].key, porClave[k]);
+  std::stable_sort(r.porMetodo.begin(), r.porMetodo.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return r;
+}
+
+std::string nombreCsv(int R) { return "VORA-taller-reportes-" + std::to_string(R) + "meses.csv"; }
+
+std::string csv(const std::vector<Mes>& meses) {
+  std::string o = "Mes,Ventas USD,Costo repuestos USD,Gastos USD,Ganancia neta USD,Entro (cobrado) USD";
+  for (const auto& m : meses)
+    o += "\n" + m.label + "," + json::numero(m.ventas) + "," + json::numero(m.costo) + "," + json::numero(m.salio) +
+         "," + json::numero(m.neta) + "," + json::numero(m.entro);
+  return o;
+}
+
+}  // namespace vora::reportes
