@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -405,6 +407,46 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("cierres=%s\n", ventana.almacen().valores().count("taller_cierres")
                                     ? ventana.almacen().valores().at("taller_cierres").constData()
                                     : "ninguno");
+  } else if (nombre == "reportes") {
+    // The reports over the seeded orders: 12 months, the CSV saved through the real
+    // save dialog (answered with the name in VORA_PRUEBA_CSV), a profit target.
+    QTimer dialogo;
+    QObject::connect(&dialogo, &QTimer::timeout, [&dialogo] {
+      auto* f = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!f) return;
+      dialogo.stop();
+      std::printf("dialogo=%s|%s\n", qPrintable(f->windowTitle()), qPrintable(f->nameFilters().join(";")));
+      const QFileInfo destino(qEnvironmentVariable("VORA_PRUEBA_CSV"));
+      f->setDirectory(destino.absolutePath());
+      auto* campo = f->findChild<QLineEdit*>("fileNameEdit");
+      campo->setText(destino.completeBaseName());
+      QTest::keyClick(campo, Qt::Key_Return);
+    });
+    dialogo.start(100);
+    esperarJs(v, kAyudasJs);
+    std::printf("pasos=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      const q = (s) => document.querySelector(s);
+      const boton = (t) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === t);
+      const pasos = [
+        () => (q('[data-screen="reportes"]:not(.bloqueo)') ? true
+               : window.__hay('PIN') ? (window.__poner('PIN', '2468') && window.__paso('Entrar'), false)
+               : (q('[data-nav="reportes"]').click(), false)),
+        () => document.querySelectorAll('svg[aria-label="Flujo de caja mensual"] .grafico-mes').length === 12 ||
+              (boton('12 meses').click(), false),
+        () => (window.__barra = q('svg[aria-label="Flujo de caja mensual"] rect title')?.textContent ?? '', true),
+        () => (boton('⬇ CSV').click(), true),
+        () => window.__poner('Ganancia que quieres al mes ($)', '500'),
+        () => document.querySelectorAll('.metas-valor').length === 2 ||
+              (window.__poner('Margen', '40'), false),
+      ];
+      window.__n ??= 0;
+      while (window.__n < pasos.length && pasos[window.__n]()) window.__n++;
+      return window.__n === pasos.length ? window.__n + ' de ' + pasos.length : '';
+    })())JS")));
+    std::printf("barra=%s\n", qPrintable(esperarJs(v, "window.__barra || 'ninguna'")));
+    std::printf(
+        "metas=%s\n",
+        qPrintable(esperarJs(v, "[...document.querySelectorAll('.metas-valor')].map((e) => e.textContent).join(' ')")));
   } else if (nombre == "escribir") {
     // A change through the program itself: the theme switch of the first-run screen.
     // (Clicked again only if the first click has shown nothing after 5 s.)
@@ -628,6 +670,33 @@ class HostTest : public QObject {
     if (qEnvironmentVariableIsSet("CAPTURAS"))
       QProcess::execute("pdftoppm",
                         {"-r", "96", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-cierre"});
+  }
+
+  // The reports in the real window: 12 months, a bar's hover text, the CSV through
+  // the save dialog read back as CSV, and a profit target.
+  void reportesEnLaVentana() {
+    QTemporaryDir d;
+    const QString csv = d.path() + "/reporte.csv";
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    e.insert("VORA_PRUEBA_CSV", csv);
+    QVERIFY(sembrar(d.path() + "/data", "2468"));
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "reportes"}, nullptr, &e);
+    QVERIFY2(salida.contains("pasos=6 de 6"), qPrintable(salida));
+    QVERIFY2(salida.contains("dialogo=Guardar archivo|Hoja de cálculo CSV (*.csv)"), qPrintable(salida));
+    // (Month names and the days of the month depend on today's date.)
+    QVERIFY2(salida.contains(QRegularExpression("barra=[A-Z][a-z]{2} · Entró \\$[0-9.]+\n")), qPrintable(salida));
+    QVERIFY2(salida.contains(QRegularExpression("metas=\\$1\\.250\\.00 \\$(40\\.32|41\\.67|43\\.10|44\\.64)\n")),
+             qPrintable(salida));
+    // Read back by a CSV reader: a header and one row per month, six columns each.
+    QProcess py;
+    py.start("python3", {"-c",
+                         "import csv,sys\nr=list(csv.reader(open(sys.argv[1],newline='',encoding='utf-8')))\n"
+                         "print(len(r),set(len(x) for x in r),r[0][0])",
+                         csv});
+    QVERIFY(py.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(py.readAllStandardOutput()).trimmed(), QString("13 {6} Mes"));
+    QCOMPARE(QFile(csv).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
   }
 
   // The customers and the inventory in the real window, as the owner uses them.
