@@ -101,6 +101,8 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
 }
 
 Ventana::~Ventana() {
+  // Work still running aside (a store commit, a file) uses members that go below.
+  puente_->esperarTrabajo(10000);
   // The page must go before the profile it belongs to.
   delete vista_;
   delete perfil_;
