@@ -38,6 +38,18 @@ App::App(StorageBackend& backend, Platform& platform)
       pin_(leerPin(store_)),
       semilla_(static_cast<uint64_t>(inicio_) | 1) {}
 
+Persist<CodecDe<Finanzas>>& App::finanzas(bool deNuevo) {
+  if (deNuevo) finanzas_.reset();
+  if (!finanzas_) finanzas_.emplace(store_, claves::kFinanzas, finanzasDefecto());
+  return *finanzas_;
+}
+
+Persist<CodecDe<GastosFijos>>& App::gastosFijos(bool deNuevo) {
+  if (deNuevo) gastosFijos_.reset();
+  if (!gastosFijos_) gastosFijos_.emplace(store_, claves::kGastosFijos, GastosFijos{});
+  return *gastosFijos_;
+}
+
 bool App::primerUso() const { return cfg.valor().rubro.value_or("").empty(); }
 
 std::string App::nombreNeg() const {

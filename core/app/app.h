@@ -33,10 +33,10 @@ class App {
   Persist<CodecDe<Gastos>> gastos;
   Persist<CodecDe<Perfil>> perfil;
   Persist<CodecDe<Config>> cfg;
-  // Bound by the inventory screen each time it opens (read then, written once).
-  std::optional<Persist<CodecDe<Finanzas>>> finanzas;
-  // Bound by the expenses screen each time it opens.
-  std::optional<Persist<CodecDe<GastosFijos>>> gastosFijos;
+  // Records bound by the screens that show them: made on first use, and made anew
+  // (read again, written once) with `deNuevo` when such a screen opens.
+  Persist<CodecDe<Finanzas>>& finanzas(bool deNuevo = false);
+  Persist<CodecDe<GastosFijos>>& gastosFijos(bool deNuevo = false);
 
   double bcv() const { return bcv_; }
   // When this run of the program started (the sample data are dated from it).
@@ -106,6 +106,8 @@ class App {
   std::optional<std::string> pin_;
   bool unlocked_ = false;
   std::string screen_ = "home";
+  std::optional<Persist<CodecDe<Finanzas>>> finanzas_;
+  std::optional<Persist<CodecDe<GastosFijos>>> gastosFijos_;
   uint64_t semilla_;
 };
 

@@ -25,11 +25,7 @@ using json::Objeto;
 
 // ---- expenses ---------------------------------------------------------------
 
-// The fixed costs, bound when the screen opens (and on first use).
-const GastosFijos& fijos(App& app) {
-  if (!app.gastosFijos) app.gastosFijos.emplace(app.store(), claves::kGastosFijos, GastosFijos{});
-  return app.gastosFijos->valor();
-}
+const GastosFijos& fijos(App& app) { return app.gastosFijos().valor(); }
 
 std::string filaGasto(const Gasto& g) {
   Objeto o;
@@ -228,8 +224,7 @@ std::string vistaInicio(App& app, size_t cuantas) {
 
 void registrarCaja(Registro& r) {
   r.agregar("gastos/abrir", [](const rapidjson::Value&, App& app) {
-    app.gastosFijos.reset();
-    fijos(app);
+    app.gastosFijos(true);
     return Resultado::valor("null");
   });
   r.agregar("gastos/vista", [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaGastos(app, a)); });
@@ -251,8 +246,7 @@ void registrarCaja(Registro& r) {
   r.agregar("gastos/fijo/agregar", [](const rapidjson::Value& a, App& app) {
     auto f = caja::gastoFijo(args::texto(a, "desc"), args::texto(a, "monto"), app.ahora());
     if (!f) return Resultado::valor("false");
-    fijos(app);
-    app.gastosFijos->modificar([&](GastosFijos& l) {
+    app.gastosFijos().modificar([&](GastosFijos& l) {
       l.push_back(std::move(*f));
       return true;
     });
@@ -260,8 +254,7 @@ void registrarCaja(Registro& r) {
   });
   r.agregar("gastos/fijo/quitar", [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
-    fijos(app);
-    const bool hecho = app.gastosFijos->modificar([&](GastosFijos& l) {
+    const bool hecho = app.gastosFijos().modificar([&](GastosFijos& l) {
       return std::erase_if(l, [&](const GastoFijo& f) { return f.id.value_or(-1) == id; }) > 0;
     });
     return Resultado::valor(hecho ? "true" : "false");

@@ -7,7 +7,6 @@
 #include "domain/dinero.h"
 #include "inventario/inventario.h"
 #include "json/objeto.h"
-#include "store/claves.h"
 
 namespace vora {
 
@@ -20,11 +19,6 @@ constexpr const char* kPreguntaQuitar = "¿Eliminar este repuesto del inventario
 
 inventario::FormRepuesto formulario(const rapidjson::Value& a) {
   return {args::texto(a, "nombre"), args::texto(a, "costo"), args::texto(a, "stock"), args::texto(a, "margen")};
-}
-
-const Finanzas& finanzas(App& app) {
-  if (!app.finanzas) app.finanzas.emplace(app.store(), claves::kFinanzas, finanzasDefecto());
-  return app.finanzas->valor();
 }
 
 std::string item(const Repuesto& r, double margenRep, double tasa) {
@@ -55,7 +49,7 @@ std::string vista(App& app, const inventario::FormRepuesto& f) {
     o.raw("aviso", Objeto().txt("texto", a->texto).si("rojo", a->rojo).fin());
   else
     o.nulo("aviso");
-  if (auto c = inventario::chip(f, margenRep, finanzas(app)))
+  if (auto c = inventario::chip(f, margenRep, app.finanzas().valor()))
     o.raw("chip", Objeto().txt("texto", c->texto).txt("color", c->color).txt("fondo", c->fondo).fin());
   else
     o.nulo("chip");
@@ -69,8 +63,7 @@ std::string vista(App& app, const inventario::FormRepuesto& f) {
 void registrarInventario(Registro& r) {
   // Opening the screen binds the finance settings anew (their thresholds colour the chip).
   r.agregar("inventario/abrir", [](const rapidjson::Value&, App& app) {
-    app.finanzas.reset();
-    finanzas(app);
+    app.finanzas(true);
     return Resultado::valor("null");
   });
   r.agregar("inventario/vista",

@@ -13,7 +13,6 @@
 #include "reportes/graficos.h"
 #include "reportes/metas.h"
 #include "reportes/reportes.h"
-#include "store/claves.h"
 #include "time/calendario.h"
 
 namespace vora {
@@ -25,15 +24,6 @@ using json::Objeto;
 using reportes::redondear;
 
 int ventanaDe(const rapidjson::Value& a) { return args::numero(a, "meses", 6) == 12 ? 12 : 6; }
-
-const Finanzas& finanzas(App& app) {
-  if (!app.finanzas) app.finanzas.emplace(app.store(), claves::kFinanzas, finanzasDefecto());
-  return app.finanzas->valor();
-}
-const GastosFijos& fijos(App& app) {
-  if (!app.gastosFijos) app.gastosFijos.emplace(app.store(), claves::kGastosFijos, GastosFijos{});
-  return app.gastosFijos->valor();
-}
 
 std::string badge(const std::optional<reportes::Cambio>& c) {
   if (!c) return "null";
@@ -100,9 +90,9 @@ std::string destino(const reportes::Mes& c, double margen) {
 }
 
 std::string metas(App& app, const std::vector<reportes::Mes>& meses, std::string_view metaTexto) {
-  const Finanzas& fz = finanzas(app);
+  const Finanzas& fz = app.finanzas().valor();
   double totalFijos = 0;
-  for (const auto& f : fijos(app)) totalFijos += f.monto && std::isfinite(*f.monto) ? *f.monto : 0;
+  for (const auto& f : app.gastosFijos().valor()) totalFijos += f.monto && std::isfinite(*f.monto) ? *f.monto : 0;
   double ventas = 0, costo = 0;
   for (const auto& m : meses) {
     ventas += m.ventas;
@@ -213,10 +203,8 @@ std::string vista(App& app, int R, std::string_view meta) {
 void registrarReportes(Registro& r) {
   // Opening the screen binds the finance settings and the fixed costs anew.
   r.agregar("reportes/abrir", [](const rapidjson::Value&, App& app) {
-    app.finanzas.reset();
-    app.gastosFijos.reset();
-    finanzas(app);
-    fijos(app);
+    app.finanzas(true);
+    app.gastosFijos(true);
     return Resultado::valor("null");
   });
   r.agregar("reportes/vista", [](const rapidjson::Value& a, App& app) {
@@ -230,8 +218,7 @@ void registrarReportes(Registro& r) {
   // The margin override, stored as typed; an empty field removes it.
   r.agregar("reportes/margen", [](const rapidjson::Value& a, App& app) {
     const std::string t = args::texto(a, "texto");
-    finanzas(app);
-    app.finanzas->modificar([&](Finanzas& f) {
+    app.finanzas().modificar([&](Finanzas& f) {
       f.margenManual = t.empty() ? Nulable<std::string>() : Nulable<std::string>(t);
       return true;
     });
@@ -242,8 +229,7 @@ void registrarReportes(Registro& r) {
     const std::string campo = args::texto(a, "campo");
     if (campo != "amarillo" && campo != "verde") return Resultado::error("umbral desconocido");
     const double v = leerDecimal(args::texto(a, "texto"));
-    finanzas(app);
-    app.finanzas->modificar([&](Finanzas& f) {
+    app.finanzas().modificar([&](Finanzas& f) {
       if (!f.semaforo) f.semaforo.emplace();
       (campo == "amarillo" ? f.semaforo->amarillo : f.semaforo->verde) = v;
       return true;
