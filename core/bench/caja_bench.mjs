@@ -2,14 +2,10 @@
 // payments and 2,000 expenses: the balance of the month, the day's closing (its
 // figures and the stored record) and the home screen. Run after the wasm build:
 //   node core/bench/caja_bench.mjs
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
 import { cargarNucleo } from '../tests/js/nucleo.mjs';
+import { cargarGenerador, mediana, ms } from './medir.mjs';
 
-globalThis.__dirname ??= '/';
-globalThis.require ??= createRequire(import.meta.url);
-const ruta = fileURLToPath(new URL('../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url));
-const gen = await (await import(ruta)).default();
+const gen = await cargarGenerador();
 
 const AHORA = Date.now();
 const DIA = 86400000;
@@ -35,18 +31,6 @@ const inicial = {
   taller_gastos: JSON.stringify(gastos),
 };
 const { send } = await cargarNucleo(inicial, { enMemoria: true });
-
-const VECES = 15;
-function mediana(f) {
-  const t = [];
-  for (let i = 0; i < VECES; i++) {
-    const a = performance.now();
-    f(i);
-    t.push(performance.now() - a);
-  }
-  return t.sort((x, y) => x - y)[Math.floor(VECES / 2)];
-}
-const ms = (x) => `${x.toFixed(2)} ms`;
 
 send('shell/vista');
 console.log('10.000 órdenes, 40.000 abonos, 2.000 gastos');

@@ -2,14 +2,10 @@
 // distinct customers: the list with its debts (built from every order each time),
 // a search, and one customer's card. Run after the wasm build:
 //   node core/bench/clientes_bench.mjs
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
 import { cargarNucleo } from '../tests/js/nucleo.mjs';
+import { cargarGenerador, mediana, ms } from './medir.mjs';
 
-globalThis.__dirname ??= '/';
-globalThis.require ??= createRequire(import.meta.url);
-const ruta = fileURLToPath(new URL('../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url));
-const gen = await (await import(ruta)).default();
+const gen = await cargarGenerador();
 
 const ordenes = JSON.parse(gen.generar(10000, false)).map((o, i) => ({
   ...o,
@@ -20,18 +16,6 @@ const inicial = {
   taller_ordenes: JSON.stringify(ordenes),
 };
 const { send } = await cargarNucleo(inicial, { enMemoria: true });
-
-const VECES = 15;
-function mediana(f) {
-  const t = [];
-  for (let i = 0; i < VECES; i++) {
-    const a = performance.now();
-    f(i);
-    t.push(performance.now() - a);
-  }
-  return t.sort((x, y) => x - y)[Math.floor(VECES / 2)];
-}
-const ms = (x) => `${x.toFixed(2)} ms`;
 
 send('shell/vista');
 const filas = send('clientes/lista', { busqueda: '' }).ok.filas;

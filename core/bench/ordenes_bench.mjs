@@ -3,14 +3,10 @@
 // opening the intake (returning customers), and one keystroke in an order's notes
 // until core has handed the store the new text. Run after the wasm build:
 //   node core/bench/ordenes_bench.mjs
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
 import { cargarNucleo } from '../tests/js/nucleo.mjs';
+import { cargarGenerador, mediana, ms } from './medir.mjs';
 
-globalThis.__dirname ??= '/';
-globalThis.require ??= createRequire(import.meta.url);
-const ruta = fileURLToPath(new URL('../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url));
-const gen = await (await import(ruta)).default();
+const gen = await cargarGenerador();
 
 const sinFoto = JSON.parse(gen.generar(9600, false));
 const conFoto = JSON.parse(gen.generar(400, true)).map((o, i) => ({ ...o, id: o.id + 1e9, nro: `T-${30000 + i}` }));
@@ -22,18 +18,6 @@ const inicial = {
 // The desktop program's store (in core's memory) unless asked for the page's own.
 const conLocal = process.argv.includes('--local');
 const { send, almacen, modulo } = await cargarNucleo(inicial, { enMemoria: !conLocal });
-
-const VECES = 15;
-function mediana(f) {
-  const t = [];
-  for (let i = 0; i < VECES; i++) {
-    const a = performance.now();
-    f(i);
-    t.push(performance.now() - a);
-  }
-  return t.sort((x, y) => x - y)[Math.floor(VECES / 2)];
-}
-const ms = (x) => `${x.toFixed(2)} ms`;
 
 console.log(`10.000 órdenes (${(ordenes.length / 1e6).toFixed(1)} MB, 400 con foto), almacén ${conLocal ? 'de la página (cada escritura pasa el texto a JavaScript)' : 'en el núcleo'}`);
 const arranque = performance.now();

@@ -1,24 +1,11 @@
 // Core in WebAssembly against the JavaScript engine, on the same generated texts:
 // reading and writing 10,000 orders without photos and 400 with one photo each,
 // and every order's balance. Run after the wasm build: node core/bench/wasm_bench.mjs
-import { createRequire } from 'node:module';
-import { fileURLToPath } from 'node:url';
+import { cargarGenerador, mediana as medianaDe } from './medir.mjs';
 
-globalThis.__dirname ??= '/';
-globalThis.require ??= createRequire(import.meta.url);
-const ruta = fileURLToPath(new URL('../../build/wasm/core/bench/vora_bench_wasm.mjs', import.meta.url));
-const m = await (await import(ruta)).default();
+const m = await cargarGenerador();
 
-const VECES = 9;
-function mediana(f) {
-  const t = [];
-  for (let i = 0; i < VECES; i++) {
-    const a = performance.now();
-    f();
-    t.push(performance.now() - a);
-  }
-  return t.sort((x, y) => x - y)[Math.floor(VECES / 2)];
-}
+const mediana = (f) => medianaDe(f, 9);
 
 for (const [n, foto] of [[10000, false], [400, true]]) {
   const texto = m.generar(n, foto);
