@@ -9,6 +9,7 @@
 #include "app/nucleo.h"
 #include "caja/gastos.h"
 #include "fakes.h"
+#include "respuestas.h"
 #include "json/json.h"
 #include "json/registro.h"
 #include "time/calendario.h"
@@ -36,11 +37,7 @@ class Caja : public ::testing::Test {
   }
   void abrir() { n = std::make_unique<Nucleo>(mem, pf); }
   rapidjson::Document ok(const std::string& nombre, const std::string& args = "{}") {
-    auto doc = json::parse(n->send(nombre, args));
-    EXPECT_TRUE(doc && doc->HasMember("ok")) << nombre << " " << n->send(nombre, args);
-    rapidjson::Document r;
-    r.CopyFrom((*doc)["ok"], r.GetAllocator());
-    return r;
+    return test::exito(*n, nombre, args);
   }
   static std::string t(int mes, int dia, int hora, int minuto = 0) {
     return json::numero(desdeLocal(2026, mes, dia, hora, minuto));

@@ -7,6 +7,7 @@
 #include "app/nucleo.h"
 #include "clientes/clientes.h"
 #include "fakes.h"
+#include "respuestas.h"
 #include "json/json.h"
 #include "json/registro.h"
 #include "time/calendario.h"
@@ -39,13 +40,7 @@ class Clientes : public ::testing::Test {
            json::numero(tiempo::desdeLocal(2026, 3, dia, 9)) + R"(,"estado":"listo","cliente":)" + cliente +
            R"(,"equipo":)" + equipo + extra + "}";
   }
-  rapidjson::Document ok(const std::string& nombre, const std::string& args) {
-    auto doc = json::parse(n->send(nombre, args));
-    EXPECT_TRUE(doc && doc->HasMember("ok")) << nombre;
-    rapidjson::Document r;
-    r.CopyFrom((*doc)["ok"], r.GetAllocator());
-    return r;
-  }
+  rapidjson::Document ok(const std::string& nombre, const std::string& args) { return test::exito(*n, nombre, args); }
   std::vector<std::string> nombres(const std::string& busqueda = "") {
     std::vector<std::string> out;
     for (const auto& f : ok("clientes/lista", R"({"busqueda":)" + json::texto(busqueda) + "}")["filas"].GetArray())

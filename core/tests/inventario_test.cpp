@@ -4,6 +4,7 @@
 
 #include "app/nucleo.h"
 #include "fakes.h"
+#include "respuestas.h"
 #include "inventario/inventario.h"
 #include "json/json.h"
 #include "json/registro.h"
@@ -75,13 +76,7 @@ TEST(Inventario, PantallaCompleta) {
   mem.datos["taller_bcv"] = "92.47";
   mem.datos["taller_repuestos"] = R"([{"id":1,"name":"Aceite","costo":14,"stock":0,"margen":35}])";
   Nucleo n(mem, pf);
-  auto ok = [&](const std::string& nombre, const std::string& args) {
-    auto d = json::parse(n.send(nombre, args));
-    EXPECT_TRUE(d && d->HasMember("ok")) << nombre;
-    rapidjson::Document r;
-    r.CopyFrom((*d)["ok"], r.GetAllocator());
-    return r;
-  };
+  auto ok = [&](const std::string& nombre, const std::string& args) { return test::exito(n, nombre, args); };
   ok("inventario/abrir", "{}");
   EXPECT_NE(mem.datos["taller_finanzas"].find("\"amarillo\":20"), std::string::npos);  // bound on opening
   // A refused item changes nothing.

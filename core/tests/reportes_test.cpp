@@ -5,6 +5,7 @@
 
 #include "app/nucleo.h"
 #include "fakes.h"
+#include "respuestas.h"
 #include "json/json.h"
 #include "reportes/metas.h"
 #include "reportes/reportes.h"
@@ -47,11 +48,7 @@ class Reportes : public ::testing::Test {
     ok("reportes/abrir");
   }
   rapidjson::Document ok(const std::string& nombre, const std::string& args = "{}") {
-    auto doc = json::parse(n->send(nombre, args));
-    EXPECT_TRUE(doc && doc->HasMember("ok")) << nombre << " " << n->send(nombre, args);
-    rapidjson::Document r;
-    r.CopyFrom((*doc)["ok"], r.GetAllocator());
-    return r;
+    return test::exito(*n, nombre, args);
   }
   rapidjson::Document metas(const std::string& args) {
     auto v = ok("reportes/vista", args);
