@@ -1,21 +1,18 @@
 #include "almacen.h"
 
 #include "ajustes.h"
+#include "copias.h"
 #include "dialogos.h"
+#include "sistema.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
 #include <QStandardPaths>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace vora::host {
 
@@ -41,20 +38,11 @@ void enlazar(sqlite3_stmt* s, int i, const QByteArray& b) {
   sqlite3_bind_blob64(s, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
 }
 
-// Creates the file private to its owner before SQLite opens it; the journal files
-// SQLite makes beside it take the same permissions.
-bool crearPrivado(const QString& ruta) {
-  const QByteArray r = QFile::encodeName(ruta);
-  const int fd = ::open(r.constData(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0) return false;
-  ::fchmod(fd, S_IRUSR | S_IWUSR);
-  ::close(fd);
-  return true;
-}
-
 }  // namespace
 
-QString rutaAlmacen() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/almacen.sqlite3"; }
+QString rutaAlmacen() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/almacen.sqlite3";
+}
 
 qint64 limiteAlmacen() {
   bool ok = false;
@@ -72,16 +60,19 @@ bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
   limite_ = limite;
   const QString carpeta = QFileInfo(ruta).absolutePath();
   QDir().mkpath(carpeta);
-  QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  sistema::carpetaPrivada(rutaParaElSistema(carpeta));
   auto fallar = [&](const QString& porque) {
     if (error) *error = porque;
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
     return false;
   };
-  if (!crearPrivado(ruta))
-    return fallar("no se pudo crear " + QDir::toNativeSeparators(ruta) + ": " + razonDelSistema(errno));
-  if (sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+  // The file is private to its owner before SQLite opens it; the journal files SQLite
+  // makes beside it take the same permissions.
+  if (const int e = sistema::archivoPrivado(rutaParaElSistema(ruta)))
+    return fallar("no se pudo crear " + QDir::toNativeSeparators(ruta) + ": " + razonDelSistema(e));
+  // SQLite hands the name to the system as given: UTF-8 on Windows.
+  if (sqlite3_open_v2(rutaParaElSistema(ruta).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK)
     return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
   // WAL with a full sync on every commit: a commit that returned is on the disk.

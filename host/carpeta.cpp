@@ -104,7 +104,7 @@ Respuesta CarpetaCifrada::escribir(const QString& nombre, const QString& conteni
   if (!nombreCifradoValido(nombre)) return Respuesta::falla("nombre de copia invalido");
   if (!disponible(c)) return Respuesta::falla(kNoDisponible);
   const QString ruta = c + "/" + nombre;
-  return escribirArchivo(c, ruta, contenido.toUtf8(), /*privado=*/true);
+  return escribirArchivo(ruta, contenido.toUtf8(), /*privado=*/true);
 }
 
 Respuesta CarpetaCifrada::listar() const {

@@ -3,17 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <algorithm>
 #include <optional>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "dialogos.h"
+#include "sistema.h"
 
 namespace vora::host {
 
@@ -35,14 +32,6 @@ bool prepararCarpeta(QString& carpeta, QString& error) {
   return true;
 }
 
-// A rename is durable only once the folder that holds the name is synced.
-void sincronizarCarpeta(const QString& carpeta) {
-  const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Steps 1 to 3 of a command that takes a name: the folder, made, then the name
 // rule. Fills `ruta` with the file's path, or answers the failure.
 std::optional<Respuesta> rutaDeCopia(const QString& nombre, QString& carpeta, QString& ruta) {
@@ -57,7 +46,7 @@ std::optional<Respuesta> rutaDeCopia(const QString& nombre, QString& carpeta, QS
 }  // namespace
 
 QString carpetaCopias() {
-  const QString base = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+  const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   return base.isEmpty() ? base : base + "/copias";
 }
 
@@ -68,29 +57,25 @@ QString nombreSeguro(const QString& nombre) {
     if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.')
       limpio += c;
   }
-  return limpio.isEmpty() || limpio.startsWith('.') ? QString() : limpio;
+  if (limpio.isEmpty() || limpio.startsWith('.') || limpio.endsWith('.')) return QString();
+  // Names Windows keeps for its devices, with any ending ("nul.json" too): refused
+  // everywhere, so a backup made on one system opens on the other.
+  static const QRegularExpression kDispositivo("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\\..*)?$",
+                                               QRegularExpression::CaseInsensitiveOption);
+  return kDispositivo.match(limpio).hasMatch() ? QString() : limpio;
 }
 
-Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes, bool privado) {
-  // A temporary file in the same folder, flushed and synced, renamed over the target.
-  QSaveFile archivo(ruta);
-  // The system's reason, read right after the call that failed.
-  auto razon = [&archivo] { return errno ? razonDelSistema(errno) : archivo.errorString(); };
-  errno = 0;
-  if (!archivo.open(QIODevice::WriteOnly)) return Respuesta::falla(razon());
-  if (privado && ::fchmod(archivo.handle(), S_IRUSR | S_IWUSR) != 0) {
-    const QString e = razon();
-    archivo.cancelWriting();
-    return Respuesta::falla(e);
-  }
-  if (archivo.write(bytes) != bytes.size()) {
-    const QString e = razon();
-    archivo.cancelWriting();
-    return Respuesta::falla(e);
-  }
-  if (!archivo.flush() || ::fsync(archivo.handle()) != 0 || !archivo.commit()) return Respuesta::falla(razon());
-  sincronizarCarpeta(carpeta);
-  return Respuesta::exito();
+Respuesta escribirArchivo(const QString& ruta, const QByteArray& bytes, bool privado) {
+  const int e = sistema::reemplazarArchivo(rutaParaElSistema(ruta), {bytes.constData(), size_t(bytes.size())}, privado);
+  return e ? Respuesta::falla(razonDelSistema(e)) : Respuesta::exito();
+}
+
+std::string rutaParaElSistema(const QString& ruta) {
+#ifdef Q_OS_WIN
+  return ruta.toStdString();  // UTF-8: the seam speaks UTF-16 to Windows
+#else
+  return QFile::encodeName(ruta).toStdString();
+#endif
 }
 
 Respuesta leerArchivo(const QString& ruta) {
@@ -106,7 +91,7 @@ Respuesta leerArchivo(const QString& ruta) {
 Respuesta backupWrite(const QString& nombre, const QString& contenido) {
   QString carpeta, ruta;
   if (auto falla = rutaDeCopia(nombre, carpeta, ruta)) return *falla;
-  return escribirArchivo(carpeta, ruta, contenido.toUtf8());
+  return escribirArchivo(ruta, contenido.toUtf8());
 }
 
 Respuesta backupRead(const QString& nombre) {

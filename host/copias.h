@@ -4,6 +4,7 @@
 // nothing of what the files hold.
 
 #include <QString>
+#include <string>
 
 #include "puente.h"
 
@@ -12,14 +13,17 @@ namespace vora::host {
 // The folder, worked out anew on every call.
 QString carpetaCopias();
 
-// Keeps ASCII letters, digits, "-", "_" and "."; empty when nothing is left or
-// what is left begins with ".".
+// Keeps ASCII letters, digits, "-", "_" and "."; empty when nothing is left, when
+// what is left begins or ends with "." (Windows drops a final dot), or when it is a
+// name Windows keeps for a device ("CON", "nul.json", "COM1").
 QString nombreSeguro(const QString& nombre);
 
-// Writes `bytes` as the whole file `ruta` inside `carpeta`, atomically and durably:
-// a crash leaves the old file or the new one, never half of one. A private file is
-// readable by its owner only from its first byte on.
-Respuesta escribirArchivo(const QString& carpeta, const QString& ruta, const QByteArray& bytes, bool privado = false);
+// Writes `bytes` as the whole file `ruta`, atomically and durably: a crash leaves
+// the old file or the new one, never half of one. A private file is readable by its
+// owner only from its first byte on.
+Respuesta escribirArchivo(const QString& ruta, const QByteArray& bytes, bool privado = false);
+// A path as the system seam takes it (UTF-8; the file system's own bytes on Linux).
+std::string rutaParaElSistema(const QString& ruta);
 // A file's whole text; fails when its bytes are not UTF-8.
 Respuesta leerArchivo(const QString& ruta);
 

@@ -1,6 +1,5 @@
 #include "exportar.h"
 
-#include <QFileInfo>
 #include <QJsonObject>
 
 #include "copias.h"
@@ -16,7 +15,7 @@ Trabajo elegirYEscribir(QWidget* padre, const QString& nombre, const QString& te
   if (ruta.isEmpty()) return [] { return Respuesta::exito(QJsonObject{{"guardado", false}}); };
   return [ruta, texto] {
     // The export holds customers' phones and unlock codes: for its owner's eyes only.
-    const Respuesta r = escribirArchivo(QFileInfo(ruta).absolutePath(), ruta, texto.toUtf8(), /*privado=*/true);
+    const Respuesta r = escribirArchivo(ruta, texto.toUtf8(), /*privado=*/true);
     if (!r.ok) return r;
     return Respuesta::exito(QJsonObject{{"guardado", true}});
   };

@@ -3,6 +3,9 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
+#include <QThread>
+
+#include "copias.h"
 
 namespace vora::host {
 
@@ -21,9 +24,8 @@ InstanciaUnica::InstanciaUnica(const QString& carpetaDatos, QObject* parent)
 
 bool InstanciaUnica::tomar(bool* alcanzada) {
   QDir().mkpath(carpeta_);
-  candado_ = std::make_unique<QLockFile>(carpeta_ + "/vora.lock");
-  // A lock whose process is gone is stale at once (QLockFile checks the process).
-  if (candado_->tryLock(200)) {
+  const int e = candado_.tomar(rutaParaElSistema(carpeta_ + "/vora.lock"));
+  if (e == 0) {
     const QString nombre = nombreDelServidor(carpeta_);
     QLocalServer::removeServer(nombre);  // a socket left by a killed run
     servidor_ = new QLocalServer(this);
@@ -39,10 +41,16 @@ bool InstanciaUnica::tomar(bool* alcanzada) {
   }
   // No lock could be made at all (a data folder that cannot be written): no other
   // copy holds the folder, and opening the store reports why it cannot start.
-  if (candado_->error() != QLockFile::LockFailedError) return true;
+  if (e != sistema::Candado::kOcupado) return true;
+  // A double click starts two at once: the one holding the lock may not be
+  // listening yet, so knock again for a moment.
   QLocalSocket s;
-  s.connectToServer(nombreDelServidor(carpeta_));
-  const bool ok = s.waitForConnected(2000);
+  bool ok = false;
+  for (int intento = 0; intento < 20 && !ok; ++intento) {
+    if (intento) QThread::msleep(100);
+    s.connectToServer(nombreDelServidor(carpeta_));
+    ok = s.waitForConnected(2000);
+  }
   if (ok) {
     s.write("mostrar\n");
     s.waitForBytesWritten(1000);

@@ -4,9 +4,9 @@
 // the front) and ends without touching the store.
 
 #include <QLocalServer>
-#include <QLockFile>
 #include <QObject>
-#include <memory>
+
+#include "sistema.h"
 
 namespace vora::host {
 
@@ -15,8 +15,8 @@ class InstanciaUnica : public QObject {
  public:
   explicit InstanciaUnica(const QString& carpetaDatos, QObject* parent = nullptr);
 
-  // True when this start owns the folder. A lock left by a process that no longer
-  // exists is taken over. False: the running one was asked to show itself, or could
+  // True when this start owns the folder. The lock is the system's: a process that
+  // no longer exists holds none. False: the running one was asked to show itself, or could
   // not be reached (then `alcanzada` is false).
   bool tomar(bool* alcanzada = nullptr);
 
@@ -26,7 +26,7 @@ class InstanciaUnica : public QObject {
 
  private:
   QString carpeta_;
-  std::unique_ptr<QLockFile> candado_;
+  sistema::Candado candado_;
   QLocalServer* servidor_ = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "esquema.h"
 #include "identidad.h"
 #include "instancia.h"
+#include "sistema.h"
 #include "ventana.h"
 
 int main(int argc, char* argv[]) {
@@ -14,14 +15,15 @@ int main(int argc, char* argv[]) {
   registrarEsquema();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
-  // The identifier names the per-user data folder (QStandardPaths::AppDataLocation).
+  // The identifier names the per-user data folder (QStandardPaths::AppLocalDataLocation:
+  // ~/.local/share on Linux, %LOCALAPPDATA% on Windows, never the roaming profile).
   QApplication::setApplicationName(kIdentificador);
   QApplication::setApplicationVersion(kVersion);
   QApplication::setWindowIcon(icono());
   hablarEspanol(app);
 
   // Before the store is opened: a second start must not touch it.
-  InstanciaUnica instancia(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+  InstanciaUnica instancia(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
   bool alcanzada = false;
   if (!instancia.tomar(&alcanzada)) {
     if (!alcanzada) avisar(nullptr, "VORA Dozezu ya está abierto.");
@@ -39,5 +41,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::exit(1);
   });
   ventana.show();
-  return app.exec();
+  const int salida = app.exec();
+  vora::sistema::finListo();  // closed and stored: a system waiting on us may end us
+  return salida;
 }

@@ -7,7 +7,9 @@ class QWidget;
 
 namespace vora::host {
 
-// SIGTERM, SIGINT and SIGHUP, and the desktop session's end, close `ventana`.
+// What the system seam reports (SIGTERM, SIGINT and SIGHUP; on Windows the console's
+// close, Ctrl+C, logging off and shutting down), and the desktop session's end,
+// close `ventana`.
 void cerrarAlTerminar(QWidget* ventana);
 
 }  // namespace vora::host

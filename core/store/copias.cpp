@@ -164,9 +164,7 @@ std::string loteDe(const Claves& plan) {
 
 std::string fechaIsoUtc(double ms) {
   const double s = std::floor(ms / 1000);
-  const auto t = static_cast<time_t>(s);
-  std::tm u{};
-  gmtime_r(&t, &u);
+  const std::tm u = tiempo::partesUtc(static_cast<std::time_t>(s));
   char b[96];
   std::snprintf(b, sizeof b, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", u.tm_year + 1900, u.tm_mon + 1, u.tm_mday,
                 u.tm_hour, u.tm_min, u.tm_sec, static_cast<int>(ms - s * 1000));

@@ -13,6 +13,7 @@
 #include "json/json.h"
 #include "json/registro.h"
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora {
 namespace {
@@ -28,8 +29,7 @@ class Caja : public ::testing::Test {
   std::unique_ptr<Nucleo> n;
 
   void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
+    test::fijarZona("America/Caracas");
     // 21:00 of 15 December in Caracas: already 01:00 of the 16th in UTC.
     pf.reloj = desdeLocal(2026, 12, 15, 21, 0);
     mem.datos["taller_cfg"] = R"({"rubro":"mecanica"})";

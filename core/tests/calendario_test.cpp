@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
 
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora::tiempo {
 namespace {
@@ -11,10 +13,7 @@ namespace {
 class Calendario : public ::testing::Test {
  protected:
   // Caracas: UTC-4 all year.
-  void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
-  }
+  void SetUp() override { test::fijarZona("America/Caracas"); }
 };
 
 TEST_F(Calendario, FormatosEnEspanol) {
@@ -40,6 +39,32 @@ TEST_F(Calendario, DiasYMesesLocales) {
   EXPECT_TRUE(mismoDia(t, desdeLocal(2026, 12, 31, 0, 0)));
   EXPECT_FALSE(mismoDia(t, desdeLocal(2027, 1, 1)));
   EXPECT_EQ(desdeLocal(2026, 1, 32), desdeLocal(2026, 2, 1));
+}
+
+// One instant in each zone the program is tested in: the local parts, the way back,
+// and the UTC parts (which no zone changes) agree on every system.
+TEST(CalendarioEnCadaZona, PartesLocalesYUtc) {
+  struct Caso {
+    const char* zona;
+    Fecha esperada;
+  };
+  const double instante = 1772714096000;  // 2026-03-05 12:34:56 UTC
+  for (const Caso& c : {Caso{"America/Caracas", {2026, 3, 5, 8, 34, 56}}, Caso{"Asia/Tokyo", {2026, 3, 5, 21, 34, 56}},
+                        Caso{"Pacific/Kiritimati", {2026, 3, 6, 2, 34, 56}},
+                        Caso{"Pacific/Pago_Pago", {2026, 3, 5, 1, 34, 56}}, Caso{"UTC", {2026, 3, 5, 12, 34, 56}}}) {
+    test::fijarZona(c.zona);
+    const Fecha f = local(instante + 999);  // a part of a second rounds down, never up
+    const Fecha& e = c.esperada;
+    EXPECT_EQ(std::tie(f.anio, f.mes, f.dia, f.hora, f.minuto, f.segundo),
+              std::tie(e.anio, e.mes, e.dia, e.hora, e.minuto, e.segundo))
+        << c.zona;
+    EXPECT_EQ(desdeLocal(e.anio, e.mes, e.dia, e.hora, e.minuto, e.segundo), instante) << c.zona;
+    const std::tm u = partesUtc(static_cast<std::time_t>(instante / 1000));
+    EXPECT_EQ(std::tie(u.tm_year, u.tm_mon, u.tm_mday, u.tm_hour, u.tm_min, u.tm_sec),
+              std::make_tuple(126, 2, 5, 12, 34, 56))
+        << c.zona;
+  }
+  test::fijarZona("America/Caracas");
 }
 
 }  // namespace

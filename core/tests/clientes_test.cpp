@@ -11,6 +11,7 @@
 #include "json/json.h"
 #include "json/registro.h"
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora {
 namespace {
@@ -25,8 +26,7 @@ class Clientes : public ::testing::Test {
   std::unique_ptr<Nucleo> n;
 
   void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
+    test::fijarZona("America/Caracas");
     mem.datos["taller_cfg"] = R"({"rubro":"mecanica"})";
   }
   // Orders newest first, as the list stores them; ts counts days of March 2026.

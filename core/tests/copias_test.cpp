@@ -8,6 +8,7 @@
 #include "json/json.h"
 #include "store/copias.h"
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora {
 namespace {
@@ -17,10 +18,7 @@ using test::PlataformaFalsa;
 
 class Copias : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
-  }
+  void SetUp() override { test::fijarZona("America/Caracas"); }
 };
 
 TEST_F(Copias, ArchivoYNombre) {

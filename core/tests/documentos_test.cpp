@@ -7,6 +7,7 @@
 #include "documentos/whatsapp.h"
 #include "json/registro.h"
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora::documentos {
 namespace {
@@ -14,8 +15,7 @@ namespace {
 class Documentos : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
+    test::fijarZona("America/Caracas");
     perfil.nombre = "Dozezu El Rayo";
   }
   Perfil perfil;

@@ -8,16 +8,14 @@
 #include "ordenes/ingreso.h"
 #include "ordenes/lista.h"
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora::ordenes {
 namespace {
 
 class Ordenes_ : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
-  }
+  void SetUp() override { test::fijarZona("America/Caracas"); }
 };
 
 Ordenes leer(const char* texto) {
@@ -206,8 +204,7 @@ TEST_F(Ordenes_, NuevaOrdenNumeradaTrasLaMayor) {
 
 TEST_F(Ordenes_, FechaPrometidaIdaYVuelta) {
   for (const char* tz : {"America/Caracas", "Asia/Tokyo", "Pacific/Kiritimati", "Pacific/Pago_Pago", "UTC"}) {
-    setenv("TZ", tz, 1);
-    tzset();
+    test::fijarZona(tz);
     for (const char* f : {"2026-12-20", "2026-01-01", "2028-02-29", "2026-12-31"}) {
       auto p = promesaDeFecha(f);
       ASSERT_TRUE(p) << f;

@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "json/json.h"
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora {
 namespace {
@@ -23,8 +24,7 @@ class Vistas : public ::testing::Test {
   std::unique_ptr<Nucleo> n;
 
   void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
+    test::fijarZona("America/Caracas");
     pf.reloj = tiempo::desdeLocal(2026, 12, 5, 18, 0, 1);
     mem.datos["taller_cfg"] = R"({"rubro":"mecanica","tarifaHora":10,"margenRep":30,"garantiaDias":30})";
     mem.datos["taller_repuestos"] = R"([{"id":7,"name":"Filtro","costo":6.5,"stock":1,"margen":null}])";

@@ -10,6 +10,7 @@
 #include "reportes/metas.h"
 #include "reportes/reportes.h"
 #include "time/calendario.h"
+#include "tests/zona.h"
 
 namespace vora {
 namespace {
@@ -38,8 +39,7 @@ class Reportes : public ::testing::Test {
   std::unique_ptr<Nucleo> n;
 
   void SetUp() override {
-    setenv("TZ", "America/Caracas", 1);
-    tzset();
+    test::fijarZona("America/Caracas");
     mem.datos["taller_cfg"] = R"({"rubro":"mecanica"})";
     mem.datos["taller_bcv"] = "100";
   }

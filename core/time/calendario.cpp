@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
 namespace vora::tiempo {
 
@@ -23,10 +22,28 @@ std::string dos(int n) {
 const char* mesCorto(int mes) { return kCortos[(mes - 1 + 12) % 12]; }
 const char* mesLargo(int mes) { return kLargos[(mes - 1 + 12) % 12]; }
 
-Fecha local(double ms) {
-  const auto s = static_cast<time_t>(std::floor(ms / 1000));
+std::tm partesLocales(std::time_t s) {
   std::tm t{};
+#ifdef _WIN32
+  localtime_s(&t, &s);
+#else
   localtime_r(&s, &t);
+#endif
+  return t;
+}
+
+std::tm partesUtc(std::time_t s) {
+  std::tm t{};
+#ifdef _WIN32
+  gmtime_s(&t, &s);
+#else
+  gmtime_r(&s, &t);
+#endif
+  return t;
+}
+
+Fecha local(double ms) {
+  const std::tm t = partesLocales(static_cast<std::time_t>(std::floor(ms / 1000)));
   return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
 }
 

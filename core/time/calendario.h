@@ -3,6 +3,7 @@
 // milliseconds since 1970-01-01 UTC; days and months are those of the local clock
 // (the page's time zone under WebAssembly).
 
+#include <ctime>
 #include <string>
 
 namespace vora::tiempo {
@@ -11,6 +12,11 @@ struct Fecha {
   int anio, mes, dia;  // mes 1-12
   int hora, minuto, segundo;
 };
+
+// The system's own split of a second count into calendar parts, in the local zone
+// and in UTC: thread-safe on every system (each offers it under its own name).
+std::tm partesLocales(std::time_t s);
+std::tm partesUtc(std::time_t s);
 
 Fecha local(double ms);
 // Milliseconds of a local date and time; out-of-range parts carry over (day 32 is the 1st of the next month).

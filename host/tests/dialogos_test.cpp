@@ -182,7 +182,7 @@ class DialogosTest : public QObject {
     QFile estorbo(d.path() + "/no-es-carpeta");
     QVERIFY(estorbo.open(QIODevice::WriteOnly));
     estorbo.close();
-    const Respuesta r = escribirArchivo(d.path(), d.path() + "/no-es-carpeta/respaldo.json", "{}", true);
+    const Respuesta r = escribirArchivo(d.path() + "/no-es-carpeta/respaldo.json", "{}", true);
     QVERIFY(!r.ok);
     QCOMPARE(r.error, QString("Una parte de la ruta no es una carpeta"));
   }

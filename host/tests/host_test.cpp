@@ -563,6 +563,14 @@ class HostTest : public QObject {
                                     << "copia1.json";
     QTest::newRow("barra invertida") << "..\\x"
                                      << "";
+    QTest::newRow("punto al final") << "copia."
+                                    << "";
+    for (const char* dispositivo : {"CON", "nul.json", "Com1.json", "lpt9", "AUX.tar.gz", "PRN"})
+      QTest::newRow(dispositivo) << dispositivo << "";
+    QTest::newRow("casi un dispositivo") << "CONSOLA.json"
+                                         << "CONSOLA.json";
+    QTest::newRow("COM0 no es uno") << "COM0.json"
+                                    << "COM0.json";
   }
 
   void reglaDelNombre() {
