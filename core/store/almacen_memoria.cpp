@@ -1,7 +1,6 @@
 #include "store/almacen_memoria.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
 #include "json/json.h"
@@ -10,7 +9,7 @@
 namespace vora {
 
 void AlmacenEnMemoria::cargar(const std::string& key, std::string text) {
-  auto t = std::make_shared<const std::string>(std::move(text));
+  auto t = std::make_shared<const Trozos>(text);
   datos_[key] = {t, t};
 }
 
@@ -52,6 +51,12 @@ void AlmacenEnMemoria::adoptar(std::string_view loteJson) {
 std::optional<std::string> AlmacenEnMemoria::read(const std::string& key) {
   auto it = datos_.find(key);
   if (it == datos_.end() || !it->second.actual) return std::nullopt;
+  return it->second.actual->entero();
+}
+
+std::optional<Trozos> AlmacenEnMemoria::readTrozos(const std::string& key) {
+  auto it = datos_.find(key);
+  if (it == datos_.end() || !it->second.actual) return std::nullopt;
   return *it->second.actual;
 }
 
@@ -64,7 +69,13 @@ void AlmacenEnMemoria::marcar(const std::string& key) {
 }
 
 Escritura AlmacenEnMemoria::write(const std::string& key, const std::string& text) {
-  datos_[key].actual = std::make_shared<const std::string>(text);
+  datos_[key].actual = std::make_shared<const Trozos>(text);
+  marcar(key);
+  return Escritura::Ok;
+}
+
+Escritura AlmacenEnMemoria::writeTrozos(const std::string& key, const Trozos& text) {
+  datos_[key].actual = std::make_shared<const Trozos>(text);
   marcar(key);
   return Escritura::Ok;
 }
@@ -87,45 +98,23 @@ namespace {
 
 bool continuacion(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-// How many bytes a and b share from the start; blocks first (memcmp is far faster
-// than a byte loop in WebAssembly), then byte by byte inside the first block that differs.
-size_t comunAlInicio(std::string_view a, std::string_view b) {
-  constexpr size_t kBloque = 256;
-  const size_t n = std::min(a.size(), b.size());
-  size_t p = 0;
-  while (p + kBloque <= n && std::memcmp(a.data() + p, b.data() + p, kBloque) == 0) p += kBloque;
-  while (p < n && a[p] == b[p]) ++p;
-  return p;
-}
-
-// The same from the end, over at most `max` bytes.
-size_t comunAlFinal(std::string_view a, std::string_view b, size_t max) {
-  constexpr size_t kBloque = 256;
-  size_t s = 0;
-  while (s + kBloque <= max &&
-         std::memcmp(a.data() + a.size() - s - kBloque, b.data() + b.size() - s - kBloque, kBloque) == 0)
-    s += kBloque;
-  while (s < max && a[a.size() - 1 - s] == b[b.size() - 1 - s]) ++s;
-  return s;
-}
-
 // The operation that turns the host's text into the new one: the stretch between
 // the common beginning and the common end, cut at whole characters.
-std::string operacion(const std::string& key, const std::string* antes, const std::string* ahora) {
+std::string operacion(const std::string& key, const Trozos* antes, const Trozos* ahora) {
   json::Objeto o;
   o.txt("key", key);
   if (!ahora) return o.txt("op", "del").fin();
-  if (!antes) return o.txt("op", "set").txt("text", *ahora).fin();
+  if (!antes) return o.txt("op", "set").txt("text", ahora->entero()).fin();
   const size_t n = std::min(antes->size(), ahora->size());
-  size_t p = comunAlInicio(*antes, *ahora);
-  while (p > 0 && p < ahora->size() && continuacion((*ahora)[p])) --p;
-  size_t s = comunAlFinal(*antes, *ahora, n - p);
-  while (s > 0 && continuacion((*ahora)[ahora->size() - s])) --s;
+  size_t p = Trozos::comunAlInicio(*antes, *ahora);
+  while (p > 0 && p < ahora->size() && continuacion(ahora->en(p))) --p;
+  size_t s = Trozos::comunAlFinal(*antes, *ahora, n - p);
+  while (s > 0 && continuacion(ahora->en(ahora->size() - s))) --s;
   return o.txt("op", "cambiar")
       .num("desde", static_cast<double>(p))
       .num("hasta", static_cast<double>(antes->size() - s))
       .num("largo", static_cast<double>(antes->size()))
-      .txt("text", std::string_view(*ahora).substr(p, ahora->size() - s - p))
+      .txt("text", ahora->tramo(p, ahora->size() - s))
       .fin();
 }
 
@@ -152,7 +141,7 @@ std::vector<std::pair<std::string, std::string>> AlmacenEnMemoria::confirmar(con
       e.enHost = enCamino_[i].texto;
       continue;
     }
-    if (enCamino_[i].texto) rechazadas.emplace_back(enCamino_[i].key, *enCamino_[i].texto);
+    if (enCamino_[i].texto) rechazadas.emplace_back(enCamino_[i].key, enCamino_[i].texto->entero());
     // Not kept: memory shows what the host still holds, unless a newer text came
     // since (that one goes in the next batch).
     if (e.actual == enCamino_[i].texto) e.actual = e.enHost;
@@ -169,7 +158,7 @@ std::string AlmacenEnMemoria::loteFinal() {
     if (igual) continue;
     json::Objeto o;
     o.txt("key", key);
-    ops.raw(e.actual ? o.txt("op", "set").txt("text", *e.actual).fin() : o.txt("op", "del").fin());
+    ops.raw(e.actual ? o.txt("op", "set").txt("text", e.actual->entero()).fin() : o.txt("op", "del").fin());
   }
   return ops.fin();
 }

@@ -31,6 +31,10 @@ class AlmacenEnMemoria : public StorageBackend {
 
   std::optional<std::string> read(const std::string& key) override;
   Escritura write(const std::string& key, const std::string& text) override;
+  // Long texts are kept in pieces shared with whoever wrote them: a change costs
+  // the pieces it touched, and finding what changed for the host compares pointers.
+  Escritura writeTrozos(const std::string& key, const Trozos& text) override;
+  std::optional<Trozos> readTrozos(const std::string& key) override;
   void remove(const std::string& key) override;
   std::vector<std::string> keys() override;
 
@@ -54,7 +58,7 @@ class AlmacenEnMemoria : public StorageBackend {
   void adoptar(std::string_view loteJson);
 
  private:
-  using Texto = std::shared_ptr<const std::string>;
+  using Texto = std::shared_ptr<const Trozos>;
   struct Entrada {
     Texto actual;  // null: absent
     Texto enHost;  // what the host holds; null: absent there

@@ -14,6 +14,7 @@
 #include "json/json.h"
 #include "json/registro.h"
 #include "store/store.h"
+#include "store/trozos.h"
 
 namespace vora {
 
@@ -36,27 +37,27 @@ class Persist {
   using Valor = typename Codec::Valor;
 
   Persist(Store& store, std::string key, Valor inicial) : store_(store), key_(std::move(key)) {
-    auto guardado = store_.raw(key_);
+    auto guardado = store_.rawTrozos(key_);
     std::optional<Valor> leido;
     if (guardado) {
       // Typed codecs copy what they keep, so they can read over a scratch buffer
       // (no copy of every string into the document); a kept document cannot.
-      std::string buffer;
+      std::string buffer = guardado->entero();
       std::optional<rapidjson::Document> doc;
       if constexpr (requires { Codec::kCopiaLoLeido; }) {
-        buffer = *guardado;
         doc = json::parseInsitu(buffer);
-        if (!doc) doc = json::parse(*guardado);  // the slower way knows the texts the fast one refuses
+        if (!doc) doc = json::parse(guardado->entero());  // the slower way knows the texts the fast one refuses
       } else {
-        doc = json::parse(*guardado);
+        doc = json::parse(buffer);
       }
       if (doc) leido = Codec::leer(*doc);
     }
     if constexpr (CodecDeLista<Codec>) {
       if (leido) {
-        // A list read from its text starts with that text as it is: writing
-        // megabytes back only to compare them would delay every start. Where each
-        // element stands in it is worked out at the first change.
+        // A list read from its text starts with that text as it is (its pieces
+        // shared with the store): writing megabytes back only to compare them would
+        // delay every start. Where each element stands in it is worked out at the
+        // first change.
         valor_ = std::move(*leido);
         texto_ = std::move(*guardado);
         store_.platform().scheduleBackup();
@@ -107,30 +108,32 @@ class Persist {
   // one order's writing, not the whole list's.
   template <class F>
   bool modificarElementos(F&& f) requires CodecDeLista<Codec> {
+    preparar();  // where each element stands, found before any changes (once per run)
     const size_t n = valor_.size();
     std::vector<size_t> cambiados = f(valor_);
     if (cambiados.empty()) return false;
-    if (valor_.size() != n || tramos_.size() != n) {
+    if (valor_.size() != n) {
       guardar();
       return true;
     }
     std::sort(cambiados.begin(), cambiados.end());
     cambiados.erase(std::unique(cambiados.begin(), cambiados.end()), cambiados.end());
+    // Each changed element's text replaces its old stretch in place, front to back;
+    // the pieces of the text it does not touch stay shared with the store's copy.
     std::vector<long long> crece(cambiados.size());
-    std::string nuevo;
-    {
-      json::Salida out(nuevo);
-      out.reserve(texto_.size() + 4096);
-      size_t desde = 0;
-      for (size_t k = 0; k < cambiados.size(); ++k) {
-        auto& [a, b] = tramos_[cambiados[k]];
-        out.append(texto_.data() + desde, a - desde);
-        const size_t inicio = out.size();
+    std::string elemento;
+    long long antes = 0;  // what the elements already rewritten grew by
+    for (size_t k = 0; k < cambiados.size(); ++k) {
+      const auto [a, b] = tramos_[cambiados[k]];
+      elemento.clear();
+      {
+        json::Salida out(elemento);
         Codec::escribirElemento(out, valor_[cambiados[k]]);
-        crece[k] = static_cast<long long>(out.size() - inicio) - static_cast<long long>(b - a);
-        desde = b;
       }
-      out.append(texto_.data() + desde, texto_.size() - desde);
+      texto_.empalmar(static_cast<size_t>(static_cast<long long>(a) + antes),
+                      static_cast<size_t>(static_cast<long long>(b) + antes), elemento);
+      crece[k] = static_cast<long long>(elemento.size()) - static_cast<long long>(b - a);
+      antes += crece[k];
     }
     // Every element moves by what the changed ones before it grew or shrank.
     long long corrimiento = 0;
@@ -140,7 +143,6 @@ class Persist {
       if (k < cambiados.size() && cambiados[k] == i) corrimiento += crece[k++];
       b = static_cast<size_t>(static_cast<long long>(b) + corrimiento);
     }
-    texto_ = std::move(nuevo);
     ++version_;
     store_.set(key_, texto_);
     return true;
@@ -156,21 +158,25 @@ class Persist {
   // The whole text; for lists also where each element stands in it.
   void escribirTodo() {
     if constexpr (CodecDeLista<Codec>) {
-      const size_t previsto = texto_.size();
-      texto_.clear();
+      std::string texto;
       tramos_.resize(valor_.size());
-      json::Salida out(texto_);
-      out.reserve(previsto);
-      out += '[';
-      for (size_t i = 0; i < valor_.size(); ++i) {
-        if (i) out += ',';
-        tramos_[i].first = out.size();
-        Codec::escribirElemento(out, valor_[i]);
-        tramos_[i].second = out.size();
+      {
+        json::Salida out(texto);
+        out.reserve(texto_.size());
+        out += '[';
+        for (size_t i = 0; i < valor_.size(); ++i) {
+          if (i) out += ',';
+          tramos_[i].first = out.size();
+          Codec::escribirElemento(out, valor_[i]);
+          tramos_[i].second = out.size();
+        }
+        out += ']';
       }
-      out += ']';
+      // Written again as it was (the first change after a start): the pieces stay
+      // those the store holds too, so finding what changed for the host stays cheap.
+      if (!(texto_ == texto)) texto_ = Trozos(texto);
     } else {
-      texto_ = Codec::escribir(valor_);
+      texto_ = Trozos(Codec::escribir(valor_));
     }
   }
 
@@ -178,7 +184,7 @@ class Persist {
   std::string key_;
   Valor valor_;
   uint64_t version_ = 0;
-  std::string texto_;                              // as last written
+  Trozos texto_;                                   // as last written
   std::vector<std::pair<size_t, size_t>> tramos_;  // lists: each element's [start, end) in texto_
 };
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "store/trozos.h"
+
 namespace vora {
 
 enum class Escritura { Ok, Lleno };
@@ -20,6 +22,14 @@ class StorageBackend {
   virtual Escritura write(const std::string& key, const std::string& text) = 0;
   virtual void remove(const std::string& key) = 0;
   virtual std::vector<std::string> keys() = 0;
+  // The same for a long text held in pieces; a backend that keeps pieces takes
+  // them as they are, any other one the whole text.
+  virtual Escritura writeTrozos(const std::string& key, const Trozos& text) { return write(key, text.entero()); }
+  virtual std::optional<Trozos> readTrozos(const std::string& key) {
+    auto t = read(key);
+    if (!t) return std::nullopt;
+    return Trozos(*t);
+  }
 };
 
 // Effects core cannot do itself.

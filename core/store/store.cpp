@@ -15,6 +15,15 @@ void Store::set(const std::string& key, const std::string& jsonText) {
     escrituraFallida(key, jsonText);
 }
 
+void Store::set(const std::string& key, const Trozos& jsonText) {
+  if (backend_.writeTrozos(key, jsonText) == Escritura::Ok) {
+    sinGuardar_.erase(key);  // superseded by what was just kept
+    platform_.scheduleBackup();
+  } else {
+    escrituraFallida(key, jsonText.entero());
+  }
+}
+
 Escritura Store::rawSet(const std::string& key, const std::string& text) {
   const Escritura e = backend_.write(key, text);
   if (e == Escritura::Ok) sinGuardar_.erase(key);  // superseded by what was just kept

@@ -28,12 +28,15 @@ class Store {
   // restarts; on a refusal the old text stays, a backup carrying `text` is written
   // at once and the storage-full alert shows (once per run). Never fails outward.
   void set(const std::string& key, const std::string& jsonText);
+  // The same for a long text in pieces (the lists of records).
+  void set(const std::string& key, const Trozos& jsonText);
 
   // Removes a key; a failure is ignored.
   void del(const std::string& key);
 
   // Raw access, for the keys handled as plain text and for snapshots and restores.
   std::optional<std::string> raw(const std::string& key) { return backend_.read(key); }
+  std::optional<Trozos> rawTrozos(const std::string& key) { return backend_.readTrozos(key); }
   Escritura rawSet(const std::string& key, const std::string& text);
   std::vector<std::string> keys() { return backend_.keys(); }
 
