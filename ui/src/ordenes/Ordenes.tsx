@@ -2,6 +2,7 @@
 // form and an order's detail as dialogs over it. Which orders show, in which
 // order, and every text on a row come from core.
 
+import { memo } from 'preact/compat';
 import { useState } from 'preact/hooks';
 import { useVersion, ver, type FilaOrden } from '../core';
 import { imprimirOrden } from '../documentos';
@@ -79,7 +80,7 @@ export function Ordenes() {
       ) : (
         <div class="ordenes-filas">
           {v.filas.map((f) => (
-            <Fila key={f.id} f={f} abrir={() => setElegida(f.id)} />
+            <Fila key={f.id} f={f} abrir={setElegida} />
           ))}
           {v.total > v.filas.length && <MasAlFinal onVisible={() => setCuantos((n) => n + PAGINA)} />}
         </div>
@@ -90,24 +91,29 @@ export function Ordenes() {
   );
 }
 
-function Fila({ f, abrir }: { f: FilaOrden; abrir: () => void }) {
-  return (
-    <Card class="fila-orden" onClick={abrir}>
-      <div class="fila-emoji" aria-hidden="true">
-        {f.emoji}
-      </div>
-      <div class="fila-textos">
-        <div class="fila-titulo">{f.titulo}</div>
-        <div class="fila-sub">{f.sub}</div>
-      </div>
-      <div class="fila-marcas">
-        {f.promesa && <span class={'promesa' + (f.promesa.vencida ? ' vencida' : '')}>{f.promesa.texto}</span>}
-        <Badge color={f.estado.color}>{f.estado.label}</Badge>
-      </div>
-      <div class="fila-cifras">
-        <div class="fila-total">${f.total}</div>
-        {f.debe !== null ? <div class="fila-debe">debe ${f.debe}</div> : <div class="fila-pagado">pagado ✓</div>}
-      </div>
-    </Card>
-  );
-}
+// A row is drawn again only when its texts change: typing in an open order's notes
+// re-renders the list behind it, and sixty unchanged rows need no diffing.
+const Fila = memo(
+  function Fila({ f, abrir }: { f: FilaOrden; abrir: (id: number) => void }) {
+    return (
+      <Card class="fila-orden" onClick={() => abrir(f.id)}>
+        <div class="fila-emoji" aria-hidden="true">
+          {f.emoji}
+        </div>
+        <div class="fila-textos">
+          <div class="fila-titulo">{f.titulo}</div>
+          <div class="fila-sub">{f.sub}</div>
+        </div>
+        <div class="fila-marcas">
+          {f.promesa && <span class={'promesa' + (f.promesa.vencida ? ' vencida' : '')}>{f.promesa.texto}</span>}
+          <Badge color={f.estado.color}>{f.estado.label}</Badge>
+        </div>
+        <div class="fila-cifras">
+          <div class="fila-total">${f.total}</div>
+          {f.debe !== null ? <div class="fila-debe">debe ${f.debe}</div> : <div class="fila-pagado">pagado ✓</div>}
+        </div>
+      </Card>
+    );
+  },
+  (a, b) => a.abrir === b.abrir && JSON.stringify(a.f) === JSON.stringify(b.f),
+);
