@@ -36,6 +36,7 @@ QByteArray tipo(const QString& ruta) {
   if (ruta.endsWith(".js")) return "text/javascript";
   if (ruta.endsWith(".css")) return "text/css";
   if (ruta.endsWith(".woff2")) return "font/woff2";
+  if (ruta.endsWith(".wasm")) return "application/wasm";
   if (ruta.endsWith(".png")) return "image/png";
   if (ruta.endsWith(".svg")) return "image/svg+xml";
   return "application/octet-stream";

@@ -1,11 +1,25 @@
-import { defineConfig } from 'vite';
+import { defineConfig, type Plugin } from 'vite';
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
-// The core module comes from the Emscripten build (wasm embedded in the script).
+// The core module comes from the Emscripten build: its script, bundled, and its
+// WebAssembly bytes beside it (vora_core.wasm), which the page fetches at once.
 const nucleo = process.env.VORA_NUCLEO ?? fileURLToPath(new URL('../build/wasm/core/vora_core.mjs', import.meta.url));
+
+const bytesDelNucleo = (): Plugin => ({
+  name: 'vora-bytes-del-nucleo',
+  generateBundle() {
+    this.emitFile({
+      type: 'asset',
+      fileName: 'vora_core.wasm',
+      source: readFileSync(nucleo.replace(/\.mjs$/, '.wasm')),
+    });
+  },
+});
 
 export default defineConfig({
   base: './',
+  plugins: [bytesDelNucleo()],
   resolve: { alias: { '@nucleo': nucleo } },
   oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
   build: {

@@ -2,11 +2,15 @@
 // the program's start to its first screen (a cold start, then a warm one), the
 // page's main-thread time per keystroke in an order's notes, and the time from a
 // keystroke until the store on disk holds it. Each start is its own process.
+// `vora_host_bench escala`: the same start and keystroke, the order list, a search
+// and the memory of every process of the program, over an empty store and over
+// 10,000, 30,000 and 100,000 orders (a busy shop after ten years).
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +49,28 @@ QString js(QWebEngineView* v, const QString& script, int esperaMs = 60000) {
     QTest::qWait(5);
   }
   return {};
+}
+
+// The memory the program holds: this process and every one it started (the
+// engine's renderer, GPU and utility processes), each counted for its own share of
+// what they map together (PSS), in MB.
+double memoriaDelPrograma() {
+  QStringList pendientes{QString::number(QCoreApplication::applicationPid())};
+  qint64 kb = 0;
+  while (!pendientes.isEmpty()) {
+    const QString pid = pendientes.takeLast();
+    QFile resumen("/proc/" + pid + "/smaps_rollup");
+    if (resumen.open(QIODevice::ReadOnly))
+      for (const QByteArray& l : resumen.readAll().split('\n'))
+        if (l.startsWith("Pss:")) kb += l.mid(4).trimmed().split(' ')[0].toLongLong();
+    for (const QString& hilo : QDir("/proc/" + pid + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile hijos("/proc/" + pid + "/task/" + hilo + "/children");
+      if (hijos.open(QIODevice::ReadOnly))
+        for (const QByteArray& h : hijos.readAll().split(' '))
+          if (!h.trimmed().isEmpty()) pendientes << QString::fromLatin1(h.trimmed());
+    }
+  }
+  return static_cast<double>(kb) / 1024;
 }
 
 double mediana(std::vector<double> v) {
@@ -196,6 +222,52 @@ void archivosGrandes(QWebEngineView* v) {
               static_cast<long long>(peor));
 }
 
+// The order list: "Todas" chosen, then a search typed a key at a time (the page's
+// thread until the next task, as for the notes), then back to "Activas".
+void listaYBusqueda(QWebEngineView* v) {
+  js(v,
+     "document.querySelector('[data-nav=\"ordenes\"]')?.click(), "
+     "document.querySelector('.ordenes-buscar') ? 'si' : ''");
+  const QString r = js(v, R"JS((() => {
+    if (!window.__lista) {
+      window.__lista = 'midiendo';
+      const tarea = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
+      const chip = (nombre) => [...document.querySelectorAll('.chip')].find((c) => c.textContent.startsWith(nombre));
+      (async () => {
+        const m = {};
+        let a = performance.now();
+        chip('Todas').click();
+        await tarea();
+        m.todas = performance.now() - a;
+        const buscar = document.querySelector('.ordenes-buscar');
+        const t = [];
+        for (const letra of 'galaxy a4') {
+          await new Promise((r) => setTimeout(r, 60));
+          a = performance.now();
+          buscar.value += letra;
+          buscar.dispatchEvent(new Event('input', { bubbles: true }));
+          await tarea();
+          t.push(performance.now() - a);
+        }
+        t.sort((x, y) => x - y);
+        m.buscar = t[Math.floor(t.length / 2)];
+        m.buscarPeor = t[t.length - 1];
+        buscar.value = '';
+        buscar.dispatchEvent(new Event('input', { bubbles: true }));
+        await tarea();
+        chip('Activas').click();
+        await tarea();
+        window.__lista = JSON.stringify(m);
+      })();
+    }
+    return window.__lista === 'midiendo' ? '' : window.__lista;
+  })())JS",
+                       120000);
+  const QJsonObject m = QJsonDocument::fromJson(r.toUtf8()).object();
+  std::printf("lista «Todas»: %.1f ms; tecla en el buscador: mediana %.1f ms, peor %.1f ms\n",
+              m.value("todas").toDouble(), m.value("buscar").toDouble(), m.value("buscarPeor").toDouble());
+}
+
 int fase(int argc, char* argv[], bool teclear) {
   registrarEsquema();
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -228,7 +300,16 @@ int fase(int argc, char* argv[], bool teclear) {
     archivosGrandes(v);
     return 0;
   }
-  if (!teclear) return 0;
+  if (!teclear) {
+    // With the order list open, as the owner leaves it.
+    js(v,
+       "document.querySelector('[data-nav=\"ordenes\"]')?.click(), "
+       "document.querySelector('.ordenes-buscar') ? 'si' : ''");
+    QTest::qWait(1500);
+    std::printf("memoria del programa (todos sus procesos, PSS): %.0f MB\n", memoriaDelPrograma());
+    return 0;
+  }
+  listaYBusqueda(v);
 
   // Each batch the page sends, timed as it reaches the disk.
   // Each batch the page sends, timed as it reaches the disk, with the keystroke
@@ -287,6 +368,7 @@ int fase(int argc, char* argv[], bool teclear) {
               mediana(durable), durable.empty() ? 0 : *std::max_element(durable.begin(), durable.end()), durable.size(),
               tecla.size());
   std::printf("lotes enviados: %zu\n", guardados.size());
+  std::printf("memoria del programa (todos sus procesos, PSS): %.0f MB\n", memoriaDelPrograma());
   return 0;
 }
 
@@ -296,39 +378,49 @@ int main(int argc, char* argv[]) {
   desdeElInicio.start();
   if (argc == 3 && QString(argv[1]) == "--fase") return fase(argc, argv, QString(argv[2]) == "teclear");
   QCoreApplication app(argc, argv);
-  QTemporaryDir datos;
-  auto entorno = QProcessEnvironment::systemEnvironment();
-  for (const char* x : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-    entorno.insert(x, datos.path() + "/" + x);
-  entorno.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  {
-    // 9,600 orders without photos after 400 with one (the photos among the newest).
-    std::string con = vora::bench::ordenesGeneradas(400, true), sin = vora::bench::ordenesGeneradas(9600, false);
-    con.pop_back();
-    sin[0] = ',';
-    const QString ordenes = QString::fromStdString(con + sin);
-    Almacen a;
-    QString error;
-    if (!a.abrir(datos.path() + "/XDG_DATA_HOME/com.vora.taller/almacen.sqlite3", 1LL << 40, &error)) return 1;
-    a.migrar({});
-    a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", R"({"rubro":"tecnico"})"}},
-               QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}},
-               QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", "2468"}}});
-    std::printf("almacén: %.1f MB\n", static_cast<double>(a.ocupado()) / 1e6);
-  }
-  QDir().mkpath(datos.path() + "/carpeta");
-  QStringList fases{"arrancar", "arrancar", "teclear", "carpeta"};
-  if (argc == 2) fases = QStringList{argv[1]};  // one of them alone
-  for (const QString& f : fases) {
-    if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");
-    if (f == "archivos") entorno.insert("VORA_ARCHIVOS_GRANDES", "1");
-    QProcess p;
-    p.setProcessEnvironment(entorno);
-    p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    std::printf("— %s\n", qPrintable(f));
-    std::fflush(stdout);
-    p.start(QCoreApplication::applicationFilePath(), {"--fase", f});
-    p.waitForFinished(300000);
+  const bool escala = argc == 2 && QString(argv[1]) == "escala";
+  const std::vector<int> tamanos = escala ? std::vector<int>{0, 10000, 30000, 100000} : std::vector<int>{10000};
+  for (int n : tamanos) {
+    QTemporaryDir datos;
+    auto entorno = QProcessEnvironment::systemEnvironment();
+    for (const char* x : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+      entorno.insert(x, datos.path() + "/" + x);
+    entorno.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    {
+      // One order in 25 with a photo, among the newest (400 of 10,000).
+      const int conFoto = n / 25;
+      std::string ordenes = "[]";
+      if (n > 0) {
+        std::string con = vora::bench::ordenesGeneradas(conFoto, true),
+                    sin = vora::bench::ordenesGeneradas(n - conFoto, false);
+        con.pop_back();
+        sin[0] = ',';
+        ordenes = con + sin;
+      }
+      Almacen a;
+      QString error;
+      if (!a.abrir(datos.path() + "/XDG_DATA_HOME/com.vora.taller/almacen.sqlite3", 1LL << 40, &error)) return 1;
+      a.migrar({});
+      a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", R"({"rubro":"tecnico"})"}},
+                 QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", QString::fromStdString(ordenes)}},
+                 QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", "2468"}}});
+      std::printf("almacén: %.1f MB (%d órdenes)\n", static_cast<double>(a.ocupado()) / 1e6, n);
+    }
+    QDir().mkpath(datos.path() + "/carpeta");
+    QStringList fases{"arrancar", "arrancar", "teclear", "carpeta"};
+    if (escala) fases = n ? QStringList{"arrancar", "teclear"} : QStringList{"arrancar"};
+    if (argc == 2 && !escala) fases = QStringList{argv[1]};  // one of them alone
+    for (const QString& f : fases) {
+      if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");
+      if (f == "archivos") entorno.insert("VORA_ARCHIVOS_GRANDES", "1");
+      QProcess p;
+      p.setProcessEnvironment(entorno);
+      p.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+      std::printf("— %s\n", qPrintable(f));
+      std::fflush(stdout);
+      p.start(QCoreApplication::applicationFilePath(), {"--fase", f});
+      p.waitForFinished(600000);
+    }
   }
   return 0;
 }

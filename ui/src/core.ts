@@ -568,8 +568,37 @@ const oyentes = new Set<(v: number) => void>();
 // bytes, or its values one by one; null keeps the data in localStorage.
 export type CargaAlmacen = { volcado: Uint8Array } | { valores: Record<string, string> } | null;
 
+declare global {
+  interface Window {
+    // Core's WebAssembly, fetched and compiling since the page began (public/precarga.js).
+    __voraNucleo?: Promise<WebAssembly.Module>;
+  }
+}
+
+// The module compiled while the script loaded, instantiated with the imports its
+// script provides; a failure rejects the start.
+let fallaDelNucleo: (e: unknown) => void = () => {};
+const nucleoFallido = new Promise<never>((_, rechazar) => (fallaDelNucleo = rechazar));
+function instanciarNucleo(
+  imports: WebAssembly.Imports,
+  listo: (instancia: WebAssembly.Instance, modulo: WebAssembly.Module) => void,
+): object {
+  const compilado =
+    window.__voraNucleo ??
+    fetch('./vora_core.wasm')
+      .then((r) => r.arrayBuffer())
+      .then((b) => WebAssembly.compile(b));
+  compilado.then((m) => WebAssembly.instantiate(m, imports).then((i) => listo(i, m))).catch(fallaDelNucleo);
+  return {};
+}
+
 export async function iniciarNucleo(plataforma: Plataforma, cargando: Promise<CargaAlmacen>): Promise<void> {
-  const [m, carga] = await Promise.all([crearNucleo().finally(() => performance.mark('vora-modulo')), cargando]);
+  const [m, carga] = await Promise.all([
+    Promise.race([crearNucleo({ instantiateWasm: instanciarNucleo }), nucleoFallido]).finally(() =>
+      performance.mark('vora-modulo'),
+    ),
+    cargando,
+  ]);
   modulo = m;
   modulo.platform = plataforma;
   if (!carga) return;

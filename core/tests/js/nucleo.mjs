@@ -2,6 +2,7 @@
 // page's JavaScript engine can serve as the oracle for core's rules.
 
 import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 
 // This Emscripten's ES6 output still reaches for CommonJS names when it runs in Node.
@@ -15,7 +16,8 @@ const RUTA =
 // holds only what was loaded).
 export async function cargarNucleo(inicial = {}, { enMemoria = false } = {}) {
   const crear = (await import(RUTA)).default;
-  const modulo = await crear();
+  // The module's bytes are the file beside its script.
+  const modulo = await crear({ wasmBinary: readFileSync(RUTA.replace(/\.mjs$/, '.wasm')) });
   const almacen = new Map(Object.entries(inicial));
   modulo.platform = {
     read: (k) => (almacen.has(k) ? almacen.get(k) : null),
