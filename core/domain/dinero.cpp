@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <fast_float/fast_float.h>
+
 #include "json/json.h"
 #include "text/texto.h"
 
@@ -115,8 +117,13 @@ double parseFloatJs(std::string_view t) {
       p = q;
     }
   }
-  const std::string literal(t.substr(inicio, p - inicio));
-  return std::strtod(literal.c_str(), nullptr);
+  // fast_float reads the literal as strtod does, correctly rounded, minus the
+  // leading "+" it does not take.
+  std::string_view literal = t.substr(inicio, p - inicio);
+  if (literal[0] == '+') literal.remove_prefix(1);
+  double v = 0;
+  fast_float::from_chars(literal.data(), literal.data() + literal.size(), v);
+  return v;
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string_view>
+
+// {fmt} as headers only: the same code in the native build, the page's and Windows'.
+#define FMT_HEADER_ONLY
+#include <fmt/format.h>
 
 namespace vora::json {
 
@@ -173,100 +178,12 @@ namespace {
 
 // Shortest decimal digits that read back as `v` (v finite and > 0), with the
 // decimal exponent of the first digit; among the shortest, the nearest to v, as
-// ECMAScript requires. Emscripten's libc++ has no floating-point to_chars, so this
-// works on printf's correctly rounded output and checks it with strtod.
+// ECMAScript requires: {fmt}'s shortest round trip (Dragonbox) gives exactly those.
 struct Digitos {
-  std::string cifras;  // no trailing zeros
-  int exponente;       // v = d.ddd… × 10^exponente, d.ddd… the digits
+  char cifras[20];  // no trailing zeros; 17 at most (20 of room for any integer)
+  int k;            // how many
+  int exponente;    // v = d.ddd… × 10^exponente, d.ddd… the digits
 };
-
-bool leeIgual(const std::string& cifras, int exponente, double v) {
-  std::string s = cifras.substr(0, 1) + "." + cifras.substr(1) + "e" + std::to_string(exponente);
-  return std::strtod(s.c_str(), nullptr) == v;
-}
-
-// Adds `delta` (+1 or -1) to the last digit of a digit string; the string may grow
-// ("99" + 1 = "100", exponent up) or lose its top digit ("10" - 1 = "09" -> "9").
-void sumaUltimo(std::string& cifras, int& exponente, int delta) {
-  int i = static_cast<int>(cifras.size()) - 1;
-  if (delta > 0) {
-    while (i >= 0 && cifras[i] == '9') cifras[i--] = '0';
-    if (i < 0) {
-      cifras.insert(cifras.begin(), '1');
-      cifras.pop_back();
-      ++exponente;
-    } else {
-      ++cifras[i];
-    }
-  } else {
-    while (i >= 0 && cifras[i] == '0') cifras[i--] = '9';
-    if (i >= 0) --cifras[i];
-    if (cifras[0] == '0') {
-      cifras.erase(cifras.begin());
-      cifras.push_back('9');
-      --exponente;
-    }
-  }
-}
-
-// v rounded to p significant digits.
-Digitos redondeado(double v, int p) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.*e", p - 1, v);
-  const char* e = std::strchr(buf, 'e');
-  Digitos d{{}, std::atoi(e + 1)};
-  for (const char* c = buf; c < e; ++c)
-    if (*c >= '0' && *c <= '9') d.cifras += *c;
-  return d;
-}
-
-Digitos sinCerosFinales(Digitos d) {
-  while (d.cifras.size() > 1 && d.cifras.back() == '0') d.cifras.pop_back();
-  return d;
-}
-
-// Subnormals keep fewer digits than DBL_DIG, so the short cut below does not
-// hold for them: search up from one digit.
-Digitos masCortosSubnormal(double v) {
-  for (int p = 1; p < 17; ++p) {
-    Digitos d = redondeado(v, p);
-    if (leeIgual(d.cifras, d.exponente, v)) return sinCerosFinales(d);
-    for (int delta : {-1, 1}) {
-      Digitos n = d;
-      sumaUltimo(n.cifras, n.exponente, delta);
-      if (leeIgual(n.cifras, n.exponente, v)) return sinCerosFinales(n);
-    }
-  }
-  return sinCerosFinales(redondeado(v, 17));
-}
-
-Digitos masCortos(double v) {
-  if (v < DBL_MIN) return masCortosSubnormal(v);
-  // Any decimal of up to 15 digits survives a trip through a double (DBL_DIG), so
-  // when v came from one, v rounded to 15 digits gives it back padded with zeros,
-  // and there is no other of that length.
-  Digitos d = redondeado(v, 15);
-  if (leeIgual(d.cifras, d.exponente, v)) return sinCerosFinales(d);
-  // With 16 digits the nearest may miss where the doubles' spacing changes (at a
-  // power of two), while the next one on the other side of v still reads back.
-  d = redondeado(v, 16);
-  if (leeIgual(d.cifras, d.exponente, v)) return sinCerosFinales(d);
-  for (int delta : {-1, 1}) {
-    Digitos n = d;
-    sumaUltimo(n.cifras, n.exponente, delta);
-    if (leeIgual(n.cifras, n.exponente, v)) return sinCerosFinales(n);
-  }
-  return sinCerosFinales(redondeado(v, 17));  // 17 digits always read back
-}
-
-constexpr double kPot10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The common case without printf: a value that some decimal of at most 15
-// significant digits reads back as (30.8, 10.81, an id plus a fraction).
-// With d decimals, r = v × 10^d rounded is the only candidate, and r / 10^d,
-// a correctly rounded division of two exact doubles, is what reading the decimal
-// gives back; the fewest decimals that read back are the fewest digits.
-__extension__ typedef unsigned __int128 u128;
 
 // Decimal digits of n into buf (at least 20 chars); returns how many. Faster than
 // to_string, which goes through printf under Emscripten.
@@ -288,6 +205,24 @@ void escribirEntero(int64_t v, Salida& out) {
   out.append(buf, static_cast<size_t>(digitosDe(u, buf)));
 }
 
+Digitos masCortos(double v) {
+  // The digits as an integer and the power of ten of the last one, straight from
+  // the algorithm {fmt} formats with (no text to write and read back).
+  const auto dec = fmt::detail::dragonbox::to_decimal(v);
+  Digitos d{};
+  const int todas = digitosDe(dec.significand, d.cifras);
+  d.k = todas;
+  while (d.k > 1 && d.cifras[d.k - 1] == '0') --d.k;
+  d.exponente = dec.exponent + todas - 1;
+  return d;
+}
+
+constexpr double kPot10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Amounts (30.8, 10.81) take a shorter way: with d decimals, r = v × 10^d rounded
+// is the only candidate, and r / 10^d, a correctly rounded division of two exact
+// doubles, is what reading the decimal gives back; the fewest decimals that read
+// back are the fewest digits. Values beyond 15 significant digits go to {fmt}.
 bool conPocosDecimales(double v, Salida& out) {
   const double a = std::fabs(v);
   if (!(a >= 1e-6 && a < 1e15)) return false;
@@ -314,74 +249,6 @@ bool conPocosDecimales(double v, Salida& out) {
   return false;
 }
 
-constexpr uint64_t kPot10Ent[] = {1ull,
-                                  10ull,
-                                  100ull,
-                                  1000ull,
-                                  10000ull,
-                                  100000ull,
-                                  1000000ull,
-                                  10000000ull,
-                                  100000000ull,
-                                  1000000000ull,
-                                  10000000000ull,
-                                  100000000000ull,
-                                  1000000000000ull,
-                                  10000000000000ull,
-                                  100000000000000ull,
-                                  1000000000000000ull,
-                                  10000000000000000ull,
-                                  100000000000000000ull};
-
-// Shortest digits, exactly, for 1 <= a < 2^53 not whole (amounts, ids with a
-// random fraction): a = M / 2^s; with d decimals the nearest candidate is
-// r = round(M × 10^d / 2^s), and it reads back as a when it lies within half a
-// unit of a (a quarter below a power of two, where the spacing halves; a tie
-// reads back when M is even). Fewest decimals means fewest digits.
-bool exactoConDecimales(double a, int desde, Salida& out) {
-  int e = 0;
-  const double m = std::frexp(a, &e);
-  const auto M = static_cast<uint64_t>(std::ldexp(m, 53));
-  const int s = 53 - e;  // >= 1: a is not whole
-  if (s < 1 || s > 60) return false;
-  const bool potenciaDeDos = M == (uint64_t{1} << 52);
-  int enteros = 1;
-  while (enteros < 17 && a >= static_cast<double>(kPot10Ent[enteros])) ++enteros;
-  const u128 uno = 1;
-  const u128 unidad = uno << s;
-  const u128 mitad = uno << (s - 1);
-  for (int d = std::max(1, desde - enteros); enteros + d <= 17; ++d) {
-    const u128 diez = kPot10Ent[d];
-    const u128 X = static_cast<u128>(M) * diez;
-    const auto q = static_cast<uint64_t>(X >> s);
-    const u128 resto = X & (unidad - 1);
-    auto leeIgualA = [&](u128 dist, bool debajo) {
-      const u128 k = (debajo && potenciaDeDos) ? 4 : 2;
-      return k * dist < diez || (k * dist == diez && M % 2 == 0);
-    };
-    const bool arribaPrimero = resto > mitad || (resto == mitad && q % 2 == 1);
-    uint64_t r = 0;
-    bool hallado = false;
-    for (int intento = 0; intento < 2 && !hallado; ++intento) {
-      const bool arriba = (intento == 0) == arribaPrimero;
-      if (arriba ? leeIgualA(unidad - resto, false) : leeIgualA(resto, true)) {
-        r = arriba ? q + 1 : q;
-        hallado = true;
-      }
-    }
-    if (!hallado) continue;
-    char buf[24];
-    const int k = digitosDe(r, buf);  // r has more than d digits: a >= 1
-    int fin = k;
-    while (buf[fin - 1] == '0') --fin;
-    out.append(buf, static_cast<size_t>(k - d));
-    out += '.';
-    out.append(buf + (k - d), static_cast<size_t>(fin - (k - d)));
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void numero(double v, Salida& out) {
@@ -398,42 +265,37 @@ void numero(double v, Salida& out) {
     escribirEntero(static_cast<int64_t>(v), out);
     return;
   }
-  // Up to 15 digits in plain double arithmetic (amounts); then, from 16 digits,
-  // exactly (identifiers with a random fraction); the rest by the general search.
   if (conPocosDecimales(v, out)) return;
-  if (std::fabs(v) >= 1 && std::fabs(v) < 9007199254740992.0) {
-    const size_t antes = out.size();
-    if (v < 0) out += '-';
-    if (exactoConDecimales(std::fabs(v), 16, out)) return;
-    out.resize(antes);
-  }
   if (v < 0) {
     out += '-';
     v = -v;
   }
-  Digitos d = masCortos(v);
-  const int k = static_cast<int>(d.cifras.size());
+  // The shortest digits, laid out as ECMAScript's Number::toString does.
+  const Digitos d = masCortos(v);
+  const int k = d.k;
   const int n = d.exponente + 1;  // v = 0.cifras × 10^n
+  const std::string_view cifras(d.cifras, static_cast<size_t>(k));
   if (k <= n && n <= 21) {
-    out += d.cifras;
+    out += cifras;
     out.append(static_cast<size_t>(n - k), '0');
   } else if (0 < n && n <= 21) {
-    out += d.cifras.substr(0, static_cast<size_t>(n));
+    out += cifras.substr(0, static_cast<size_t>(n));
     out += '.';
-    out += d.cifras.substr(static_cast<size_t>(n));
+    out += cifras.substr(static_cast<size_t>(n));
   } else if (-6 < n && n <= 0) {
     out += "0.";
     out.append(static_cast<size_t>(-n), '0');
-    out += d.cifras;
+    out += cifras;
   } else {
-    out += d.cifras[0];
+    out += cifras[0];
     if (k > 1) {
       out += '.';
-      out += d.cifras.substr(1);
+      out += cifras.substr(1);
     }
     out += 'e';
     out += (n - 1 >= 0) ? '+' : '-';
-    out += std::to_string(std::abs(n - 1));
+    char exp[8];
+    out.append(exp, static_cast<size_t>(digitosDe(static_cast<uint64_t>(std::abs(n - 1)), exp)));
   }
 }
 

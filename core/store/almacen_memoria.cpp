@@ -8,7 +8,7 @@
 
 namespace vora {
 
-void AlmacenEnMemoria::cargar(const std::string& key, std::string text) {
+void AlmacenEnMemoria::cargar(const std::string& key, std::string_view text) {
   auto t = std::make_shared<const Trozos>(text);
   datos_[key] = {t, t};
 }
@@ -29,7 +29,7 @@ bool AlmacenEnMemoria::cargarVolcado(std::string_view b) {
     std::string key(b.substr(p, nk));
     p += nk;
     if (!largo(nv)) return false;
-    cargar(key, std::string(b.substr(p, nv)));
+    cargar(key, b.substr(p, nv));  // straight into pieces: no copy of megabytes between
     p += nv;
   }
   return true;
@@ -43,7 +43,7 @@ void AlmacenEnMemoria::adoptar(std::string_view loteJson) {
         !op["text"].IsString())
       continue;
     std::string key(op["key"].GetString(), op["key"].GetStringLength());
-    cargar(key, std::string(op["text"].GetString(), op["text"].GetStringLength()));
+    cargar(key, std::string_view(op["text"].GetString(), op["text"].GetStringLength()));
     sucios_.erase(std::remove(sucios_.begin(), sucios_.end(), key), sucios_.end());
   }
 }

@@ -25,7 +25,7 @@ class AlmacenEnMemoria : public StorageBackend {
   explicit AlmacenEnMemoria(std::function<void()> aviso = {}) : aviso_(std::move(aviso)) {}
 
   // A value as the host holds it, before the program starts.
-  void cargar(const std::string& key, std::string text);
+  void cargar(const std::string& key, std::string_view text);
   // All of them from the host's dump (see host/almacen.h); false when it is cut short.
   bool cargarVolcado(std::string_view bytes);
 

@@ -282,7 +282,8 @@ int fase(int argc, char* argv[], bool teclear) {
               static_cast<long long>(desdeElInicio.elapsed()), static_cast<long long>(ventanaLista),
               qPrintable(js(v,
                             "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
-                            "m.startTime.toFixed(0)).join(', ') + (window.__voraVolcado ? ' (precarga)' : '')")));
+                            "m.startTime.toFixed(0)).join(', ') + "
+                            "(performance.getEntriesByName('vora-volcado-pedido').length ? ' (precarga)' : '')")));
   if (const QString captura = qEnvironmentVariable("VORA_CAPTURA"); !captura.isEmpty()) {
     // What the window shows, for a person to look at: the order list and a detail.
     js(v, "document.querySelector('[data-nav=\"ordenes\"]').click(), 'si'");

@@ -34,6 +34,7 @@ const volcado = (): Promise<Uint8Array | null> => (enHost() && window.__voraVolc
 export async function abrirAlmacen(): Promise<CargaAlmacen> {
   const conexion = conectarHost();
   const bytes = await volcado();
+  window.__voraVolcado = undefined; // its megabytes are core's now: let them go
   if (bytes && bytes[0] === 1) {
     // The channel comes up meanwhile; the first batch waits for it.
     vigilarVentana();
