@@ -17,8 +17,11 @@ cmake --build build/windows
 export WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   "$WINE" wineboot -i >/dev/null 2>&1 || true  # it complains of the 32-bit half it lacks
-  # No display: Wine's null driver still gives windows their messages.
+  # No display: Wine's null driver still gives windows their messages. The server
+  # restarts so that the desktop wineboot left (made without a driver) is not reused.
   "$WINE" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
 fi
 ctest --test-dir build/windows --output-on-failure -j2
 /usr/lib/wine/wineserver -k 2>/dev/null || true  # no server left behind
