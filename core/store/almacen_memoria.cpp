@@ -49,9 +49,9 @@ void AlmacenEnMemoria::adoptar(std::string_view loteJson) {
 }
 
 std::optional<std::string> AlmacenEnMemoria::read(const std::string& key) {
-  auto it = datos_.find(key);
-  if (it == datos_.end() || !it->second.actual) return std::nullopt;
-  return it->second.actual->entero();
+  auto t = readTrozos(key);
+  if (!t) return std::nullopt;
+  return t->entero();
 }
 
 std::optional<Trozos> AlmacenEnMemoria::readTrozos(const std::string& key) {
@@ -69,9 +69,7 @@ void AlmacenEnMemoria::marcar(const std::string& key) {
 }
 
 Escritura AlmacenEnMemoria::write(const std::string& key, const std::string& text) {
-  datos_[key].actual = std::make_shared<const Trozos>(text);
-  marcar(key);
-  return Escritura::Ok;
+  return writeTrozos(key, Trozos(text));
 }
 
 Escritura AlmacenEnMemoria::writeTrozos(const std::string& key, const Trozos& text) {
