@@ -5,6 +5,7 @@
 #include "app/args.h"
 #include "app/registro.h"
 #include "json/json.h"
+#include "store/copia_ahora.h"
 #include "store/copias.h"
 
 namespace vora {
@@ -30,16 +31,14 @@ std::string archivo(const std::string& nombre, const std::string& contenido) {
 
 }  // namespace
 
+ArchivoCopia copiaAhora(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
+  const double ahora = app.store().platform().ahora();
+  return {copias::nombreCopia(ahora), copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora)};
+}
+
 void registrarCopias(Registro& r) {
-  // The file of a backup made now; with key and text, that text in place of the stored one.
-  r.agregar("copias/crear", [](const rapidjson::Value& a, App& app) {
-    std::optional<std::pair<std::string, std::string>> reemplazo;
-    if (a.IsObject() && a.HasMember("key") && a["key"].IsString())
-      reemplazo.emplace(args::texto(a, "key"), args::texto(a, "text"));
-    const double ahora = app.store().platform().ahora();
-    return Resultado::valor(
-        archivo(copias::nombreCopia(ahora), copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora)));
-  });
+  // The file of a backup made now is not a call: the page takes it through its own
+  // binding (store/copia_ahora.h).
 
   r.agregar("copias/podar", [](const rapidjson::Value& a, App&) {
     std::string o = "[";

@@ -6,6 +6,7 @@
 #include "app/nucleo.h"
 #include "fakes.h"
 #include "json/json.h"
+#include "store/copia_ahora.h"
 #include "store/copias.h"
 #include "time/calendario.h"
 #include "tests/zona.h"
@@ -38,6 +39,25 @@ TEST_F(Copias, ArchivoYNombre) {
   auto conNuevo = copias::snapshotData(store, std::pair<std::string, std::string>{"taller_gastos", "[1]"});
   EXPECT_EQ(conNuevo[0], (std::pair<std::string, std::string>{"taller_gastos", "[1]"}));
   EXPECT_EQ(copias::listadas({copias::nombreCopia(t)})[0].etiqueta, "31/01/2027 14:25");
+}
+
+// The backup of this moment, as the page takes it: the name of this second, and the
+// file with the program's keys, a refused write standing in for its stored text.
+TEST_F(Copias, LaCopiaDeEsteMomento) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  pf.reloj = tiempo::desdeLocal(2027, 1, 31, 14, 25, 30);
+  mem.datos = {{"taller_theme", "\"dark\""}, {"otra_app", "no"}};
+  Nucleo n(mem, pf);
+  const ArchivoCopia c = copiaAhora(n.app(), std::pair<std::string, std::string>{"taller_gastos", "[1]"});
+  EXPECT_EQ(c.nombre, "vora-taller-20270131-142530.json");
+  auto doc = json::parse(c.texto);
+  ASSERT_TRUE(doc && doc->IsObject()) << c.texto;
+  const auto& data = (*doc)["data"];
+  EXPECT_EQ(std::string(data["taller_gastos"].GetString()), "[1]");
+  EXPECT_EQ(std::string(data["taller_theme"].GetString()), "\"dark\"");
+  EXPECT_FALSE(data.HasMember("otra_app"));
+  EXPECT_EQ(copiaAhora(n.app()).texto.find(R"("taller_gastos":"[1]")"), std::string::npos);
 }
 
 TEST_F(Copias, PodaYListaSoloLasPropias) {

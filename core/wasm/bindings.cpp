@@ -12,6 +12,7 @@
 #include "app/nucleo.h"
 #include "json/json.h"
 #include "store/almacen_memoria.h"
+#include "store/copia_ahora.h"
 
 namespace {
 
@@ -53,12 +54,29 @@ BackendJs local;
 PlataformaJs platform;
 std::unique_ptr<vora::Nucleo> nucleo;
 
-std::string send(const std::string& nombre, const std::string& argsJson) {
+vora::Nucleo& nucleoListo() {
   if (!nucleo) {
     vora::StorageBackend& backend = memoria ? static_cast<vora::StorageBackend&>(*memoria) : local;
     nucleo = std::make_unique<vora::Nucleo>(backend, platform);
   }
-  return nucleo->send(nombre, argsJson);
+  return *nucleo;
+}
+
+std::string send(const std::string& nombre, const std::string& argsJson) {
+  return nucleoListo().send(nombre, argsJson);
+}
+
+// The backup of this moment as "name\ntext" (a name has no line break), or "" when
+// it could not be made; with `conReemplazo`, `text` stands in for the stored text of `key`.
+std::string copiaAhora(const std::string& key, const std::string& text, bool conReemplazo) {
+  try {
+    std::optional<std::pair<std::string, std::string>> reemplazo;
+    if (conReemplazo) reemplazo.emplace(key, text);
+    const vora::ArchivoCopia c = vora::copiaAhora(nucleoListo().app(), reemplazo);
+    return c.nombre + "\n" + c.texto;
+  } catch (...) {
+    return "";
+  }
 }
 
 // Before the first send: the host's values, one by one.
@@ -93,6 +111,7 @@ void almacenConfirmar(const std::string& guardadasJson) {
 
 EMSCRIPTEN_BINDINGS(vora) {
   emscripten::function("send", &send);
+  emscripten::function("copiaAhora", &copiaAhora);
   emscripten::function("usarAlmacenDelHost", &usarAlmacenDelHost);
   emscripten::function("cargarValor", &cargarValor);
   emscripten::function("cargarVolcado", &cargarVolcado);

@@ -400,7 +400,6 @@ export interface Llamadas {
   'dominio/fzSemaforo': [{ precio: number; costo: number; amarillo?: number; verde?: number }, Semaforo | null];
   'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
   'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
-  'copias/crear': [{ key?: string; text?: string }, Archivo];
   'copias/podar': [{ lista: string[]; nueva?: string }, string[]];
   'copias/listar': [{ lista: string[] }, { nombre: string; etiqueta: string }[]];
   'copias/restaurar': [{ texto: string }, null];
@@ -612,6 +611,15 @@ export async function iniciarNucleo(plataforma: Plataforma, cargando: Promise<Ca
   } else {
     for (const [k, v] of Object.entries(carga.valores)) modulo.cargarValor(k, v);
   }
+}
+
+// The backup of this moment, its file as plain text (megabytes: not wrapped in a
+// JSON answer to be parsed back); with a key, `text` stands in for its stored text.
+// Null when it could not be made.
+export function copiaAhora(reemplazo?: { key: string; text: string }): Archivo | null {
+  const r = modulo!.copiaAhora(reemplazo?.key ?? '', reemplazo?.text ?? '', reemplazo !== undefined);
+  const corte = r.indexOf('\n');
+  return corte < 0 ? null : { nombre: r.slice(0, corte), texto: r.slice(corte + 1) };
 }
 
 // The store's batches for the host (JSON texts, see core/store/almacen_memoria.h).

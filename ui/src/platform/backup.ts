@@ -2,7 +2,7 @@
 // go; this runs the host's file commands in order. Without a host there is
 // nothing to back up to, and doBackup answers false.
 
-import { almacen, send } from '../core';
+import { almacen, copiaAhora, send } from '../core';
 import { vaciarAlmacen } from './almacen';
 import { copiarEnCarpeta } from './carpeta';
 import { conectarHost } from './host';
@@ -26,14 +26,14 @@ export function scheduleBackup(): void {
 export async function doBackup(key?: string, text?: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
-  const archivo = send('copias/crear', key === undefined ? {} : { key, text: text ?? '' });
-  if ('error' in archivo) return false;
+  const archivo = copiaAhora(key === undefined ? undefined : { key, text: text ?? '' });
+  if (!archivo) return false;
   // The folder copy follows on its own: a missing USB stick never holds this one up.
-  if (key === undefined) void copiarEnCarpeta(archivo.ok.texto);
+  if (key === undefined) void copiarEnCarpeta(archivo.texto);
   try {
-    await host.invoke('backup_write', { name: archivo.ok.nombre, contents: archivo.ok.texto });
+    await host.invoke('backup_write', { name: archivo.nombre, contents: archivo.texto });
     const lista = (await host.invoke('backup_list', {})) as string[];
-    const viejas = send('copias/podar', { lista, nueva: archivo.ok.nombre });
+    const viejas = send('copias/podar', { lista, nueva: archivo.nombre });
     // Deletions are not waited for; a failed one is let go.
     if ('ok' in viejas) for (const name of viejas.ok) host.invoke('backup_delete', { name }).catch(() => {});
     return true;
@@ -87,8 +87,7 @@ export function vigilarCopias(): void {
     // hold yet, for the host to write itself before the program ends; with the
     // folder's names, the old copies it then deletes to keep the newest 15.
     voraCierre: (lista?: string[]) => {
-      const r = send('copias/crear', {});
-      const copia = 'ok' in r ? r.ok : null;
+      const copia = copiaAhora();
       const viejas = copia && lista ? send('copias/podar', { lista, nueva: copia.nombre }) : null;
       return { copia, ops: almacen.loteFinal(), podar: viejas && 'ok' in viejas ? viejas.ok : [] };
     },

@@ -3,7 +3,7 @@
 // there; this side derives the key (kept in memory for the run only), encrypts each
 // automatic backup and decrypts a copy for a restore.
 
-import { send } from '../core';
+import { copiaAhora, send } from '../core';
 import { aBase64, azar, cifrar, claveDeFrase, comprimir, deBase64, descifrar, descomprimir } from './cripto';
 import { conectarHost } from './host';
 import { escribirRespaldo } from './restaurar';
@@ -198,11 +198,11 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
   const host = await conectarHost();
   const k = clave;
   if (!host || !k) return false;
-  const archivo = texto !== undefined ? { ok: { texto } } : send('copias/crear', {});
+  const archivo = texto !== undefined ? { texto } : copiaAhora();
   const nombre = send('carpeta/nombre', {});
-  if ('error' in archivo || 'error' in nombre) return false;
+  if (!archivo || 'error' in nombre) return false;
   try {
-    const contenido = await ensobrar(k, salClave, archivo.ok.texto, true);
+    const contenido = await ensobrar(k, salClave, archivo.texto, true);
     await host.invokeTexto('folder_write', JSON.stringify({ name: nombre.ok, contents: contenido }));
     const lista = (await host.invoke('folder_list', {})) as string[];
     const viejas = send('copias/podar', { lista, nueva: nombre.ok });
