@@ -15,10 +15,11 @@ namespace {
 using texto::minusculas;
 using texto::recortado;
 
-// The customer's position, a separator, and the device's brand|model|serial trimmed
-// and lower-cased: one key for one device of one customer.
+// The customer's position (its bytes: no number formatting per order), a separator,
+// and the device's brand|model|serial trimmed and lower-cased: one key for one
+// device of one customer.
 void claveEquipo(size_t cliente, const Equipo& e, std::string& clave, std::string& buf) {
-  clave.assign(std::to_string(cliente));
+  clave.assign(reinterpret_cast<const char*>(&cliente), sizeof cliente);
   clave += '\x01';
   texto::minusculasEn(texto::recortar(textoDe(e.marca)), buf);
   clave += buf;
@@ -32,7 +33,7 @@ void claveEquipo(size_t cliente, const Equipo& e, std::string& clave, std::strin
 
 struct Indices {
   std::unordered_map<std::string, size_t> clientes, equipos;
-  std::string clave, buf;
+  std::string clave, buf, cliente;
 };
 
 void contarEquipo(ClientePrev& c, size_t cliente, Indices& ix, const Orden& o) {
@@ -70,7 +71,8 @@ std::vector<ClientePrev> clientesPrev(const Ordenes& lista) {
     const std::string_view clave = texto::recortar(!tel.empty() ? tel : textoDe(c.nombre));
     if (clave.empty()) continue;
     const double ts = o.ts.value_or(0);
-    auto [it, nuevo] = ix.clientes.try_emplace(std::string(clave), out.size());
+    ix.cliente.assign(clave);  // a reused buffer: a known customer costs no allocation
+    auto [it, nuevo] = ix.clientes.try_emplace(ix.cliente, out.size());
     const size_t k = it->second;
     if (nuevo) {
       out.push_back({c.nombre.value_or(""), std::string(tel), ts, {}});
