@@ -68,12 +68,20 @@ class App {
   bool upd(double id, F&& f) {
     std::vector<size_t> cambiadas;
     const uint64_t antes = ordenes.version();
+    bool tocaLaLista = false;
     const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
-      for (size_t i = 0; i < lista.size(); ++i)
-        if (lista[i].id && *lista[i].id == id && f(lista[i])) cambiadas.push_back(i);
+      for (size_t i = 0; i < lista.size(); ++i) {
+        if (!lista[i].id || *lista[i].id != id) continue;
+        const std::string clave = ordenes::claveEnLista(lista[i]);
+        if (!f(lista[i])) continue;
+        cambiadas.push_back(i);
+        tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;
+      }
       return cambiadas;
     });
     if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
+    // Notes, lines and payments leave the list's filters, counts and order as they were.
+    if (cambio && !tocaLaLista && ordenesVistas_ == antes) ordenesVistas_ = ordenes.version();
     return cambio;
   }
   // f changes, in place, some orders and answers their positions: one write of the
@@ -97,6 +105,17 @@ class App {
   // What the order search looks into, kept up to date by upd and crear.
   ordenes::IndiceBusqueda indiceBusqueda;
 
+  // Grows when the order list's filters, counts or order may have changed: any change
+  // of the orders except those upd finds leave every order where it was.
+  uint64_t versionDeLista() {
+    if (ordenes.version() != ordenesVistas_) {
+      ++versionDeLista_;
+      ordenesVistas_ = ordenes.version();
+    }
+    return versionDeLista_;
+  }
+  ordenes::ListaCalculada listaCalculada;
+
   // The returning customers, built when the intake form opens and used while it is shown.
   std::vector<ordenes::ClientePrev> clientesPrev;
 
@@ -109,6 +128,8 @@ class App {
   std::optional<Persist<CodecDe<Finanzas>>> finanzas_;
   std::optional<Persist<CodecDe<GastosFijos>>> gastosFijos_;
   uint64_t semilla_;
+  uint64_t versionDeLista_ = 0;
+  uint64_t ordenesVistas_ = 0;  // the version of the orders versionDeLista_ accounts for
 };
 
 }  // namespace vora

@@ -98,6 +98,16 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
   return out;
 }
 
+std::string claveEnLista(const Orden& o) {
+  std::string k = o.estado.value_or("");
+  k += kSeparador;
+  const double ts = o.ts.value_or(0);
+  k.append(reinterpret_cast<const char*>(&ts), sizeof ts);
+  k += kSeparador;
+  k += textoBusqueda(o);
+  return k;
+}
+
 Conteos contar(const Ordenes& lista) {
   Conteos c;
   c.todas = lista.size();

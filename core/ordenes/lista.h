@@ -48,6 +48,20 @@ struct Conteos {
 };
 Conteos contar(const Ordenes& lista);
 
+// What of an order decides where the list shows it and what the chips count: its
+// state, its time and the fields searched. Notes, lines and payments are not in it.
+std::string claveEnLista(const Orden& o);
+
+// The chip and search last worked out over the list, for the list of the same
+// version: the list behind an open order is not filtered and sorted again per keystroke.
+struct ListaCalculada {
+  uint64_t version = 0;
+  bool hecha = false;
+  std::string filtro, query;
+  std::vector<size_t> indices;
+  Conteos conteos;
+};
+
 // The position of the order with this id.
 std::optional<size_t> buscar(const Ordenes& lista, double id);
 

@@ -69,7 +69,20 @@ std::string fila(const Orden& o, double ahora) {
 std::string vistaLista(App& app, std::string_view filtro, std::string_view query, size_t desde, size_t cuantos) {
   const Ordenes& lista = app.ordenes.valor();
   const double ahora = app.ahora();
-  const Conteos c = contar(lista);
+  ListaCalculada& calc = app.listaCalculada;
+  const uint64_t version = app.versionDeLista();
+  if (!calc.hecha || calc.version != version || calc.filtro != filtro || calc.query != query) {
+    static const std::vector<std::string> sinIndice;
+    const bool buscando = !texto::recortar(query).empty();
+    calc = {
+        version,
+        true,
+        std::string(filtro),
+        std::string(query),
+        filtrar(lista, filtro, query, buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice),
+        contar(lista)};
+  }
+  const Conteos& c = calc.conteos;
   Lista chips;
   chips.raw(Objeto()
                 .txt("key", "activas")
@@ -87,10 +100,7 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
   chips.raw(
       Objeto().txt("key", "todas").txt("label", "Todas").num("n", static_cast<double>(c.todas)).nulo("color").fin());
 
-  static const std::vector<std::string> sinIndice;
-  const bool buscando = !texto::recortar(query).empty();
-  const auto indices =
-      filtrar(lista, filtro, query, buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice);
+  const std::vector<size_t>& indices = calc.indices;
   Lista filas;
   for (size_t i = desde; i < indices.size() && i < desde + cuantos; ++i) filas.raw(fila(lista[indices[i]], ahora));
   return Objeto()

@@ -130,6 +130,34 @@ TEST_F(Vistas, CrearPreguntaPorElTelefono) {
   EXPECT_TRUE(incompleto->HasMember("error"));
 }
 
+// The list behind an open order is worked out again only when what it filters,
+// counts or sorts by changed; its rows always show the orders as they are now.
+TEST_F(Vistas, LaListaSeRehaceSoloCuandoCambiaLoQueOrdena) {
+  auto lista = [&](const char* filtro, const char* query) {
+    return ok("ordenes/lista", std::string(R"({"filtro":")") + filtro + R"(","query":")" + query + R"("})");
+  };
+  lista("activas", "");
+  const uint64_t v0 = n->app().versionDeLista();
+  ok("ordenes/notas", R"({"id":1,"texto":"el cliente llama mañana"})");
+  ok("ordenes/abonar", R"({"id":1,"monto":"1","metodo":"efectivo"})");
+  EXPECT_EQ(n->app().versionDeLista(), v0);
+  EXPECT_EQ(s(lista("activas", "")["filas"][0]["debe"]), "55.70");  // the row as it is now
+  // A state, a search field, a change from elsewhere: worked out again.
+  ok("ordenes/estado", R"({"id":1,"estado":"entregado"})");
+  EXPECT_NE(n->app().versionDeLista(), v0);
+  auto v = lista("activas", "");
+  EXPECT_EQ(v["total"].GetDouble(), 0);
+  EXPECT_EQ(v["chips"][0]["n"].GetDouble(), 0);
+  EXPECT_EQ(v["chips"][6]["n"].GetDouble(), 2);  // entregado
+  const uint64_t v1 = n->app().versionDeLista();
+  n->app().ordenes.modificar([](Ordenes& l) {
+    l[0].cliente->nombre = "Ana María";
+    return true;
+  });
+  EXPECT_NE(n->app().versionDeLista(), v1);
+  EXPECT_EQ(s(lista("todas", "maría")["filas"][0]["titulo"]), "T-0001 · Ana María");
+}
+
 TEST_F(Vistas, LaBusquedaSigueLosCambiosDeLasOrdenes) {
   auto filas = [&](const char* q) {
     auto v = ok("ordenes/lista", std::string(R"({"filtro":"todas","query":")") + q + R"("})");
