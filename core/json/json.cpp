@@ -1,6 +1,8 @@
 #include "json/json.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <cmath>
@@ -26,20 +28,53 @@ namespace {
 constexpr int kProfundidadMax = 512;
 constexpr size_t kNumeroMax = 400;
 
+static_assert(std::endian::native == std::endian::little, "the scans below read bytes in little-endian words");
+
+constexpr uint64_t kUnos = 0x0101010101010101ull;
+
+// Flags (bit 7) the bytes of v below b (b <= 0x80). A byte is flagged wrongly
+// only above a byte flagged rightly (the borrow), so the lowest flag is right.
+constexpr uint64_t menoresQue(uint64_t v, uint64_t b) { return (v - kUnos * b) & ~v & (kUnos * 0x80); }
+constexpr uint64_t iguales(uint64_t v, unsigned char c) { return menoresQue(v ^ (kUnos * c), 1); }
+
+uint64_t palabra(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// Where the first byte from i on that is '"' or '\\' stands, or n.
+size_t primeraComillaOBarra(const char* p, size_t i, size_t n) {
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t v = palabra(p + i);
+    if (const uint64_t t = iguales(v, '"') | iguales(v, '\\')) return i + static_cast<size_t>(std::countr_zero(t) / 8);
+  }
+  while (i < n && p[i] != '"' && p[i] != '\\') ++i;
+  return i;
+}
+
 // The end of the string opened at t[i] (the index of its closing quote), or npos.
-// memchr runs a word at a time: photos and notes are passed over quickly.
 size_t finDeTexto(std::string_view t, size_t i) {
-  size_t j = i + 1;
-  for (;;) {
-    const void* p = std::memchr(t.data() + j, '"', t.size() - j);
-    if (!p) return std::string_view::npos;
-    const size_t k = static_cast<size_t>(static_cast<const char*>(p) - t.data());
-    size_t barras = 0;
-    while (k - barras > i + 1 && t[k - barras - 1] == '\\') ++barras;
-    if (barras % 2 == 0) return k;
-    j = k + 1;
+  for (size_t j = i + 1;; j += 2) {  // past a backslash and what it escapes
+    j = primeraComillaOBarra(t.data(), j, t.size());
+    if (j >= t.size()) return std::string_view::npos;
+    if (t[j] == '"') return j;
   }
 }
+
+// What a byte is to the scan below.
+enum Clase : uint8_t { kOtro, kCero, kCifra, kSigno, kE, kAbre, kCierra, kComilla };
+constexpr std::array<uint8_t, 256> kClases = [] {
+  std::array<uint8_t, 256> c{};
+  c['0'] = kCero;
+  for (int d = '1'; d <= '9'; ++d) c[d] = kCifra;
+  c['.'] = c['-'] = c['+'] = kSigno;
+  c['e'] = c['E'] = kE;
+  c['['] = c['{'] = kAbre;
+  c[']'] = c['}'] = kCierra;
+  c['"'] = kComilla;
+  return c;
+}();
 
 bool rechazable(std::string_view t) {
   int nivel = 0;
@@ -48,23 +83,17 @@ bool rechazable(std::string_view t) {
   bool enExponente = false;
   bool cifraNoCero = false;  // the number so far has a digit other than 0
   for (size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '"') {
-      i = finDeTexto(t, i);
-      if (i == std::string_view::npos) return false;  // unterminated: the parser says so
-      numero = exponente = 0;
-      enExponente = cifraNoCero = false;
-      continue;
-    }
+    const uint8_t clase = kClases[static_cast<unsigned char>(t[i])];
     // An "e" counts only inside a number: "true" and "false" have one too.
-    const bool parteDeNumero =
-        (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || ((c == 'e' || c == 'E') && numero > 0);
-    if (!parteDeNumero) {
+    if (clase >= kAbre || clase == kOtro || (clase == kE && numero == 0)) {
       numero = exponente = 0;
       enExponente = cifraNoCero = false;
-      if (c == '[' || c == '{') {
+      if (clase == kComilla) {
+        i = finDeTexto(t, i);
+        if (i == std::string_view::npos) return false;  // unterminated: the parser says so
+      } else if (clase == kAbre) {
         if (++nivel > kProfundidadMax) return true;
-      } else if (c == ']' || c == '}') {
+      } else if (clase == kCierra) {
         --nivel;
       }
       continue;
@@ -73,12 +102,12 @@ bool rechazable(std::string_view t) {
     // Zeros beyond 17 characters before any other digit: JavaScript writes such a
     // value as 0 or with an exponent, and rapidjson misreads it.
     if (numero > 17 && !cifraNoCero && !enExponente) return true;
-    if (c == 'e' || c == 'E') {
+    if (clase == kE) {
       if (!cifraNoCero) return true;
       enExponente = true;
-    } else if (enExponente && c >= '0' && c <= '9') {
+    } else if (enExponente && (clase == kCero || clase == kCifra)) {
       if (++exponente > 4) return true;
-    } else if (!enExponente && c >= '1' && c <= '9') {
+    } else if (!enExponente && clase == kCifra) {
       cifraNoCero = true;
     }
   }
@@ -185,16 +214,38 @@ struct Digitos {
   int exponente;    // v = d.ddd… × 10^exponente, d.ddd… the digits
 };
 
+constexpr char kPares[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Decimal digits of n into buf (at least 20 chars); returns how many. Faster than
-// to_string, which goes through printf under Emscripten.
+// to_string, which goes through printf under Emscripten: two digits a step, and
+// 32-bit steps below the last eight digits (times and ids have thirteen).
 int digitosDe(uint64_t n, char* buf) {
   char tmp[20];
-  int k = 0;
-  do {
-    tmp[k++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n);
-  for (int i = 0; i < k; ++i) buf[i] = tmp[k - 1 - i];
+  char* q = tmp + 20;
+  auto par = [&](uint32_t d) {
+    q -= 2;
+    q[0] = kPares[2 * d];
+    q[1] = kPares[2 * d + 1];
+  };
+  while (n >= 100000000) {
+    auto bajo = static_cast<uint32_t>(n % 100000000);
+    n /= 100000000;
+    for (int k = 0; k < 4; ++k, bajo /= 100) par(bajo % 100);
+  }
+  auto m = static_cast<uint32_t>(n);
+  while (m >= 100) {
+    par(m % 100);
+    m /= 100;
+  }
+  if (m >= 10)
+    par(m);
+  else
+    *--q = static_cast<char>('0' + m);
+  const int k = static_cast<int>(tmp + 20 - q);
+  for (int i = 0; i < k; ++i) buf[i] = q[i];
   return k;
 }
 
@@ -313,16 +364,35 @@ namespace {
 // Bytes JSON.stringify writes as they are.
 bool plano(unsigned char c) { return c >= 0x20 && c != '"' && c != '\\' && c != 0xED; }
 
+// Where the first byte from i on that is not plain stands, or n, eight bytes a time.
+size_t primerNoPlano(const char* p, size_t i, size_t n) {
+  for (; i + 8 <= n; i += 8) {
+    const uint64_t v = palabra(p + i);
+    if (const uint64_t t = menoresQue(v, 0x20) | iguales(v, '"') | iguales(v, '\\') | iguales(v, 0xED))
+      return i + static_cast<size_t>(std::countr_zero(t) / 8);
+  }
+  while (i < n && plano(static_cast<unsigned char>(p[i]))) ++i;
+  return i;
+}
+
 }  // namespace
 
 void texto(std::string_view value, Salida& out) {
   static const char* hex = "0123456789abcdef";
+  const size_t n = value.size();
+  size_t j = primerNoPlano(value.data(), 0, n);
+  if (j == n) {  // nearly every text: nothing to escape, written in one piece
+    char* d = out.sitio(n + 2);
+    d[0] = '"';
+    Salida::copiar(d + 1, value.data(), n);
+    d[n + 1] = '"';
+    out.avanzar(n + 2);
+    return;
+  }
   out += '"';
   size_t i = 0;
-  const size_t n = value.size();
   while (i < n) {
-    size_t j = i;
-    while (j < n && plano(static_cast<unsigned char>(value[j]))) ++j;
+    if (i > 0) j = primerNoPlano(value.data(), i, n);
     out.append(value.data() + i, j - i);
     if (j == n) break;
     i = j;

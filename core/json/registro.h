@@ -7,6 +7,7 @@
 // order of the list.
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,10 @@ struct Forma {
   std::optional<std::string> crudo;
   std::vector<Crudo> extra;
   std::vector<int16_t> orden;  // >= 0: field index; < 0: extra[-k - 1]
+  // Nearly every record comes with its members in the order of the list and none
+  // unknown: then `orden` stays empty (no allocation per record) and these bits
+  // say which fields came.
+  uint64_t leidos = 0;
 };
 
 // A value that may be JSON null: the outer optional of a field says whether the
@@ -95,9 +100,9 @@ bool leer(const rapidjson::Value& v, std::vector<T>& out) {
   out.clear();
   out.reserve(v.Size());
   for (const auto& e : v.GetArray()) {
-    T valor{};
-    if (!leer(e, valor)) return false;
-    out.push_back(std::move(valor));
+    // Read in place: a move of each order would cost as much as its reading.
+    // On a failure the caller drops the whole list.
+    if (!leer(e, out.emplace_back())) return false;
   }
   return true;
 }
@@ -127,10 +132,24 @@ bool leer(const rapidjson::Value& v, R& r) {
     r.forma.crudo = escribir(v);
     return true;
   }
-  r.forma.orden.reserve(v.MemberCount());
+  static_assert(std::tuple_size_v<decltype(R::campos())> <= 64, "Forma::leidos has a bit per field");
+  bool enLista = true;  // so far, every member known and after the one before
+  int ultimo = -1;
   for (const auto& m : v.GetObject()) {
     std::string_view nombre(m.name.GetString(), m.name.GetStringLength());
     int i = detalle::leerMiembro(r, nombre, m.value);
+    if (enLista && i > ultimo) {
+      r.forma.leidos |= uint64_t{1} << i;
+      ultimo = i;
+      continue;
+    }
+    if (enLista) {  // from here on the order is kept member by member
+      enLista = false;
+      r.forma.orden.reserve(v.MemberCount());
+      for (uint64_t b = r.forma.leidos; b; b &= b - 1)
+        r.forma.orden.push_back(static_cast<int16_t>(std::countr_zero(b)));
+      r.forma.leidos = 0;
+    }
     if (i >= 0) {
       r.forma.orden.push_back(static_cast<int16_t>(i));
     } else {
@@ -176,11 +195,17 @@ void escribirMiembro(Salida& out, const R& r, bool& primero) {
   constexpr auto c = std::get<I>(R::campos());
   const auto& valor = r.*(c.miembro);
   if (!valor) return;
-  if (!primero) out += ',';
+  // ,"name": in one piece (field names need no escaping)
+  const size_t k = c.nombre.size();
+  char* d = out.sitio(k + 4);
+  size_t i = 0;
+  if (!primero) d[i++] = ',';
   primero = false;
-  out += '"';
-  out += c.nombre;  // field names need no escaping
-  out += "\":";
+  d[i++] = '"';
+  Salida::copiar(d + i, c.nombre.data(), k);
+  d[i + k] = '"';
+  d[i + k + 1] = ':';
+  out.avanzar(i + k + 2);
   escribirValor(out, *valor);
 }
 
@@ -195,23 +220,11 @@ void escribirEnOrden(Salida& out, const R& r, bool& primero, std::index_sequence
   (escribirMiembro<I>(out, r, primero), ...);
 }
 
+// A bit for each field that holds a value.
 template <class R, size_t... I>
-size_t presentes(const R& r, std::index_sequence<I...>) {
+uint64_t presentes(const R& r, std::index_sequence<I...>) {
   constexpr auto cs = R::campos();
-  return (static_cast<size_t>((r.*(std::get<I>(cs).miembro)).has_value()) + ...);
-}
-
-// True when the members stood in the order of the list, none unknown, and the
-// program added none since: then the order of the list is the order read.
-template <class R, size_t... I>
-bool enOrdenDeLista(const R& r, std::index_sequence<I...> indices) {
-  if (!r.forma.extra.empty()) return false;
-  int anterior = -1;
-  for (int16_t k : r.forma.orden) {
-    if (k <= anterior) return false;
-    anterior = k;
-  }
-  return r.forma.orden.size() == presentes(r, indices);
+  return ((static_cast<uint64_t>((r.*(std::get<I>(cs).miembro)).has_value()) << I) | ...);
 }
 
 // The index of the field of that name that holds a value, or -1.
@@ -237,10 +250,19 @@ void escribirValor(Salida& out, const R& r) {
   std::array<bool, N> escrito{};
   bool primero = true;
   out += '{';
-  if (detalle::enOrdenDeLista(r, indices)) {
-    detalle::escribirEnOrden(out, r, primero, indices);
-    out += '}';
-    return;
+  if (r.forma.orden.empty()) {
+    // Read in the order of the list, none unknown: when the program added none
+    // since, that order is the list's.
+    if (detalle::presentes(r, indices) == r.forma.leidos) {
+      detalle::escribirEnOrden(out, r, primero, indices);
+      out += '}';
+      return;
+    }
+    for (uint64_t b = r.forma.leidos; b; b &= b - 1) {
+      const auto i = static_cast<size_t>(std::countr_zero(b));
+      escrito[i] = true;
+      detalle::escribirCampo(out, r, i, primero, indices);
+    }
   }
   for (int16_t k : r.forma.orden) {
     if (k >= 0) {

@@ -26,14 +26,23 @@ class Salida {
     return *this;
   }
   void append(const char* d, size_t k) {
-    if (n_ + k > cap_) crecer(k);
-    // Most pieces are a few bytes (names, short texts): a call to memcpy costs more.
-    if (k < 24) {
-      for (size_t i = 0; i < k; ++i) p_[n_ + i] = d[i];
-    } else {
-      std::memcpy(p_ + n_, d, k);
-    }
+    copiar(sitio(k), d, k);
     n_ += k;
+  }
+  // Room for k more bytes at the end, written through the pointer and then
+  // counted with avanzar(): one check of the room for a whole piece.
+  char* sitio(size_t k) {
+    if (n_ + k > cap_) crecer(k);
+    return p_ + n_;
+  }
+  void avanzar(size_t k) { n_ += k; }
+  // Most pieces are a few bytes (names, short texts): a call to memcpy costs more.
+  static void copiar(char* a, const char* d, size_t k) {
+    if (k < 24) {
+      for (size_t i = 0; i < k; ++i) a[i] = d[i];
+    } else {
+      std::memcpy(a, d, k);
+    }
   }
   void append(size_t k, char c) {
     if (n_ + k > cap_) crecer(k);
@@ -51,7 +60,13 @@ class Salida {
   void crecer(size_t k) {
     size_t cap = cap_ * 2;
     if (cap < n_ + k) cap = n_ + k;
+#ifdef _LIBCPP_VERSION
+    // Every byte of the room is written before it counts: zeroing megabytes
+    // first would be wasted (libc++'s own way to grow without it).
+    s_.__resize_default_init(cap);
+#else
     s_.resize(cap);
+#endif
     p_ = s_.data();
     cap_ = cap;
   }

@@ -93,6 +93,9 @@ TEST(JsonParse, RechazaLoQueNingunProgramaEscribe) {
       {"[1e-9999]", true},
       {"[0.0000000000000000000]", false},  // a run of zeros
       {"[0.000001,-0.5e-3,100000000000000000000]", true},
+      // Inside a text nothing counts, up to its real end: an escaped quote is not one.
+      {R"(["a\"0e76 [[[", "0.0000000000000000000"])", true},
+      {R"(["\\",0e76])", false},
   };
   for (const auto& c : casos) EXPECT_EQ(parse(c.texto).has_value(), c.valido) << c.texto;
   EXPECT_FALSE(parse("[" + std::string(500, '1') + "]"));

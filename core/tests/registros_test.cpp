@@ -65,6 +65,17 @@ TEST(Registros, LecturaTolerante) {
   entregada.estado = "entregado";
   entregada.entregadoTs = 1765000000000;
   EXPECT_EQ(json::aTexto(entregada), R"({"id":1,"estado":"entregado","notas":"","entregadoTs":1765000000000})");
+  // Even a field that comes before them in the record's own list; one taken away
+  // leaves the others in their places.
+  Orden conEstado = *json::deTexto<Orden>(R"({"id":1,"notas":"x","fotos":[]})");
+  conEstado.estado = "listo";
+  EXPECT_EQ(json::aTexto(conEstado), R"({"id":1,"notas":"x","fotos":[],"estado":"listo"})");
+  conEstado.notas.reset();
+  EXPECT_EQ(json::aTexto(conEstado), R"({"id":1,"fotos":[],"estado":"listo"})");
+  conEstado.id.reset();
+  conEstado.estado.reset();
+  conEstado.nro = "T-0001";
+  EXPECT_EQ(json::aTexto(conEstado), R"({"fotos":[],"nro":"T-0001"})");
 }
 
 TEST(Catalogos, BusquedasConSusRespaldos) {
