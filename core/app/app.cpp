@@ -89,6 +89,13 @@ void App::crear(Orden o) {
   indiceBusqueda.insertadaAlFrente(ordenes.valor().front(), antes, ordenes.version());
 }
 
+void App::prepararClientesPrev() {
+  const uint64_t v = delIngreso_.de(ordenes.version());
+  if (clientesPrevDe_ == v) return;
+  clientesPrev = ordenes::clientesPrev(ordenes.valor());
+  clientesPrevDe_ = v;
+}
+
 double App::ahora() { return store_.platform().ahora(); }
 
 double App::azar() {

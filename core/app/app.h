@@ -68,20 +68,24 @@ class App {
   bool upd(double id, F&& f) {
     std::vector<size_t> cambiadas;
     const uint64_t antes = ordenes.version();
-    bool tocaLaLista = false;
+    bool tocaLaLista = false, tocaElIngreso = false;
     const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
       for (size_t i = 0; i < lista.size(); ++i) {
         if (!lista[i].id || *lista[i].id != id) continue;
         const std::string clave = ordenes::claveEnLista(lista[i]);
+        const std::string claveIngreso = ordenes::claveEnIngreso(lista[i]);
         if (!f(lista[i])) continue;
         cambiadas.push_back(i);
         tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;
+        tocaElIngreso = tocaElIngreso || ordenes::claveEnIngreso(lista[i]) != claveIngreso;
       }
       return cambiadas;
     });
     if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
-    // Notes, lines and payments leave the list's filters, counts and order as they were.
-    if (cambio && !tocaLaLista && ordenesVistas_ == antes) ordenesVistas_ = ordenes.version();
+    // Notes, lines and payments leave the list's filters, counts and order as they
+    // were, and every returning customer and device.
+    if (cambio && !tocaLaLista) deLaLista_.noCambio(antes, ordenes.version());
+    if (cambio && !tocaElIngreso) delIngreso_.noCambio(antes, ordenes.version());
     return cambio;
   }
   // f changes, in place, some orders and answers their positions: one write of the
@@ -107,17 +111,15 @@ class App {
 
   // Grows when the order list's filters, counts or order may have changed: any change
   // of the orders except those upd finds leave every order where it was.
-  uint64_t versionDeLista() {
-    if (ordenes.version() != ordenesVistas_) {
-      ++versionDeLista_;
-      ordenesVistas_ = ordenes.version();
-    }
-    return versionDeLista_;
-  }
+  uint64_t versionDeLista() { return deLaLista_.de(ordenes.version()); }
   ordenes::ListaCalculada listaCalculada;
 
-  // The returning customers, built when the intake form opens and used while it is shown.
+  // The returning customers, as the intake form last opened with them (its
+  // suggestions point into them by position).
   std::vector<ordenes::ClientePrev> clientesPrev;
+  // Builds them again only when a customer or a device may have changed since:
+  // opening the form is then instant, and the page asks for it when idle.
+  void prepararClientesPrev();
 
  private:
   double inicio_;
@@ -128,8 +130,28 @@ class App {
   std::optional<Persist<CodecDe<Finanzas>>> finanzas_;
   std::optional<Persist<CodecDe<GastosFijos>>> gastosFijos_;
   uint64_t semilla_;
-  uint64_t versionDeLista_ = 0;
-  uint64_t ordenesVistas_ = 0;  // the version of the orders versionDeLista_ accounts for
+  // A version of something worked out from the orders: it grows with every change
+  // of the orders except those said not to touch it.
+  class Derivada {
+   public:
+    uint64_t de(uint64_t deLasOrdenes) {
+      if (deLasOrdenes != vistas_) {
+        ++version_;
+        vistas_ = deLasOrdenes;
+      }
+      return version_;
+    }
+    // The orders went from `antes` to `despues` without touching what this follows.
+    void noCambio(uint64_t antes, uint64_t despues) {
+      if (vistas_ == antes) vistas_ = despues;
+    }
+
+   private:
+    uint64_t version_ = 0;
+    uint64_t vistas_ = 0;  // the version of the orders version_ accounts for
+  };
+  Derivada deLaLista_, delIngreso_;
+  std::optional<uint64_t> clientesPrevDe_;  // the version clientesPrev was built at
 };
 
 }  // namespace vora

@@ -69,9 +69,11 @@ void registrarShell(Registro& r) {
 }
 
 void registrarStore(Registro& r) {
-  // Idle work after the first screen: the lists get ready for their first change.
+  // Idle work after the first screen, and after an order is created: the lists get
+  // ready for their first change, the intake form for its next opening.
   r.agregar("store/preparar", [](const rapidjson::Value&, App& app) {
     app.ordenes.preparar();
+    app.prepararClientesPrev();
     app.repuestos.preparar();
     app.trabajos.preparar();
     return Resultado::valor("null");

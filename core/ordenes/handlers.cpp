@@ -79,7 +79,7 @@ void registrarOrdenes(Registro& r) {
   });
 
   r.agregar("ordenes/ingreso/abrir", [](const rapidjson::Value&, App& app) {
-    app.clientesPrev = ordenes::clientesPrev(app.ordenes.valor());
+    app.prepararClientesPrev();
     return Resultado::valor(Objeto().txt("tipo", tipoPorDefecto(app.cfg.valor().rubro.value_or(""))).fin());
   });
   r.agregar("ordenes/ingreso/vista", [](const rapidjson::Value& a, App& app) {
@@ -98,7 +98,6 @@ void registrarOrdenes(Registro& r) {
     Orden o = ordenes::nuevaOrden(f, app.ordenes.valor(), app.ahora());
     const double id = *o.id;
     app.crear(std::move(o));
-    app.clientesPrev.clear();
     return Resultado::valor(Objeto().num("id", id).fin());
   });
 

@@ -88,6 +88,21 @@ std::vector<ClientePrev> clientesPrev(const Ordenes& lista) {
   return out;
 }
 
+std::string claveEnIngreso(const Orden& o) {
+  const Cliente& c = clienteDe(o);
+  const Equipo& e = equipoDe(o);
+  const double ts = o.ts.value_or(0);
+  std::string k(reinterpret_cast<const char*>(&ts), sizeof ts);
+  for (const auto* campo : {&c.nombre, &c.tel, &e.tipo, &e.marca, &e.modelo, &e.serial, &e.clave, &e.km}) {
+    k += '\x01';
+    if (*campo) {
+      k += '+';  // absent and empty both read as "", yet keep them apart
+      k += **campo;
+    }
+  }
+  return k;
+}
+
 std::vector<size_t> sugerencias(const std::vector<ClientePrev>& prev, std::string_view escrito) {
   const std::string q = minusculas(texto::recortar(escrito));
   std::vector<size_t> out;

@@ -26,6 +26,9 @@ struct ClientePrev {
 
 // Customers of past orders, in the order their keys first appear in the list.
 std::vector<ClientePrev> clientesPrev(const Ordenes& lista);
+// What of an order the customers above are made of: equal keys before and after a
+// change mean that change left them as they were.
+std::string claveEnIngreso(const Orden& o);
 
 // The customers offered for what is typed in the name field: at most 6, as indices into prev.
 std::vector<size_t> sugerencias(const std::vector<ClientePrev>& prev, std::string_view escrito);

@@ -196,6 +196,35 @@ TEST_F(Vistas, IngresoConClienteAnterior) {
   EXPECT_FALSE(v["completo"].GetBool());
 }
 
+TEST_F(Vistas, LosClientesAnterioresSeRehacenSoloCuandoCambianSusDatos) {
+  auto sugerencia = [&](const char* nombre) {
+    ok("ordenes/ingreso/abrir", "{}");
+    auto v = ok("ordenes/ingreso/vista", std::string(R"({"nombre":")") + nombre + R"(","tipo":"vehiculo"})");
+    return v["sugerencias"].Empty() ? std::string() : s(v["sugerencias"][0]["linea"]);
+  };
+  ok("store/preparar", "{}");  // the page asks for them when idle
+  const auto* hechos = n->app().clientesPrev.data();
+  ASSERT_NE(hechos, nullptr);
+  ok("ordenes/notas", R"({"id":1,"texto":"el cliente llama mañana"})");
+  ok("ordenes/abonar", R"({"id":1,"monto":"1","metodo":"efectivo"})");
+  EXPECT_EQ(sugerencia("ana"), "0414-1234567 · Toyota Corolla");
+  EXPECT_EQ(n->app().clientesPrev.data(), hechos);  // the same ones, not built again
+  // A device changed in place, a new order, a change from elsewhere: built again.
+  n->app().upd(1, [](Orden& o) {
+    o.equipo->modelo = "Yaris";
+    return true;
+  });
+  EXPECT_EQ(sugerencia("ana"), "0414-1234567 · Toyota Yaris");
+  ok("ordenes/crear", R"({"nombre":"Anabel","tel":"","tipo":"moto","marca":"Bera","modelo":"","falla":"x"})");
+  EXPECT_EQ(sugerencia("anab"), "Bera");
+  n->app().ordenes.modificar([](Ordenes& l) {
+    l[0].cliente->nombre = "Isabel";
+    return true;
+  });
+  EXPECT_EQ(sugerencia("anab"), "");
+  EXPECT_EQ(sugerencia("isab"), "Bera");
+}
+
 TEST_F(Vistas, RepuestoMueveOrdenEInventarioJuntos) {
   EXPECT_TRUE(ok("ordenes/rep/inventario", R"({"id":1,"elegido":"7"})").GetBool());
   EXPECT_NE(mem.datos["taller_repuestos"].find(R"("stock":0)"), std::string::npos);

@@ -654,6 +654,12 @@ export function hecho<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0])
   return 'ok' in r && r.ok === true;
 }
 
+// Once the window is idle, core readies what the next change or the next intake
+// form would otherwise work out while the owner waits.
+export function prepararEnReposo(): void {
+  requestIdleCallback(() => send('store/preparar', {}), { timeout: 3000 });
+}
+
 // For calls that cannot be refused with valid arguments (views).
 export function ver<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Llamadas[K][1] {
   const r = send(nombre, args);

@@ -1,5 +1,5 @@
 import { render } from 'preact';
-import { iniciarNucleo, send } from './core';
+import { iniciarNucleo, prepararEnReposo } from './core';
 import { crearPlataforma } from './platform';
 import { vigilarCopias } from './platform/backup';
 import { abrirAlmacen } from './platform/almacen';
@@ -19,8 +19,7 @@ async function arrancar(): Promise<void> {
   performance.mark('vora-render');
   // The page benchmark measures up to the first frame after the first screen.
   requestAnimationFrame(() => performance.mark('vora-pantalla'));
-  // Once the window is idle, core readies the lists for their first change.
-  requestIdleCallback(() => send('store/preparar', {}), { timeout: 3000 });
+  prepararEnReposo();
   // A fake host (tests) may drive what no screen uses yet: printing, a long dialog.
   if (window.__voraHost) Object.assign(window, { __voraPruebas: pruebas() });
 }

@@ -3,7 +3,7 @@
 // chips, completeness and the phone check come from core.
 
 import { useRef, useState } from 'preact/hooks';
-import { ver, type DatosEquipo, type FormIngreso } from '../core';
+import { prepararEnReposo, ver, type DatosEquipo, type FormIngreso } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
 import { Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
@@ -92,7 +92,10 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       if (!preguntar(r.pregunta)) return;
       r = ver('ordenes/crear', { ...f, telConfirmado: true });
     }
-    if ('id' in r) onCrear(r.id, imprimir);
+    if ('id' in r) {
+      onCrear(r.id, imprimir);
+      prepararEnReposo();
+    }
   };
 
   return (
