@@ -19,6 +19,11 @@ namespace {
 
 template <class T>
 void idaYVuelta(std::string_view t) {
+  // What the one pass reads, the document's way reads the same.
+  if (auto rapido = vora::json::deTextoDeUnaPasada<T>(t)) {
+    auto documento = vora::json::deTextoComoDocumento<T>(t);
+    if (!documento || vora::json::aTexto(*documento) != vora::json::aTexto(*rapido)) std::abort();
+  }
   auto v = vora::json::deTexto<T>(t);
   if (!v) return;
   const std::string una = vora::json::aTexto(*v);

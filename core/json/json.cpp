@@ -1,4 +1,6 @@
 #include "json/json.h"
+#include "json/lector.h"
+#include "json/palabras.h"
 
 #include <algorithm>
 #include <array>
@@ -20,38 +22,9 @@ namespace vora::json {
 
 namespace {
 
-// Texts no program writes are refused before parsing: nested deeper than any
-// record (readers and writers recurse), or holding a number literal longer than
-// any JavaScript writes, with an exponent beyond four digits, a zero with an
-// exponent ("0e76"; JavaScript writes 0) or a run of zeros ("0.000…"):
-// rapidjson's arithmetic misbehaves on those.
-constexpr int kProfundidadMax = 512;
 constexpr size_t kNumeroMax = 400;
 
-static_assert(std::endian::native == std::endian::little, "the scans below read bytes in little-endian words");
-
-constexpr uint64_t kUnos = 0x0101010101010101ull;
-
-// Flags (bit 7) the bytes of v below b (b <= 0x80). A byte is flagged wrongly
-// only above a byte flagged rightly (the borrow), so the lowest flag is right.
-constexpr uint64_t menoresQue(uint64_t v, uint64_t b) { return (v - kUnos * b) & ~v & (kUnos * 0x80); }
-constexpr uint64_t iguales(uint64_t v, unsigned char c) { return menoresQue(v ^ (kUnos * c), 1); }
-
-uint64_t palabra(const char* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-// Where the first byte from i on that is '"' or '\\' stands, or n.
-size_t primeraComillaOBarra(const char* p, size_t i, size_t n) {
-  for (; i + 8 <= n; i += 8) {
-    const uint64_t v = palabra(p + i);
-    if (const uint64_t t = iguales(v, '"') | iguales(v, '\\')) return i + static_cast<size_t>(std::countr_zero(t) / 8);
-  }
-  while (i < n && p[i] != '"' && p[i] != '\\') ++i;
-  return i;
-}
+using namespace palabras;
 
 // The end of the string opened at t[i] (the index of its closing quote), or npos.
 size_t finDeTexto(std::string_view t, size_t i) {
@@ -76,32 +49,48 @@ constexpr std::array<uint8_t, 256> kClases = [] {
   return c;
 }();
 
+bool parteDeNumero(uint8_t clase) { return clase >= kCero && clase <= kE; }
+
+// Texts no program writes are refused before parsing: nested deeper than any
+// record (readers and writers recurse), or holding a number literal no program
+// writes (see literalRechazable).
 bool rechazable(std::string_view t) {
   int nivel = 0;
-  size_t numero = 0;     // length of the number literal being read
+  for (size_t i = 0; i < t.size(); ++i) {
+    const uint8_t clase = kClases[static_cast<unsigned char>(t[i])];
+    if (clase == kComilla) {
+      i = finDeTexto(t, i);
+      if (i == std::string_view::npos) return false;  // unterminated: the parser says so
+    } else if (clase == kAbre) {
+      if (++nivel > kProfundidadMax) return true;
+    } else if (clase == kCierra) {
+      --nivel;
+    } else if (parteDeNumero(clase) && clase != kE) {
+      // A run of number characters; an "e" only continues one ("true" has one too).
+      size_t j = i + 1;
+      while (j < t.size() && parteDeNumero(kClases[static_cast<unsigned char>(t[j])])) ++j;
+      if (literalRechazable(t.substr(i, j - i))) return true;
+      i = j - 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// Longer than any JavaScript writes, with an exponent beyond four digits, a zero
+// with an exponent ("0e76"; JavaScript writes 0) or a run of zeros ("0.000…"):
+// rapidjson's arithmetic misbehaves on those.
+bool literalRechazable(std::string_view literal) {
+  if (literal.size() > kNumeroMax) return true;
   size_t exponente = 0;  // digits of its exponent
   bool enExponente = false;
   bool cifraNoCero = false;  // the number so far has a digit other than 0
-  for (size_t i = 0; i < t.size(); ++i) {
-    const uint8_t clase = kClases[static_cast<unsigned char>(t[i])];
-    // An "e" counts only inside a number: "true" and "false" have one too.
-    if (clase >= kAbre || clase == kOtro || (clase == kE && numero == 0)) {
-      numero = exponente = 0;
-      enExponente = cifraNoCero = false;
-      if (clase == kComilla) {
-        i = finDeTexto(t, i);
-        if (i == std::string_view::npos) return false;  // unterminated: the parser says so
-      } else if (clase == kAbre) {
-        if (++nivel > kProfundidadMax) return true;
-      } else if (clase == kCierra) {
-        --nivel;
-      }
-      continue;
-    }
-    if (++numero > kNumeroMax) return true;
+  for (size_t k = 0; k < literal.size(); ++k) {
     // Zeros beyond 17 characters before any other digit: JavaScript writes such a
     // value as 0 or with an exponent, and rapidjson misreads it.
-    if (numero > 17 && !cifraNoCero && !enExponente) return true;
+    if (k >= 17 && !cifraNoCero && !enExponente) return true;
+    const uint8_t clase = kClases[static_cast<unsigned char>(literal[k])];
     if (clase == kE) {
       if (!cifraNoCero) return true;
       enExponente = true;
@@ -113,6 +102,8 @@ bool rechazable(std::string_view t) {
   }
   return false;
 }
+
+namespace {
 
 // Recursive parsing is safe: the nesting was checked first.
 constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag;
@@ -369,7 +360,7 @@ size_t primerNoPlano(const char* p, size_t i, size_t n) {
   for (; i + 8 <= n; i += 8) {
     const uint64_t v = palabra(p + i);
     if (const uint64_t t = menoresQue(v, 0x20) | iguales(v, '"') | iguales(v, '\\') | iguales(v, 0xED))
-      return i + static_cast<size_t>(std::countr_zero(t) / 8);
+      return i + primero(t);
   }
   while (i < n && plano(static_cast<unsigned char>(p[i]))) ++i;
   return i;

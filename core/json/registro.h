@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "json/json.h"
+#include "json/lector.h"
 
 namespace vora::json {
 
@@ -158,6 +159,105 @@ bool leer(const rapidjson::Value& v, R& r) {
     }
   }
   return true;
+}
+
+// ---- reading in one pass -----------------------------------------------------
+// The same rules over a Lector: what a member of the wrong kind or an unknown one
+// holds is read again as a document, to be kept as the page would write it.
+
+inline bool leer(Lector& l, double& out) {
+  const char c = l.siguiente();
+  return (c == '-' || (c >= '0' && c <= '9')) && l.numero(out);
+}
+inline bool leer(Lector& l, std::string& out) { return l.siguiente() == '"' && l.texto(out); }
+inline bool leer(Lector& l, bool& out) {
+  const char c = l.siguiente();
+  return (c == 't' || c == 'f') && l.verdad(out);
+}
+template <class T>
+bool leer(Lector& l, std::optional<T>& out) {
+  if (l.siguiente() == 'n') {
+    out.reset();
+    return l.nulo();
+  }
+  T valor{};
+  if (!leer(l, valor)) return false;
+  out = std::move(valor);
+  return true;
+}
+template <class T>
+bool leer(Lector& l, std::vector<T>& out);
+template <Registro R>
+bool leer(Lector& l, R& r);
+
+template <class T>
+bool leer(Lector& l, std::vector<T>& out) {
+  if (l.siguiente() != '[' || !l.abrir()) return false;
+  out.clear();
+  for (bool primero = true; l.otro(primero, ']'); primero = false)
+    if (!leer(l, out.emplace_back())) return false;  // the caller drops the whole list
+  return !l.roto();
+}
+
+namespace detalle {
+
+template <class R, size_t I = 0>
+int leerMiembro(R& r, std::string_view nombre, Lector& l) {
+  constexpr auto cs = R::campos();
+  if constexpr (I == std::tuple_size_v<decltype(cs)>) {
+    return -1;
+  } else {
+    constexpr auto c = std::get<I>(cs);
+    if (c.nombre != nombre) return leerMiembro<R, I + 1>(r, nombre, l);
+    typename std::remove_reference_t<decltype(r.*(c.miembro))>::value_type valor{};
+    if (!leer(l, valor)) return -1;
+    r.*(c.miembro) = std::move(valor);
+    return static_cast<int>(I);
+  }
+}
+
+}  // namespace detalle
+
+template <Registro R>
+bool leer(Lector& l, R& r) {
+  const size_t inicio = l.pos();
+  if (l.siguiente() != '{') {  // not an object: kept whole, as it came
+    if (!l.saltar()) return false;
+    r.forma.crudo = l.normalizado(inicio);
+    return !l.roto();
+  }
+  l.abrir();
+  bool enLista = true;  // as the document's reader above
+  int ultimo = -1;
+  std::string propio;
+  for (bool primero = true; l.otro(primero, '}'); primero = false) {
+    std::string_view nombre;
+    if (!l.nombre(nombre, propio) || !l.dosPuntos()) return false;
+    const size_t valor = l.pos();
+    int i = detalle::leerMiembro(r, nombre, l);
+    if (l.roto()) return false;
+    if (enLista && i > ultimo) {
+      r.forma.leidos |= uint64_t{1} << i;
+      ultimo = i;
+      continue;
+    }
+    if (enLista) {
+      enLista = false;
+      for (uint64_t b = r.forma.leidos; b; b &= b - 1)
+        r.forma.orden.push_back(static_cast<int16_t>(std::countr_zero(b)));
+      r.forma.leidos = 0;
+    }
+    if (i >= 0) {
+      r.forma.orden.push_back(static_cast<int16_t>(i));
+      continue;
+    }
+    // Unknown, or not of its field's kind: read again from its start, kept as text.
+    l.volver(valor);
+    if (!l.saltar()) return false;
+    r.forma.extra.push_back({std::string(nombre), l.normalizado(valor)});
+    r.forma.orden.push_back(static_cast<int16_t>(-static_cast<int>(r.forma.extra.size())));
+  }
+  return !l.roto();
 }
 
 // ---- writing --------------------------------------------------------------
@@ -306,9 +406,22 @@ std::string aTexto(const T& v, size_t previsto = 0) {
   return texto;
 }
 
-// Reads a whole JSON text into a value; nothing when the text or its shape does not fit.
+// Reads a whole JSON text into a value in one pass; nothing when the text is not
+// one that pass reads (the document's way then decides).
 template <class T>
-std::optional<T> deTexto(std::string_view t) {
+std::optional<T> deTextoDeUnaPasada(std::string_view t) {
+  Lector l(t);
+  T valor{};
+  if constexpr (Registro<T>) {
+    if (l.siguiente() != '{') return std::nullopt;
+  }
+  if (!leer(l, valor) || l.roto() || !l.alFinal()) return std::nullopt;
+  return valor;
+}
+
+// The same through a document: every text, and the reference for the one pass.
+template <class T>
+std::optional<T> deTextoComoDocumento(std::string_view t) {
   std::string buffer(t);
   auto doc = parseInsitu(buffer);
   if (!doc) doc = parse(t);  // the slower way knows the texts the fast one refuses
@@ -316,6 +429,13 @@ std::optional<T> deTexto(std::string_view t) {
   T valor{};
   if (!leer(*doc, valor)) return std::nullopt;
   return valor;
+}
+
+// Reads a whole JSON text into a value; nothing when the text or its shape does not fit.
+template <class T>
+std::optional<T> deTexto(std::string_view t) {
+  if (auto v = deTextoDeUnaPasada<T>(t)) return v;
+  return deTextoComoDocumento<T>(t);
 }
 
 }  // namespace vora::json

@@ -45,8 +45,11 @@ class Persist {
       std::string buffer = guardado->entero();
       std::optional<rapidjson::Document> doc;
       if constexpr (requires { Codec::kCopiaLoLeido; }) {
-        doc = json::parseInsitu(buffer);
-        if (!doc) doc = json::parse(guardado->entero());  // the slower way knows the texts the fast one refuses
+        leido = Codec::leerDeUnaPasada(buffer);  // the texts programs write, without a document
+        if (!leido) {
+          doc = json::parseInsitu(buffer);
+          if (!doc) doc = json::parse(guardado->entero());  // the slower way knows the texts the fast one refuses
+        }
       } else {
         doc = json::parse(buffer);
       }
@@ -226,6 +229,7 @@ struct CodecDe {
     if (!json::leer(doc, valor)) return std::nullopt;
     return valor;
   }
+  static std::optional<Valor> leerDeUnaPasada(std::string_view texto) { return json::deTextoDeUnaPasada<T>(texto); }
   static std::string escribir(const Valor& v) { return json::aTexto(v); }
   // Lists are written element by element (see Persist::modificarElementos).
   template <class E>

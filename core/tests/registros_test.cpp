@@ -78,6 +78,45 @@ TEST(Registros, LecturaTolerante) {
   EXPECT_EQ(json::aTexto(conEstado), R"({"fotos":[],"nro":"T-0001"})");
 }
 
+TEST(Registros, LaLecturaDeUnaPasadaDaLoMismoQueElDocumento) {
+  struct Caso {
+    std::string texto;
+    bool unaPasada;  // read without a document; otherwise the document's way decides
+  };
+  const Caso casos[] = {
+      {R"([{"id":1,"nro":"T-0001","cliente":{"nombre":"Ana","tel":"0414"},"mo":[],"abonos":[{"monto":10.81}]}])", true},
+      // escapes, a proper surrogate pair, blanks everywhere
+      {R"( [ { "id" : 1 , "notas" : "a\u00f1o \ud83d\udd27 \/ \b\f\n\r\t \" \\" , "mo" : [ ] } ] )", true},
+      // unknown members, members of the wrong kind, elements that are not objects
+      {R"([{"nuevo":{"a":[1,{"b":"\u00e9"}]},"id":"x","promesa":"mañana","mo":[1,"y"],"fotos":[null],"cliente":7}])",
+       true},
+      // numbers as programs write them, and "-0" read as the integer 0
+      {R"([{"id":-0,"ts":-0.0,"nro":1E+2,"mo":[{"precio":1.5e-7,"horas":1765000000000.4375}]},{"id":1e21}])", true},
+      {R"([{"escape\u00f1":1,"id":2}])", true},  // a member name with an escape
+      {R"([{"notas":"\ud800"}])", false},        // a lone surrogate: as the page's strings hold it
+      {R"([{"id":1e400}])", false},              // refused by both
+      {"[{\"id\":0e76}]", false},
+      {"[1,]", false},
+      {"[{\"id\":1}] x", false},
+      {"[{\"id\":01}]", false},
+      {"[{\"notas\":\"a\x01\"}]", false},  // a control character inside a text
+      {"", false},
+      {std::string(600, '[') + std::string(600, ']'), false},
+  };
+  for (const auto& c : casos) {
+    const auto rapido = json::deTextoDeUnaPasada<Ordenes>(c.texto);
+    const auto documento = json::deTextoComoDocumento<Ordenes>(c.texto);
+    EXPECT_EQ(rapido.has_value(), c.unaPasada) << c.texto;
+    if (rapido) {
+      ASSERT_TRUE(documento) << c.texto;
+      EXPECT_EQ(json::aTexto(*rapido), json::aTexto(*documento)) << c.texto;
+    }
+  }
+  // A record where an object was expected is read the document's way too.
+  EXPECT_FALSE(json::deTextoDeUnaPasada<Orden>("[1]"));
+  EXPECT_EQ(json::aTexto(*json::deTexto<Orden>("[1]")), "[1]");
+}
+
 TEST(Catalogos, BusquedasConSusRespaldos) {
   EXPECT_EQ(tipoDe("vehiculo").idLabel, "Placa");
   EXPECT_EQ(tipoDe("nave espacial").key, "otro");
