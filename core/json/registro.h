@@ -110,8 +110,10 @@ bool leer(const rapidjson::Value& v, std::vector<T>& out) {
 
 namespace detalle {
 
-template <class R, size_t I = 0>
-int leerMiembro(R& r, std::string_view nombre, const rapidjson::Value& v) {
+// Reads the value of member `nombre` from v (a document's value, or a Lector at it)
+// into its field; answers the field's index, or -1 when unknown or not of its kind.
+template <class R, size_t I = 0, class Fuente>
+int leerMiembro(R& r, std::string_view nombre, Fuente& v) {
   constexpr auto cs = R::campos();
   if constexpr (I == std::tuple_size_v<decltype(cs)>) {
     return -1;
@@ -125,6 +127,31 @@ int leerMiembro(R& r, std::string_view nombre, const rapidjson::Value& v) {
   }
 }
 
+// Where the members stood as they were read, kept in Forma.
+class OrdenLeido {
+ public:
+  explicit OrdenLeido(Forma& f) : f_(f) {}
+  // The member just read: field i, or (i < 0) the one just added to extra.
+  void anotar(int i) {
+    if (enLista_ && i > ultimo_) {
+      f_.leidos |= uint64_t{1} << i;
+      ultimo_ = i;
+      return;
+    }
+    if (enLista_) {  // from here on the order is kept member by member
+      enLista_ = false;
+      for (uint64_t b = f_.leidos; b; b &= b - 1) f_.orden.push_back(static_cast<int16_t>(std::countr_zero(b)));
+      f_.leidos = 0;
+    }
+    f_.orden.push_back(static_cast<int16_t>(i >= 0 ? i : -static_cast<int>(f_.extra.size())));
+  }
+
+ private:
+  Forma& f_;
+  bool enLista_ = true;  // so far, every member known and after the one before
+  int ultimo_ = -1;
+};
+
 }  // namespace detalle
 
 template <Registro R>
@@ -134,29 +161,12 @@ bool leer(const rapidjson::Value& v, R& r) {
     return true;
   }
   static_assert(std::tuple_size_v<decltype(R::campos())> <= 64, "Forma::leidos has a bit per field");
-  bool enLista = true;  // so far, every member known and after the one before
-  int ultimo = -1;
+  detalle::OrdenLeido orden(r.forma);
   for (const auto& m : v.GetObject()) {
     std::string_view nombre(m.name.GetString(), m.name.GetStringLength());
-    int i = detalle::leerMiembro(r, nombre, m.value);
-    if (enLista && i > ultimo) {
-      r.forma.leidos |= uint64_t{1} << i;
-      ultimo = i;
-      continue;
-    }
-    if (enLista) {  // from here on the order is kept member by member
-      enLista = false;
-      r.forma.orden.reserve(v.MemberCount());
-      for (uint64_t b = r.forma.leidos; b; b &= b - 1)
-        r.forma.orden.push_back(static_cast<int16_t>(std::countr_zero(b)));
-      r.forma.leidos = 0;
-    }
-    if (i >= 0) {
-      r.forma.orden.push_back(static_cast<int16_t>(i));
-    } else {
-      r.forma.extra.push_back({std::string(nombre), escribir(m.value)});
-      r.forma.orden.push_back(static_cast<int16_t>(-static_cast<int>(r.forma.extra.size())));
-    }
+    const int i = detalle::leerMiembro(r, nombre, m.value);
+    if (i < 0) r.forma.extra.push_back({std::string(nombre), escribir(m.value)});
+    orden.anotar(i);
   }
   return true;
 }
@@ -199,25 +209,6 @@ bool leer(Lector& l, std::vector<T>& out) {
   return !l.roto();
 }
 
-namespace detalle {
-
-template <class R, size_t I = 0>
-int leerMiembro(R& r, std::string_view nombre, Lector& l) {
-  constexpr auto cs = R::campos();
-  if constexpr (I == std::tuple_size_v<decltype(cs)>) {
-    return -1;
-  } else {
-    constexpr auto c = std::get<I>(cs);
-    if (c.nombre != nombre) return leerMiembro<R, I + 1>(r, nombre, l);
-    typename std::remove_reference_t<decltype(r.*(c.miembro))>::value_type valor{};
-    if (!leer(l, valor)) return -1;
-    r.*(c.miembro) = std::move(valor);
-    return static_cast<int>(I);
-  }
-}
-
-}  // namespace detalle
-
 template <Registro R>
 bool leer(Lector& l, R& r) {
   const size_t inicio = l.pos();
@@ -226,36 +217,22 @@ bool leer(Lector& l, R& r) {
     r.forma.crudo = l.normalizado(inicio);
     return !l.roto();
   }
+  static_assert(std::tuple_size_v<decltype(R::campos())> <= 64, "Forma::leidos has a bit per field");
   l.abrir();
-  bool enLista = true;  // as the document's reader above
-  int ultimo = -1;
+  detalle::OrdenLeido orden(r.forma);
   std::string propio;
   for (bool primero = true; l.otro(primero, '}'); primero = false) {
     std::string_view nombre;
     if (!l.nombre(nombre, propio) || !l.dosPuntos()) return false;
     const size_t valor = l.pos();
-    int i = detalle::leerMiembro(r, nombre, l);
+    const int i = detalle::leerMiembro(r, nombre, l);
     if (l.roto()) return false;
-    if (enLista && i > ultimo) {
-      r.forma.leidos |= uint64_t{1} << i;
-      ultimo = i;
-      continue;
+    if (i < 0) {  // unknown, or not of its field's kind: passed over again, kept as text
+      l.volver(valor);
+      if (!l.saltar()) return false;
+      r.forma.extra.push_back({std::string(nombre), l.normalizado(valor)});
     }
-    if (enLista) {
-      enLista = false;
-      for (uint64_t b = r.forma.leidos; b; b &= b - 1)
-        r.forma.orden.push_back(static_cast<int16_t>(std::countr_zero(b)));
-      r.forma.leidos = 0;
-    }
-    if (i >= 0) {
-      r.forma.orden.push_back(static_cast<int16_t>(i));
-      continue;
-    }
-    // Unknown, or not of its field's kind: read again from its start, kept as text.
-    l.volver(valor);
-    if (!l.saltar()) return false;
-    r.forma.extra.push_back({std::string(nombre), l.normalizado(valor)});
-    r.forma.orden.push_back(static_cast<int16_t>(-static_cast<int>(r.forma.extra.size())));
+    orden.anotar(i);
   }
   return !l.roto();
 }

@@ -51,26 +51,45 @@ QString js(QWebEngineView* v, const QString& script, int esperaMs = 60000) {
   return {};
 }
 
-// The memory the program holds: this process and every one it started (the
-// engine's renderer, GPU and utility processes), each counted for its own share of
-// what they map together (PSS), in MB.
-double memoriaDelPrograma() {
-  QStringList pendientes{QString::number(QCoreApplication::applicationPid())};
-  qint64 kb = 0;
+// The memory the program holds: this process and every one it started, each counted
+// for its own share of what they map together (PSS), in MB; all together and by
+// kind: the host itself (with the engine's browser side), the page's renderer, and
+// the engine's others (its zygotes).
+struct Memoria {
+  double total = 0, anfitrion = 0, pagina = 0, otros = 0;
+};
+
+Memoria memoriaPorProceso() {
+  const QString propio = QString::number(QCoreApplication::applicationPid());
+  // The engine's processes all carry the zygote's command line; the page's renderer
+  // is the one a zygote forked.
+  QList<std::pair<QString, bool>> pendientes{{propio, false}};
+  Memoria m;
   while (!pendientes.isEmpty()) {
-    const QString pid = pendientes.takeLast();
+    const auto [pid, deUnZygote] = pendientes.takeLast();
     QFile resumen("/proc/" + pid + "/smaps_rollup");
+    double mb = 0;
     if (resumen.open(QIODevice::ReadOnly))
       for (const QByteArray& l : resumen.readAll().split('\n'))
-        if (l.startsWith("Pss:")) kb += l.mid(4).trimmed().split(' ')[0].toLongLong();
+        if (l.startsWith("Pss:")) mb += static_cast<double>(l.mid(4).trimmed().split(' ')[0].toLongLong()) / 1024;
+    QFile orden("/proc/" + pid + "/cmdline");
+    const bool zygote = orden.open(QIODevice::ReadOnly) && orden.readAll().contains("--type=zygote");
+    m.total += mb;
+    (pid == propio ? m.anfitrion : deUnZygote ? m.pagina : m.otros) += mb;
     for (const QString& hilo : QDir("/proc/" + pid + "/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
       QFile hijos("/proc/" + pid + "/task/" + hilo + "/children");
       if (hijos.open(QIODevice::ReadOnly))
         for (const QByteArray& h : hijos.readAll().split(' '))
-          if (!h.trimmed().isEmpty()) pendientes << QString::fromLatin1(h.trimmed());
+          if (!h.trimmed().isEmpty()) pendientes.append({QString::fromLatin1(h.trimmed()), zygote});
     }
   }
-  return static_cast<double>(kb) / 1024;
+  return m;
+}
+
+void imprimirMemoria() {
+  const Memoria m = memoriaPorProceso();
+  std::printf("memoria del programa (todos sus procesos, PSS): %.0f MB (anfitrión %.0f, página %.0f, otros %.0f)\n",
+              m.total, m.anfitrion, m.pagina, m.otros);
 }
 
 double mediana(std::vector<double> v) {
@@ -307,7 +326,7 @@ int fase(int argc, char* argv[], bool teclear) {
        "document.querySelector('[data-nav=\"ordenes\"]')?.click(), "
        "document.querySelector('.ordenes-buscar') ? 'si' : ''");
     QTest::qWait(1500);
-    std::printf("memoria del programa (todos sus procesos, PSS): %.0f MB\n", memoriaDelPrograma());
+    imprimirMemoria();
     return 0;
   }
   listaYBusqueda(v);
@@ -369,7 +388,7 @@ int fase(int argc, char* argv[], bool teclear) {
               mediana(durable), durable.empty() ? 0 : *std::max_element(durable.begin(), durable.end()), durable.size(),
               tecla.size());
   std::printf("lotes enviados: %zu\n", guardados.size());
-  std::printf("memoria del programa (todos sus procesos, PSS): %.0f MB\n", memoriaDelPrograma());
+  imprimirMemoria();
   return 0;
 }
 
@@ -380,7 +399,11 @@ int main(int argc, char* argv[]) {
   if (argc == 3 && QString(argv[1]) == "--fase") return fase(argc, argv, QString(argv[2]) == "teclear");
   QCoreApplication app(argc, argv);
   const bool escala = argc == 2 && QString(argv[1]) == "escala";
-  const std::vector<int> tamanos = escala ? std::vector<int>{0, 10000, 30000, 100000} : std::vector<int>{10000};
+  // VORA_BENCH_ORDENES=n runs the phases over n orders instead of 10,000.
+  bool conCuantas = false;
+  const int cuantas = qEnvironmentVariableIntValue("VORA_BENCH_ORDENES", &conCuantas);
+  const std::vector<int> tamanos =
+      escala ? std::vector<int>{0, 10000, 30000, 100000} : std::vector<int>{conCuantas ? cuantas : 10000};
   for (int n : tamanos) {
     QTemporaryDir datos;
     auto entorno = QProcessEnvironment::systemEnvironment();
