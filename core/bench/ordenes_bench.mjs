@@ -30,6 +30,15 @@ for (const [filtro, query] of [['activas', ''], ['todas', ''], ['todas', 'galaxy
   const t = mediana(() => send('ordenes/lista', { filtro, query, desde: 0, cuantos: 60 }));
   console.log(`  lista ${filtro} «${query}»: ${ms(t)}`);
 }
+// Typing in the search box: each keystroke a new query over the same list.
+const teclas = [];
+for (const q of ['c', 'cl', 'cli', 'clie', 'client', 'cliente n', 'g', 'ga', 'gal', 'gala', '0', '04', '041', '0414']) {
+  const t = performance.now();
+  send('ordenes/lista', { filtro: 'todas', query: q, desde: 0, cuantos: 60 });
+  teclas.push(performance.now() - t);
+}
+teclas.sort((a, b) => a - b);
+console.log(`  tecla en el buscador: mediana ${ms(teclas[teclas.length >> 1])}, peor ${ms(teclas[teclas.length - 1])}`);
 const sinPreparar = performance.now();
 send('ordenes/ingreso/abrir');
 const abrirSinPreparar = performance.now() - sinPreparar;

@@ -80,21 +80,34 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
   return filtrar(lista, filtro, query, indice);
 }
 
+std::vector<size_t> porFecha(const Ordenes& lista) {
+  std::vector<size_t> out(lista.size());
+  for (size_t i = 0; i < out.size(); ++i) out[i] = i;
+  std::stable_sort(out.begin(), out.end(),
+                   [&](size_t a, size_t b) { return lista[a].ts.value_or(0) > lista[b].ts.value_or(0); });
+  return out;
+}
+
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
                             const std::vector<std::string>& indice) {
+  return filtrar(lista, filtro, query, indice, porFecha(lista));
+}
+
+std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
+                            const std::vector<std::string>& indice, const std::vector<size_t>& porFecha) {
   const bool buscando = !texto::recortar(query).empty();
   const std::string s = texto::minusculas(query);
   // A query holding the separator could match across two fields: it is checked field by field.
   const bool porCampo = s.find(kSeparador) != std::string::npos;
+  // Walking the orders newest first keeps the result in that order: what a stable
+  // sort of the kept ones by time would give.
   std::vector<size_t> out;
   out.reserve(lista.size());
-  for (size_t i = 0; i < lista.size(); ++i) {
+  for (size_t i : porFecha) {
     if (!pasaChip(lista[i], filtro)) continue;
     if (buscando && !(porCampo ? coincidePorCampo(lista[i], s) : texto::contiene(indice[i], s))) continue;
     out.push_back(i);
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [&](size_t a, size_t b) { return lista[a].ts.value_or(0) > lista[b].ts.value_or(0); });
   return out;
 }
 

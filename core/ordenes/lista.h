@@ -39,6 +39,11 @@ class IndiceBusqueda {
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query);
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
                             const std::vector<std::string>& indice);
+// The same, walking `porFecha` (porFecha(lista)): no sorting per search.
+std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
+                            const std::vector<std::string>& indice, const std::vector<size_t>& porFecha);
+// Every position, newest first; equal times keep their list order.
+std::vector<size_t> porFecha(const Ordenes& lista);
 
 // Orders under each chip: "Activas", one per state of FLUJO, "Todas".
 struct Conteos {
@@ -59,7 +64,10 @@ struct ListaCalculada {
   bool hecha = false;
   std::string filtro, query;
   std::vector<size_t> indices;
+  // What does not depend on the chip or the search, kept while the version holds:
+  // a keystroke in the search box only filters again.
   Conteos conteos;
+  std::vector<size_t> porFecha;
 };
 
 // The position of the order with this id.

@@ -71,16 +71,20 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
   const double ahora = app.ahora();
   ListaCalculada& calc = app.listaCalculada;
   const uint64_t version = app.versionDeLista();
+  if (!calc.hecha || calc.version != version) {
+    calc.conteos = contar(lista);
+    calc.porFecha = porFecha(lista);
+  }
   if (!calc.hecha || calc.version != version || calc.filtro != filtro || calc.query != query) {
     static const std::vector<std::string> sinIndice;
     const bool buscando = !texto::recortar(query).empty();
-    calc = {
-        version,
-        true,
-        std::string(filtro),
-        std::string(query),
-        filtrar(lista, filtro, query, buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice),
-        contar(lista)};
+    calc.indices =
+        filtrar(lista, filtro, query, buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice,
+                calc.porFecha);
+    calc.version = version;
+    calc.hecha = true;
+    calc.filtro = filtro;
+    calc.query = query;
   }
   const Conteos& c = calc.conteos;
   Lista chips;
