@@ -70,10 +70,10 @@ void registrarShell(Registro& r) {
 
 void registrarStore(Registro& r) {
   // Idle work after the first screen, and after an order is created: the lists get
-  // ready for their first change, the intake form for its next opening.
+  // ready for their first change (the orders' own views have theirs, see
+  // ordenes/handlers.cpp; each is a task of its own for the page).
   r.agregar("store/preparar", [](const rapidjson::Value&, App& app) {
     app.ordenes.preparar();
-    app.prepararClientesPrev();
     app.repuestos.preparar();
     app.trabajos.preparar();
     return Resultado::valor("null");

@@ -78,6 +78,20 @@ void registrarOrdenes(Registro& r) {
                                                 cuantos > 0 ? static_cast<size_t>(std::min(cuantos, 1e9)) : 0));
   });
 
+  // Idle work, one task each: what the intake, the list and its search would
+  // otherwise work out while the owner waits for them.
+  r.agregar("ordenes/ingreso/preparar", [](const rapidjson::Value&, App& app) {
+    app.prepararClientesPrev();
+    return Resultado::valor("null");
+  });
+  r.agregar("ordenes/lista/preparar", [](const rapidjson::Value&, App& app) {
+    ordenes::prepararLista(app);
+    return Resultado::valor("null");
+  });
+  r.agregar("ordenes/busqueda/preparar", [](const rapidjson::Value&, App& app) {
+    ordenes::prepararBusqueda(app);
+    return Resultado::valor("null");
+  });
   r.agregar("ordenes/ingreso/abrir", [](const rapidjson::Value&, App& app) {
     app.prepararClientesPrev();
     return Resultado::valor(Objeto().txt("tipo", tipoPorDefecto(app.cfg.valor().rubro.value_or(""))).fin());

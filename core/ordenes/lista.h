@@ -64,8 +64,10 @@ struct ListaCalculada {
   bool hecha = false;
   std::string filtro, query;
   std::vector<size_t> indices;
-  // What does not depend on the chip or the search, kept while the version holds:
-  // a keystroke in the search box only filters again.
+  // What does not depend on the chip or the search, kept while its own version
+  // holds: a keystroke in the search box only filters again.
+  uint64_t versionBase = 0;
+  bool base = false;
   Conteos conteos;
   std::vector<size_t> porFecha;
 };

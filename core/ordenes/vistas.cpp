@@ -66,15 +66,26 @@ std::string fila(const Orden& o, double ahora) {
 
 }  // namespace
 
+void prepararLista(App& app) {
+  const Ordenes& lista = app.ordenes.valor();
+  ListaCalculada& calc = app.listaCalculada;
+  const uint64_t version = app.versionDeLista();
+  if (!calc.base || calc.versionBase != version) {
+    calc.conteos = contar(lista);
+    calc.porFecha = porFecha(lista);
+    calc.versionBase = version;
+    calc.base = true;
+  }
+}
+
+void prepararBusqueda(App& app) { app.indiceBusqueda.textos(app.ordenes.valor(), app.ordenes.version()); }
+
 std::string vistaLista(App& app, std::string_view filtro, std::string_view query, size_t desde, size_t cuantos) {
   const Ordenes& lista = app.ordenes.valor();
   const double ahora = app.ahora();
   ListaCalculada& calc = app.listaCalculada;
   const uint64_t version = app.versionDeLista();
-  if (!calc.hecha || calc.version != version) {
-    calc.conteos = contar(lista);
-    calc.porFecha = porFecha(lista);
-  }
+  prepararLista(app);
   if (!calc.hecha || calc.version != version || calc.filtro != filtro || calc.query != query) {
     static const std::vector<std::string> sinIndice;
     const bool buscando = !texto::recortar(query).empty();

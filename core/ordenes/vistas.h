@@ -16,6 +16,10 @@ namespace vora::ordenes {
 
 // The rows from `desde` on, at most `cuantos` of them (the page draws the list as it scrolls).
 std::string vistaLista(App& app, std::string_view filtro, std::string_view query, size_t desde, size_t cuantos);
+// What every chip and search of the list starts from (the counts, the orders by
+// date) and the search's texts, worked out ahead while the window is idle.
+void prepararLista(App& app);
+void prepararBusqueda(App& app);
 
 struct ConsultaIngreso {
   FormIngreso form;  // as typed so far (the name field gives the suggestions)

@@ -196,13 +196,29 @@ TEST_F(Vistas, IngresoConClienteAnterior) {
   EXPECT_FALSE(v["completo"].GetBool());
 }
 
+TEST_F(Vistas, EnReposoQuedanListasLasCuentasYElOrdenDeLaLista) {
+  ok("ordenes/lista/preparar", "{}");
+  ok("ordenes/busqueda/preparar", "{}");
+  const auto& calc = n->app().listaCalculada;
+  EXPECT_TRUE(calc.base);
+  EXPECT_EQ(calc.versionBase, n->app().versionDeLista());
+  EXPECT_EQ(calc.porFecha.size(), n->app().ordenes.valor().size());
+  const auto* porFecha = calc.porFecha.data();
+  auto v = ok("ordenes/lista", R"({"filtro":"todas","query":"ana"})");
+  EXPECT_EQ(calc.porFecha.data(), porFecha);  // the first showing used them as they were
+  EXPECT_EQ(s(v["filas"][0]["titulo"]), "T-0001 · Ana");
+  ok("ordenes/estado", R"({"id":1,"estado":"entregado"})");
+  ok("ordenes/lista", R"({"filtro":"todas","query":""})");
+  EXPECT_EQ(calc.versionBase, n->app().versionDeLista());  // worked out again for the new list
+}
+
 TEST_F(Vistas, LosClientesAnterioresSeRehacenSoloCuandoCambianSusDatos) {
   auto sugerencia = [&](const char* nombre) {
     ok("ordenes/ingreso/abrir", "{}");
     auto v = ok("ordenes/ingreso/vista", std::string(R"({"nombre":")") + nombre + R"(","tipo":"vehiculo"})");
     return v["sugerencias"].Empty() ? std::string() : s(v["sugerencias"][0]["linea"]);
   };
-  ok("store/preparar", "{}");  // the page asks for them when idle
+  ok("ordenes/ingreso/preparar", "{}");  // the page asks for them when idle
   const auto* hechos = n->app().clientesPrev.data();
   ASSERT_NE(hechos, nullptr);
   ok("ordenes/notas", R"({"id":1,"texto":"el cliente llama mañana"})");

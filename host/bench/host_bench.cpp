@@ -329,6 +329,11 @@ int fase(int argc, char* argv[], bool teclear) {
     imprimirMemoria();
     return 0;
   }
+  // Typing as the owner does, once the window has done its idle preparation (its
+  // cost, paid once after the start, is printed apart).
+  js(v, "performance.getEntriesByName('vora-preparado').length ? 'si' : ''", 15000);
+  std::printf("preparación en reposo, terminada a los %s ms de la página\n",
+              qPrintable(js(v, "String(performance.getEntriesByName('vora-preparado')[0]?.startTime.toFixed(0))")));
   listaYBusqueda(v);
 
   // Each batch the page sends, timed as it reaches the disk.

@@ -394,6 +394,9 @@ export interface Llamadas {
   'shell/bloquear': [Record<string, never>, VistaShell];
   'store/escrituraFallida': [{ key: string; text: string }, null];
   'store/preparar': [SinArgs, null];
+  'ordenes/ingreso/preparar': [SinArgs, null];
+  'ordenes/lista/preparar': [SinArgs, null];
+  'ordenes/busqueda/preparar': [SinArgs, null];
   'dominio/catalogos': [Record<string, never>, Catalogos];
   'dinero/fmt': [{ valores: unknown[] }, string[]];
   'dinero/leerMonto': [{ textos: string[] }, number[]];
@@ -654,10 +657,22 @@ export function hecho<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0])
   return 'ok' in r && r.ok === true;
 }
 
-// Once the window is idle, core readies what the next change or the next intake
-// form would otherwise work out while the owner waits.
+// Once the window is idle, core readies what the next change, the intake form, the
+// order list and its search would otherwise work out while the owner waits: one
+// idle task each, so a keystroke is never held behind all of them at once.
+const PREPARAR = [
+  'store/preparar',
+  'ordenes/ingreso/preparar',
+  'ordenes/lista/preparar',
+  'ordenes/busqueda/preparar',
+] as const;
 export function prepararEnReposo(): void {
-  requestIdleCallback(() => send('store/preparar', {}), { timeout: 3000 });
+  const paso = (i: number) => () => {
+    send(PREPARAR[i], {});
+    if (i + 1 < PREPARAR.length) requestIdleCallback(paso(i + 1), { timeout: 3000 });
+    else performance.mark('vora-preparado');
+  };
+  requestIdleCallback(paso(0), { timeout: 3000 });
 }
 
 // For calls that cannot be refused with valid arguments (views).
