@@ -114,11 +114,12 @@ class App {
   uint64_t versionDeLista() { return deLaLista_.de(ordenes.version()); }
   ordenes::ListaCalculada listaCalculada;
 
-  // The returning customers, as the intake form last opened with them (its
-  // suggestions point into them by position).
+  // The returning customers the intake form offers (its suggestions point into
+  // them by position).
   std::vector<ordenes::ClientePrev> clientesPrev;
-  // Builds them again only when a customer or a device may have changed since:
-  // opening the form is then instant, and the page asks for it when idle.
+  // Builds them again only when a customer or a device may have changed since, so
+  // never under an open form: opening it is then instant, and the page asks for it
+  // when idle.
   void prepararClientesPrev();
 
  private:
