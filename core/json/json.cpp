@@ -108,13 +108,6 @@ namespace {
 // Recursive parsing is safe: the nesting was checked first.
 constexpr unsigned kFlags = rapidjson::kParseFullPrecisionFlag;
 
-int hexa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // The code unit of a \uXXXX escape at t[i] ('\\' there), or -1.
 int escapeU(std::string_view t, size_t i) {
   if (i + 6 > t.size() || t[i] != '\\' || t[i + 1] != 'u') return -1;

@@ -14,13 +14,6 @@ namespace {
 
 bool digito(char c) { return c >= '0' && c <= '9'; }
 
-int hexa(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 void utf8(unsigned cp, std::string& out) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -142,7 +135,7 @@ bool Lector::decodificar(std::string& out) {
           if (i_ + 4 > n) return false;
           u = 0;
           for (int k = 0; k < 4; ++k) {
-            const int h = hexa(t_[i_ + static_cast<size_t>(k)]);
+            const int h = palabras::hexa(t_[i_ + static_cast<size_t>(k)]);
             if (h < 0) return false;
             u = u * 16 + static_cast<unsigned>(h);
           }

@@ -1,6 +1,6 @@
 #pragma once
-// Scanning text eight bytes at a time, for the JSON reader and writer: a word of
-// eight bytes is tested at once for the bytes that end a plain run.
+// Scanning text byte by byte and eight bytes at a time, for the JSON readers and
+// writer: a word of eight bytes is tested at once for the bytes that end a plain run.
 
 #include <bit>
 #include <cstdint>
@@ -21,6 +21,14 @@ inline uint64_t palabra(const char* p) {
   uint64_t v;
   std::memcpy(&v, p, 8);
   return v;
+}
+
+// The value of a hexadecimal digit, or -1.
+inline int hexa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
 }
 
 // The position of the byte the lowest flag of t stands on.
