@@ -2,10 +2,12 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QTimer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
 #include "identidad.h"
+#include "sistema.h"
 
 namespace vora::host {
 
@@ -57,6 +59,10 @@ void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     auto* cuerpo = new QBuffer(job);
     cuerpo->setData(volcado_());
+    // Once the page has the store's megabytes, the host's copy of them goes back.
+    // (On the next turn: the buffer's bytes go after its signal.)
+    QObject::connect(cuerpo, &QObject::destroyed,
+                     [] { QTimer::singleShot(0, [] { sistema::devolverMemoriaLibre(); }); });
     job->reply("application/octet-stream", cuerpo);
     return;
   }

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <optional>
 
+#include "sistema.h"
+
 namespace vora::host {
 
 namespace {
@@ -65,6 +67,7 @@ void Puente::siguiente() {
   ocupado_ = true;
   Pedido p = std::move(cola_.front());
   cola_.pop_front();
+  mucho_ = p.args.size() >= kArgsGrandes;
   if (!lentos_.contains(p.comando) && !comandos_.contains(p.comando)) {
     responder(p.id, texto({{"error", "orden desconocida: " + p.comando}}));
     return;
@@ -98,8 +101,9 @@ void Puente::ejecutar(Pedido p, QJsonObject args) {
   Trabajo trabajo = lentos_.value(p.comando)(args);
   ++enHilo_;
   QPointer<Puente> yo(this);
-  QThreadPool::globalInstance()->start([yo, id = p.id, trabajo = std::move(trabajo)] {
+  QThreadPool::globalInstance()->start([yo, id = p.id, trabajo = std::move(trabajo)]() mutable {
     QString r = textoDeRespuesta(trabajo());
+    trabajo = {};  // with the arguments it holds, before the answer may hand memory back
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [yo, id, r = std::move(r)]() mutable {
@@ -115,6 +119,7 @@ void Puente::responder(const QString& id, QString r) {
   // A large answer leaves in pieces, one per turn of the event loop, so that the
   // window draws between them.
   if (r.size() > kPieza) {
+    mucho_ = true;
     // Never between the two halves of a character beyond the BMP.
     const qsizetype n = r.at(kPieza - 1).isHighSurrogate() ? kPieza - 1 : kPieza;
     const QString pieza = r.left(n);
@@ -127,6 +132,10 @@ void Puente::responder(const QString& id, QString r) {
     return;
   }
   emit respuesta(id, r, true);
+  if (mucho_) {
+    mucho_ = false;
+    sistema::devolverMemoriaLibre();
+  }
   ocupado_ = false;
   siguiente();
 }

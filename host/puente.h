@@ -66,6 +66,7 @@ class Puente : public QObject {
   QHash<QString, QString> partes_;
   std::deque<Pedido> cola_;
   bool ocupado_ = false;
+  bool mucho_ = false;  // the running command moves megabytes: its memory goes back after
   int enHilo_ = 0;
 };
 

@@ -17,5 +17,8 @@ struct ArchivoCopia {
 
 // With `reemplazo` (key, text), that text stands in for the key's stored one.
 ArchivoCopia copiaAhora(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo = {});
+// The same as one text, "name\ntext" (a name has no line break), built in one
+// buffer: joining the two afterwards would copy the megabytes once more.
+std::string copiaAhoraComoTexto(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo = {});
 
 }  // namespace vora

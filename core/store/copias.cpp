@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "json/json.h"
+#include "json/salida.h"
 #include "store/claves.h"
 #include "time/calendario.h"
 
@@ -22,7 +23,10 @@ std::string dos(int n) {
   return b;
 }
 
-void escribirData(const Claves& datos, std::string& o, const char* sangria, const char* cierre, const char* separador) {
+// Each stored text is escaped straight into the file's text: no copy of its megabytes between.
+void escribirData(const Claves& datos, std::string& destino, const char* sangria, const char* cierre,
+                  const char* separador) {
+  json::Salida o(destino);
   if (datos.empty()) {
     o += "{}";
     return;
@@ -31,12 +35,20 @@ void escribirData(const Claves& datos, std::string& o, const char* sangria, cons
   for (size_t i = 0; i < datos.size(); ++i) {
     if (i) o += ',';
     o += sangria;
-    o += json::texto(datos[i].first);
+    json::texto(datos[i].first, o);
     o += separador;
-    o += json::texto(datos[i].second);
+    json::texto(datos[i].second, o);
   }
   o += cierre;
   o += '}';
+}
+
+// Room for the whole file at once. Grown step by step, it would pass through
+// copies of up to twice its size, and core's memory never shrinks back.
+void reservar(const Claves& datos, std::string& o) {
+  size_t n = o.size() + 128;
+  for (const auto& [k, t] : datos) n += k.size() + t.size() + 8;
+  o.reserve(n + n / 8);  // escapes: a quote in a stored text takes two bytes
 }
 
 }  // namespace
@@ -68,10 +80,17 @@ std::string backupStamp(double ms) {
 
 std::string nombreCopia(double ms) { return kPrefijo + backupStamp(ms) + ".json"; }
 
-std::string textoCopia(const Claves& datos, double ms) {
-  std::string o = "{\"app\":\"taller\",\"ver\":1,\"ts\":" + json::numero(ms) + ",\"data\":";
+void textoCopia(const Claves& datos, double ms, std::string& o) {
+  reservar(datos, o);
+  o += "{\"app\":\"taller\",\"ver\":1,\"ts\":" + json::numero(ms) + ",\"data\":";
   escribirData(datos, o, "", "", ":");
-  return o + "}";
+  o += '}';
+}
+
+std::string textoCopia(const Claves& datos, double ms) {
+  std::string o;
+  textoCopia(datos, ms, o);
+  return o;
 }
 
 std::vector<std::string> aPodar(std::vector<std::string> nombres, const std::string& nueva) {

@@ -28,6 +28,8 @@ std::string backupStamp(double ms);
 std::string nombreCopia(double ms);
 // {"app":"taller","ver":1,"ts":…,"data":{…}} without spaces.
 std::string textoCopia(const Claves& datos, double ms);
+// The same, written after what `o` already holds.
+void textoCopia(const Claves& datos, double ms, std::string& o);
 
 // Of a folder listing, the backups to delete so that the 15 newest remain. `nueva`,
 // the copy just written, is never among them: the others are pruned to 14, so that

@@ -36,6 +36,13 @@ ArchivoCopia copiaAhora(App& app, const std::optional<std::pair<std::string, std
   return {copias::nombreCopia(ahora), copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora)};
 }
 
+std::string copiaAhoraComoTexto(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
+  const double ahora = app.store().platform().ahora();
+  std::string r = copias::nombreCopia(ahora) + "\n";
+  copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora, r);
+  return r;
+}
+
 void registrarCopias(Registro& r) {
   // The file of a backup made now is not a call: the page takes it through its own
   // binding (store/copia_ahora.h).

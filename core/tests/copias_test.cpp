@@ -58,6 +58,9 @@ TEST_F(Copias, LaCopiaDeEsteMomento) {
   EXPECT_EQ(std::string(data["taller_theme"].GetString()), "\"dark\"");
   EXPECT_FALSE(data.HasMember("otra_app"));
   EXPECT_EQ(copiaAhora(n.app()).texto.find(R"("taller_gastos":"[1]")"), std::string::npos);
+  // The page's one-text form: the name, a line break, the very same file.
+  EXPECT_EQ(copiaAhoraComoTexto(n.app(), std::pair<std::string, std::string>{"taller_gastos", "[1]"}),
+            c.nombre + "\n" + c.texto);
 }
 
 TEST_F(Copias, PodaYListaSoloLasPropias) {

@@ -72,8 +72,7 @@ std::string copiaAhora(const std::string& key, const std::string& text, bool con
   try {
     std::optional<std::pair<std::string, std::string>> reemplazo;
     if (conReemplazo) reemplazo.emplace(key, text);
-    const vora::ArchivoCopia c = vora::copiaAhora(nucleoListo().app(), reemplazo);
-    return c.nombre + "\n" + c.texto;
+    return vora::copiaAhoraComoTexto(nucleoListo().app(), reemplazo);
   } catch (...) {
     return "";
   }

@@ -303,6 +303,17 @@ int fase(int argc, char* argv[], bool teclear) {
                             "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
                             "m.startTime.toFixed(0)).join(', ') + "
                             "(performance.getEntriesByName('vora-volcado-pedido').length ? ' (precarga)' : '')")));
+  if (qEnvironmentVariableIsSet("VORA_BENCH_RED"))
+    // Where the page's first milliseconds go: the navigation and each file it fetched.
+    std::printf("red: %s\n", qPrintable(js(v, R"JS((() => {
+      const n = performance.getEntriesByType('navigation')[0];
+      const f = (x) => x.toFixed(0);
+      const partes = ['navegación: inicio ' + f(n.fetchStart) + ', respuesta ' + f(n.responseStart) + '-' +
+        f(n.responseEnd) + ', dom ' + f(n.domInteractive) + ', contenido ' + f(n.domContentLoadedEventEnd)];
+      for (const r of performance.getEntriesByType('resource'))
+        partes.push(r.name.replace(/^.*\//, '') + ' ' + f(r.startTime) + '-' + f(r.responseEnd));
+      return partes.join('; ');
+    })())JS")));
   if (const QString captura = qEnvironmentVariable("VORA_CAPTURA"); !captura.isEmpty()) {
     // What the window shows, for a person to look at: the order list and a detail.
     js(v, "document.querySelector('[data-nav=\"ordenes\"]').click(), 'si'");
@@ -326,6 +337,12 @@ int fase(int argc, char* argv[], bool teclear) {
        "document.querySelector('[data-nav=\"ordenes\"]')?.click(), "
        "document.querySelector('.ordenes-buscar') ? 'si' : ''");
     QTest::qWait(1500);
+    imprimirMemoria();
+    // Settled: the backup every start writes (4 s after its reads) has come and
+    // gone, and the engine has collected what it left (its idle collection comes
+    // some 15 s after the start).
+    QTest::qWait(25000);
+    std::printf("en reposo, 25 s después: ");
     imprimirMemoria();
     return 0;
   }

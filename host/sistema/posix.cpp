@@ -4,6 +4,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -144,5 +147,11 @@ void alPedirFin(std::function<void()> aviso) {
 }
 
 void finListo() {}  // these systems wait for the process to end on its own
+
+void devolverMemoriaLibre() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 }  // namespace vora::sistema

@@ -65,4 +65,9 @@ void alPedirFin(std::function<void()> aviso);
 // the notice is answered, may end it now (it waits for this a few seconds at most).
 void finListo();
 
+// Hands back to the system the memory the program has freed. The C library keeps
+// freed blocks for reuse, and after a command that moved megabytes (a backup, the
+// store's dump) it would hold them for the rest of the session.
+void devolverMemoriaLibre();
+
 }  // namespace vora::sistema

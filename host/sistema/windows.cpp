@@ -6,6 +6,7 @@
 #endif
 #include <windows.h>
 #include <aclapi.h>
+#include <malloc.h>
 
 #include <atomic>
 #include <cerrno>
@@ -302,5 +303,7 @@ void finListo() {
   std::lock_guard<std::mutex> l(mutexFin);
   if (listoFin) SetEvent(listoFin);
 }
+
+void devolverMemoriaLibre() { _heapmin(); }
 
 }  // namespace vora::sistema
