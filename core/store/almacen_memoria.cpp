@@ -13,7 +13,9 @@ void AlmacenEnMemoria::cargar(const std::string& key, std::string_view text) {
   datos_[key] = {t, t};
 }
 
-bool AlmacenEnMemoria::cargarVolcado(std::string_view b) {
+bool AlmacenEnMemoria::cargarVolcado(std::string_view b) { return cargarVolcado(b, nullptr); }
+
+bool AlmacenEnMemoria::cargarVolcado(std::string_view b, std::shared_ptr<const void> dueno) {
   size_t p = 1;  // the first byte says whether the host migrated; the page reads it
   auto largo = [&](size_t& n) {
     if (p + 4 > b.size()) return false;
@@ -29,7 +31,12 @@ bool AlmacenEnMemoria::cargarVolcado(std::string_view b) {
     std::string key(b.substr(p, nk));
     p += nk;
     if (!largo(nv)) return false;
-    cargar(key, b.substr(p, nv));  // straight into pieces: no copy of megabytes between
+    if (dueno) {
+      auto t = std::make_shared<const Trozos>(dueno, b.substr(p, nv));
+      datos_[key] = {t, t};
+    } else {
+      cargar(key, b.substr(p, nv));  // straight into pieces: no copy of megabytes between
+    }
     p += nv;
   }
   return true;

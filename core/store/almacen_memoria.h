@@ -28,6 +28,8 @@ class AlmacenEnMemoria : public StorageBackend {
   void cargar(const std::string& key, std::string_view text);
   // All of them from the host's dump (see host/almacen.h); false when it is cut short.
   bool cargarVolcado(std::string_view bytes);
+  // The same without copying the values: they stay where they are, kept by `dueno`.
+  bool cargarVolcado(std::string_view bytes, std::shared_ptr<const void> dueno);
 
   std::optional<std::string> read(const std::string& key) override;
   Escritura write(const std::string& key, const std::string& text) override;

@@ -41,17 +41,22 @@ class Persist {
     std::optional<Valor> leido;
     if (guardado) {
       // Typed codecs copy what they keep, so they can read over a scratch buffer
-      // (no copy of every string into the document); a kept document cannot.
-      std::string buffer = guardado->entero();
+      // (no copy of every string into the document); a kept document cannot. A
+      // text whose pieces lie in one run (the host's dump at start) is read where it is.
+      std::string buffer;
+      const std::optional<std::string_view> junto = guardado->contiguo();
+      if (!junto) buffer = guardado->entero();
+      const std::string_view texto = junto ? *junto : std::string_view(buffer);
       std::optional<rapidjson::Document> doc;
       if constexpr (requires { Codec::kCopiaLoLeido; }) {
-        leido = Codec::leerDeUnaPasada(buffer);  // the texts programs write, without a document
+        leido = Codec::leerDeUnaPasada(texto);  // the texts programs write, without a document
         if (!leido) {
+          if (junto) buffer = *junto;  // the document's way writes over its buffer
           doc = json::parseInsitu(buffer);
           if (!doc) doc = json::parse(guardado->entero());  // the slower way knows the texts the fast one refuses
         }
       } else {
-        doc = json::parse(buffer);
+        doc = json::parse(texto);
       }
       if (doc) leido = Codec::leer(*doc);
     }
@@ -101,7 +106,10 @@ class Persist {
   // change costs no more than the next ones (the page calls it once it is idle).
   void preparar() {
     if constexpr (CodecDeLista<Codec>) {
-      if (tramos_.size() != valor_.size()) escribirTodo();
+      if (tramos_.size() == valor_.size()) return;
+      // A text in one run (the host's dump) is only measured, never written out.
+      if (const auto junto = texto_.contiguo(); junto && tramosSobre(*junto)) return;
+      escribirTodo();
     }
   }
 
@@ -181,6 +189,29 @@ class Persist {
     } else {
       texto_ = Trozos(Codec::escribir(valor_));
     }
+  }
+
+  // Where each element stands in `guardado`, when it is exactly what writing the
+  // list would give. Compared element by element: the whole list is never written
+  // out (megabytes that would stay as core's memory for good). False on the first
+  // difference; the positions are then left to the whole writing.
+  bool tramosSobre(std::string_view guardado) requires CodecDeLista<Codec> {
+    if (guardado.size() < 2 || guardado.front() != '[' || guardado.back() != ']') return false;
+    tramos_.resize(valor_.size());
+    std::string elemento;
+    size_t pos = 1;
+    for (size_t i = 0; i < valor_.size(); ++i) {
+      if (i && (pos >= guardado.size() || guardado[pos++] != ',')) return false;
+      elemento.clear();
+      {
+        json::Salida out(elemento);
+        Codec::escribirElemento(out, valor_[i]);
+      }
+      if (guardado.substr(pos, elemento.size()) != elemento) return false;
+      tramos_[i] = {pos, pos + elemento.size()};
+      pos += elemento.size();
+    }
+    return pos + 1 == guardado.size();
   }
 
   Store& store_;

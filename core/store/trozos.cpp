@@ -30,22 +30,39 @@ size_t sufijo(const char* p, const char* q, size_t n) {
 
 Trozos::Trozos(std::string_view texto) { agregar(texto); }
 
-void Trozos::agregar(std::string_view texto) {
+Trozos::Trozos(std::shared_ptr<const void> dueno, std::string_view texto) { agregar(texto, dueno); }
+
+void Trozos::agregar(std::string_view texto, const std::shared_ptr<const void>& dueno) {
   largo_ += texto.size();
+  auto pieza = [&](std::string_view v) {
+    if (dueno) {
+      trozos_.push_back({dueno, v});
+    } else {
+      auto propio = std::make_shared<const std::string>(v);
+      trozos_.push_back({propio, *propio});
+    }
+  };
   // One piece up to twice the size, so that a piece that grew a little is not cut
   // into a full one and a sliver.
   while (texto.size() > 2 * kTrozo) {
-    trozos_.push_back(std::make_shared<const std::string>(texto.substr(0, kTrozo)));
+    pieza(texto.substr(0, kTrozo));
     texto.remove_prefix(kTrozo);
   }
-  if (!texto.empty()) trozos_.push_back(std::make_shared<const std::string>(texto));
+  if (!texto.empty()) pieza(texto);
 }
 
 std::string Trozos::entero() const {
   std::string out;
   out.reserve(largo_);
-  for (const Trozo& t : trozos_) out += *t;
+  for (const Trozo& t : trozos_) out += t.v;
   return out;
+}
+
+std::optional<std::string_view> Trozos::contiguo() const {
+  if (trozos_.empty()) return std::string_view();
+  for (size_t i = 1; i < trozos_.size(); ++i)
+    if (trozos_[i - 1].v.data() + trozos_[i - 1].v.size() != trozos_[i].v.data()) return std::nullopt;
+  return std::string_view(trozos_.front().v.data(), largo_);
 }
 
 std::string Trozos::tramo(size_t desde, size_t hasta) const {
@@ -55,10 +72,10 @@ std::string Trozos::tramo(size_t desde, size_t hasta) const {
   out.reserve(hasta - desde);
   size_t inicio = 0;
   for (const Trozo& t : trozos_) {
-    const size_t fin = inicio + t->size();
+    const size_t fin = inicio + t.v.size();
     if (fin > desde && inicio < hasta) {
       const size_t a = std::max(desde, inicio) - inicio, b = std::min(hasta, fin) - inicio;
-      out.append(*t, a, b - a);
+      out.append(t.v.substr(a, b - a));
     }
     if (fin >= hasta) break;
     inicio = fin;
@@ -68,8 +85,8 @@ std::string Trozos::tramo(size_t desde, size_t hasta) const {
 
 char Trozos::en(size_t i) const {
   for (const Trozo& t : trozos_) {
-    if (i < t->size()) return (*t)[i];
-    i -= t->size();
+    if (i < t.v.size()) return t.v[i];
+    i -= t.v.size();
   }
   return '\0';
 }
@@ -85,14 +102,14 @@ void Trozos::empalmar(size_t desde, size_t hasta, std::string_view nuevo) {
   // p0: the piece that holds `desde` (the last one when it is the end); p1: the
   // piece where the replaced stretch ends. Both are rebuilt, with the new text between.
   size_t p0 = 0, s0 = 0;
-  while (p0 + 1 < n && s0 + trozos_[p0]->size() <= desde) s0 += trozos_[p0++]->size();
+  while (p0 + 1 < n && s0 + trozos_[p0].v.size() <= desde) s0 += trozos_[p0++].v.size();
   size_t p1 = p0, s1 = s0;
-  while (p1 + 1 < n && s1 + trozos_[p1]->size() < hasta) s1 += trozos_[p1++]->size();
+  while (p1 + 1 < n && s1 + trozos_[p1].v.size() < hasta) s1 += trozos_[p1++].v.size();
   std::string junto;
-  junto.reserve(desde - s0 + nuevo.size() + (s1 + trozos_[p1]->size() - hasta));
-  junto.append(*trozos_[p0], 0, desde - s0);
+  junto.reserve(desde - s0 + nuevo.size() + (s1 + trozos_[p1].v.size() - hasta));
+  junto.append(trozos_[p0].v.substr(0, desde - s0));
   junto.append(nuevo);
-  junto.append(*trozos_[p1], hasta - s1);
+  junto.append(trozos_[p1].v.substr(hasta - s1));
 
   Trozos medio(junto);
   std::vector<Trozo> nuevos;
@@ -107,8 +124,8 @@ void Trozos::empalmar(size_t desde, size_t hasta, std::string_view nuevo) {
 bool operator==(const Trozos& a, std::string_view b) {
   if (a.largo_ != b.size()) return false;
   for (const auto& t : a.trozos_) {
-    if (std::memcmp(t->data(), b.data(), t->size()) != 0) return false;
-    b.remove_prefix(t->size());
+    if (std::memcmp(t.v.data(), b.data(), t.v.size()) != 0) return false;
+    b.remove_prefix(t.v.size());
   }
   return true;
 }
@@ -116,8 +133,8 @@ bool operator==(const Trozos& a, std::string_view b) {
 size_t Trozos::comunAlInicio(const Trozos& a, const Trozos& b) {
   size_t comun = 0, i = 0, j = 0, oi = 0, oj = 0;
   while (i < a.trozos_.size() && j < b.trozos_.size()) {
-    const std::string& x = *a.trozos_[i];
-    const std::string& y = *b.trozos_[j];
+    const std::string_view x = a.trozos_[i].v;
+    const std::string_view y = b.trozos_[j].v;
     if (oi == 0 && oj == 0 && a.trozos_[i] == b.trozos_[j]) {  // the same piece: equal without looking
       comun += x.size();
       ++i, ++j;
@@ -137,8 +154,8 @@ size_t Trozos::comunAlInicio(const Trozos& a, const Trozos& b) {
 size_t Trozos::comunAlFinal(const Trozos& a, const Trozos& b, size_t max) {
   size_t comun = 0, i = a.trozos_.size(), j = b.trozos_.size(), ri = 0, rj = 0;  // ri: bytes taken from a's piece i-1
   while (comun < max && i > 0 && j > 0) {
-    const std::string& x = *a.trozos_[i - 1];
-    const std::string& y = *b.trozos_[j - 1];
+    const std::string_view x = a.trozos_[i - 1].v;
+    const std::string_view y = b.trozos_[j - 1].v;
     if (ri == 0 && rj == 0 && a.trozos_[i - 1] == b.trozos_[j - 1] && comun + x.size() <= max) {
       comun += x.size();
       --i, --j;

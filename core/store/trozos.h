@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,15 @@ class Trozos {
  public:
   Trozos() = default;
   explicit Trozos(std::string_view texto);
+  // Pieces that are views of `texto`, whose bytes `dueno` keeps alive as long as one
+  // of them lives: no copy (the host's dump goes into the store this way).
+  Trozos(std::shared_ptr<const void> dueno, std::string_view texto);
 
   size_t size() const { return largo_; }
   std::string entero() const;
+  // The whole text without a copy, when its pieces lie one after another in memory:
+  // one piece, or views of one buffer not yet changed.
+  std::optional<std::string_view> contiguo() const;
   // Bytes [desde, hasta).
   std::string tramo(size_t desde, size_t hasta) const;
   char en(size_t i) const;
@@ -39,8 +46,15 @@ class Trozos {
   static constexpr size_t kTrozo = 64 * 1024;
 
  private:
-  using Trozo = std::shared_ptr<const std::string>;
-  void agregar(std::string_view texto);  // at the end, cut into pieces
+  // A piece's bytes and what keeps them alive: its own string, or a buffer it shares.
+  // Two pieces over the same bytes are the same piece.
+  struct Trozo {
+    std::shared_ptr<const void> dueno;
+    std::string_view v;
+    bool operator==(const Trozo& o) const { return v.data() == o.v.data() && v.size() == o.v.size(); }
+  };
+  // At the end, cut into pieces: copies, or views kept alive by `dueno`.
+  void agregar(std::string_view texto, const std::shared_ptr<const void>& dueno = nullptr);
 
   std::vector<Trozo> trozos_;  // never an empty one
   size_t largo_ = 0;

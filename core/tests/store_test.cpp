@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "fakes.h"
 #include "store/claves.h"
+#include "store/almacen_memoria.h"
 #include "store/directas.h"
 #include "json/registro.h"
 #include "store/persist.h"
@@ -220,6 +221,57 @@ TEST(Persist, PrepararAntesDelPrimerCambio) {
     return std::vector<size_t>{1};
   });
   EXPECT_EQ(mem.datos["taller_ordenes"], R"([{"id":1,"notas":"a"},{"id":2,"notas":"b"}])");
+}
+
+}  // namespace
+}  // namespace vora
+
+namespace vora {
+namespace {
+
+std::string volcadoDe(const std::map<std::string, std::string>& valores) {
+  std::string v = "\1";
+  auto largo = [&](size_t n) {
+    for (int b = 0; b < 4; ++b) v += static_cast<char>((n >> (8 * b)) & 0xFF);
+  };
+  for (const auto& [k, t] : valores) {
+    largo(k.size());
+    v += k;
+    largo(t.size());
+    v += t;
+  }
+  return v;
+}
+
+// The host's dump stays where the page put it, and lists are read straight from it:
+// the same records as from a copy, the document's way included (which writes over
+// its buffer, so it must never be handed the dump itself).
+TEST(Persist, LeeLasListasDelVolcadoSinCopiarlo) {
+  const std::string textos[] = {
+      R"([{"id":1,"notas":"a\"b","mo":[{"precio":1.5}]},{"id":2}])",
+      R"([{"id":1,"notas":"\ud800 y \u00f1"}])",  // a lone surrogate: read the document's way
+      R"([{"id":1}, {"id":2},{"id":3}])",         // not as the program writes it: measured anew
+  };
+  for (const auto& texto : textos) {
+    auto dump = std::make_shared<const std::string>(volcadoDe({{"taller_ordenes", texto}}));
+    AlmacenEnMemoria almacen;
+    ASSERT_TRUE(almacen.cargarVolcado(*dump, dump));
+    ASSERT_TRUE(almacen.readTrozos("taller_ordenes")->contiguo());
+    test::PlataformaFalsa pf;
+    Store store(almacen, pf);
+    Persist<CodecDe<Ordenes>> p(store, "taller_ordenes", {});
+    EXPECT_EQ(json::aTexto(p.valor()), json::aTexto(*json::deTexto<Ordenes>(texto))) << texto;
+    EXPECT_EQ(*dump, volcadoDe({{"taller_ordenes", texto}})) << texto;  // untouched
+    EXPECT_EQ(*almacen.read("taller_ordenes"), texto);
+    // Where each order stands is measured over the dump itself; a change then
+    // leaves exactly the text of the whole list written anew.
+    p.preparar();
+    p.modificarElementos([](Ordenes& l) {
+      l[0].notas = "cambiada";
+      return std::vector<size_t>{0};
+    });
+    EXPECT_EQ(*almacen.read("taller_ordenes"), json::aTexto(p.valor())) << texto;
+  }
 }
 
 }  // namespace

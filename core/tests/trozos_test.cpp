@@ -31,10 +31,7 @@ std::string azar(std::mt19937& r, size_t n) {
 
 // Random changes, small and across many pieces, against a plain string: the text,
 // any stretch of it, what a copy taken before keeps, and where the two differ.
-TEST(Trozos, CadaCambioDejaElTextoComoUnaCadenaYLasCopiasIntactas) {
-  std::mt19937 r(7);
-  std::string modelo = azar(r, 300'000);
-  Trozos t(modelo);
+void cambiosAlAzar(std::mt19937& r, Trozos& t, std::string& modelo) {
   for (int paso = 0; paso < 600; ++paso) {
     const Trozos antes = t;
     const std::string modeloAntes = modelo;
@@ -60,6 +57,45 @@ TEST(Trozos, CadaCambioDejaElTextoComoUnaCadenaYLasCopiasIntactas) {
   EXPECT_TRUE(t == Trozos(modelo));
   EXPECT_TRUE(t == std::string_view(modelo));
   EXPECT_FALSE(t == std::string_view(modelo + "x"));
+}
+
+// Both kinds of text: pieces of their own, and views of one shared buffer (the
+// host's dump) that changes replace piece by piece.
+TEST(Trozos, CadaCambioDejaElTextoComoUnaCadenaYLasCopiasIntactas) {
+  for (const bool vistas : {false, true}) {
+    SCOPED_TRACE(vistas ? "vistas de un búfer" : "piezas propias");
+    std::mt19937 r(7);
+    std::string modelo = azar(r, 300'000);
+    auto buffer = std::make_shared<const std::string>(modelo);
+    Trozos t = vistas ? Trozos(buffer, *buffer) : Trozos(modelo);
+    ASSERT_EQ(t.contiguo(), vistas ? std::optional<std::string_view>(*buffer) : std::nullopt);
+    buffer.reset();  // the pieces keep it
+    cambiosAlAzar(r, t, modelo);
+  }
+}
+
+// Views of a buffer lie in one run until a change in their middle, and the buffer
+// lives exactly as long as a piece that shows it.
+TEST(Trozos, LasVistasDeUnBuferLoGuardanMientrasHaganFalta) {
+  const std::string texto(5 * Trozos::kTrozo, 'x');
+  auto buffer = std::make_shared<const std::string>(texto);
+  const std::weak_ptr<const std::string> vivo = buffer;
+  Trozos t(buffer, std::string_view(*buffer).substr(10));  // a dump's value starts after its length
+  buffer.reset();
+  ASSERT_TRUE(t.contiguo());
+  EXPECT_EQ(*t.contiguo(), std::string_view(texto).substr(10));
+  Trozos copia = t;
+  EXPECT_TRUE(copia == t);
+  EXPECT_EQ(Trozos::comunAlInicio(copia, t), t.size());
+  t.empalmar(2 * Trozos::kTrozo, 2 * Trozos::kTrozo + 1, "y");
+  EXPECT_FALSE(t.contiguo());
+  EXPECT_EQ(Trozos::comunAlInicio(copia, t), 2 * Trozos::kTrozo);
+  t.empalmar(0, t.size(), "nuevo");
+  EXPECT_EQ(t.contiguo(), std::optional<std::string_view>("nuevo"));  // one piece of its own
+  EXPECT_FALSE(vivo.expired());                                       // the copy still shows it
+  copia = Trozos();
+  EXPECT_TRUE(vivo.expired());
+  EXPECT_EQ(Trozos().contiguo(), std::optional<std::string_view>(""));
 }
 
 TEST(Trozos, BordesDelTexto) {

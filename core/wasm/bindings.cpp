@@ -83,12 +83,13 @@ void usarAlmacenDelHost() {
   memoria = std::make_unique<vora::AlmacenEnMemoria>([] { plataforma().call<void>("almacenCambio"); });
 }
 void cargarValor(const std::string& key, const std::string& text) { memoria->cargar(key, text); }
-// The host's dump, copied by the page into memory it took with malloc; freed here.
+// The host's dump, copied by the page into memory it took with malloc. The store's
+// texts stay in it as they are (no second copy of megabytes): it is freed with the
+// last piece that still shows it.
 bool cargarVolcado(size_t direccion, size_t largo) {
   auto* datos = reinterpret_cast<char*>(direccion);
-  const bool ok = memoria->cargarVolcado(std::string_view(datos, largo));
-  std::free(datos);
-  return ok;
+  const std::shared_ptr<const void> dueno(datos, [](const void* p) { std::free(const_cast<void*>(p)); });
+  return memoria->cargarVolcado(std::string_view(datos, largo), dueno);
 }
 
 std::string almacenLote() { return memoria ? memoria->lote() : "[]"; }
