@@ -28,7 +28,9 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     assetsInlineLimit: 0,
-    modulePreload: false,
+    // The chunk app.js imports is fetched alongside it, not after it has been read
+    // (the engine knows modulepreload: no polyfill, which would be an inline script).
+    modulePreload: { polyfill: false },
     // Fixed names: the host carries exactly these files.
     rolldownOptions: {
       output: {
