@@ -89,6 +89,28 @@ void App::crear(Orden o) {
   indiceBusqueda.insertadaAlFrente(ordenes.valor().front(), antes, ordenes.version());
 }
 
+std::vector<size_t> App::posicionesDe(double id) {
+  const Ordenes& lista = ordenes.valor();
+  const uint64_t v = dePosiciones_.de(ordenes.version());
+  if (!porId_ || porIdDe_ != v) {
+    porId_.emplace(lista);
+    porIdDe_ = v;
+  }
+  std::vector<size_t> r = porId_->de(id);
+  // Checked before it is trusted: a stale position would point at another order.
+  for (size_t i : r)
+    if (i >= lista.size() || !lista[i].id || *lista[i].id != id) {
+      porId_.emplace(lista);
+      return porId_->de(id);
+    }
+  return r;
+}
+
+std::optional<size_t> App::posicionDe(double id) {
+  const auto r = posicionesDe(id);
+  return r.empty() ? std::nullopt : std::optional<size_t>(r.front());
+}
+
 void App::prepararClientesPrev() {
   const uint64_t v = delIngreso_.de(ordenes.version());
   if (clientesPrevDe_ == v) return;

@@ -68,14 +68,15 @@ class App {
   bool upd(double id, F&& f) {
     std::vector<size_t> cambiadas;
     const uint64_t antes = ordenes.version();
-    bool tocaLaLista = false, tocaElIngreso = false;
+    bool tocaLaLista = false, tocaElIngreso = false, otroId = false;
+    const std::vector<size_t> conEseId = posicionesDe(id);
     const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
-      for (size_t i = 0; i < lista.size(); ++i) {
-        if (!lista[i].id || *lista[i].id != id) continue;
+      for (size_t i : conEseId) {
         const std::string clave = ordenes::claveEnLista(lista[i]);
         const std::string claveIngreso = ordenes::claveEnIngreso(lista[i]);
         if (!f(lista[i])) continue;
         cambiadas.push_back(i);
+        otroId = otroId || !lista[i].id || *lista[i].id != id;
         tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;
         tocaElIngreso = tocaElIngreso || ordenes::claveEnIngreso(lista[i]) != claveIngreso;
       }
@@ -86,6 +87,8 @@ class App {
     // were, and every returning customer and device.
     if (cambio && !tocaLaLista) deLaLista_.noCambio(antes, ordenes.version());
     if (cambio && !tocaElIngreso) delIngreso_.noCambio(antes, ordenes.version());
+    // Changed in place: every order is where it was, unless its id is another now.
+    if (cambio && !otroId) dePosiciones_.noCambio(antes, ordenes.version());
     return cambio;
   }
   // f changes, in place, some orders and answers their positions: one write of the
@@ -98,6 +101,9 @@ class App {
     if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
     return cambio;
   }
+  // Where the orders with this id stand, in list order; the first of them.
+  std::vector<size_t> posicionesDe(double id);
+  std::optional<size_t> posicionDe(double id);
   // crear: a new order goes first in the list.
   void crear(Orden o);
 
@@ -152,6 +158,10 @@ class App {
     uint64_t vistas_ = 0;  // the version of the orders version_ accounts for
   };
   Derivada deLaLista_, delIngreso_;
+  // Orders by id, built again after any change but those upd makes in place.
+  Derivada dePosiciones_;
+  std::optional<ordenes::PosicionesPorId> porId_;
+  uint64_t porIdDe_ = 0;                    // the version of dePosiciones_ porId_ was built at
   std::optional<uint64_t> clientesPrevDe_;  // the version clientesPrev was built at
 };
 

@@ -14,7 +14,7 @@ namespace vora {
 namespace {
 
 const Orden* orden(App& app, const rapidjson::Value& a) {
-  const auto i = ordenes::buscar(app.ordenes.valor(), args::numero(a, "id"));
+  const auto i = app.posicionDe(args::numero(a, "id"));
   return i ? &app.ordenes.valor()[*i] : nullptr;
 }
 

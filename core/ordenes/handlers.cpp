@@ -53,7 +53,7 @@ ordenes::FormIngreso formulario(const rapidjson::Value& a) {
 // what changed is stored, the alert shown.
 template <class F>
 Resultado accionRep(App& app, double id, F&& f) {
-  const auto i = ordenes::buscar(app.ordenes.valor(), id);
+  const auto i = app.posicionDe(id);
   if (!i) return Resultado::error("orden desconocida");
   Orden o = app.ordenes.valor()[*i];
   Repuestos inv = app.repuestos.valor();
@@ -228,7 +228,7 @@ void registrarOrdenes(Registro& r) {
   // Payments.
   r.agregar("ordenes/abonar", [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
-    const auto i = ordenes::buscar(app.ordenes.valor(), id);
+    const auto i = app.posicionDe(id);
     if (!i) return Resultado::error("orden desconocida");
     ordenes::PedidoAbono p;
     p.monto = args::texto(a, "monto");

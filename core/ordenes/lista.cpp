@@ -1,6 +1,7 @@
 #include "ordenes/lista.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "domain/catalogos.h"
 #include "text/texto.h"
@@ -132,10 +133,22 @@ Conteos contar(const Ordenes& lista) {
   return c;
 }
 
-std::optional<size_t> buscar(const Ordenes& lista, double id) {
+PosicionesPorId::PosicionesPorId(const Ordenes& lista) {
+  porId_.reserve(lista.size());
   for (size_t i = 0; i < lista.size(); ++i)
-    if (lista[i].id && *lista[i].id == id) return i;
-  return std::nullopt;
+    if (lista[i].id && !std::isnan(*lista[i].id)) porId_.emplace_back(*lista[i].id, i);
+  std::sort(porId_.begin(), porId_.end());  // -0 and 0 sort as equals, as they compare
+}
+
+std::vector<size_t> PosicionesPorId::de(double id) const {
+  std::vector<size_t> out;
+  if (std::isnan(id)) return out;
+  const auto primero = [](const std::pair<double, size_t>& a, const std::pair<double, size_t>& b) {
+    return a.first < b.first;
+  };
+  const auto [desde, hasta] = std::equal_range(porId_.begin(), porId_.end(), std::pair<double, size_t>{id, 0}, primero);
+  for (auto it = desde; it != hasta; ++it) out.push_back(it->second);  // equal ids: by position
+  return out;
 }
 
 }  // namespace vora::ordenes

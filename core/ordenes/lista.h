@@ -7,6 +7,7 @@
 #include <string>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "domain/registros.h"
@@ -72,7 +73,17 @@ struct ListaCalculada {
   std::vector<size_t> porFecha;
 };
 
-// The position of the order with this id.
-std::optional<size_t> buscar(const Ordenes& lista, double id);
+// Where each order stands by its id: a lookup is a binary search, not a pass over
+// the whole list (several a keystroke, with a hundred thousand orders).
+class PosicionesPorId {
+ public:
+  explicit PosicionesPorId(const Ordenes& lista);
+  // The positions of the orders with this id, in list order (none for an id that is
+  // not a number, which equals nothing).
+  std::vector<size_t> de(double id) const;
+
+ private:
+  std::vector<std::pair<double, size_t>> porId_;  // sorted by id, then position
+};
 
 }  // namespace vora::ordenes

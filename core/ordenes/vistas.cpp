@@ -364,7 +364,7 @@ std::string pistaBs(App& app, std::string_view monto) {
 
 std::string vistaDetalle(App& app, double id) {
   const Ordenes& lista = app.ordenes.valor();
-  const auto i = buscar(lista, id);
+  const auto i = app.posicionDe(id);
   if (!i) return "null";
   const Orden& o = lista[*i];
   const Equipo& e = equipoDe(o);

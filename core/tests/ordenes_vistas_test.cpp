@@ -2,6 +2,7 @@
 // operations that change the store.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -297,6 +298,69 @@ TEST_F(Vistas, AbonoPideConfirmacionYLuegoCancela) {
   EXPECT_EQ(s(v["tabPagos"]), "Pagos · 3");
   EXPECT_EQ(s(ok("ordenes/abonos/pista", R"({"monto":" 1000 "})")), "Bs 1.000.00 ≈ $10.81 a tasa BCV");
   EXPECT_EQ(s(ok("ordenes/abonos/pista", R"({"monto":"1000,5"})")), "null");
+}
+
+}  // namespace
+}  // namespace vora
+
+namespace vora {
+namespace {
+
+std::vector<size_t> porRecorrido(const Ordenes& l, double id) {
+  std::vector<size_t> r;
+  for (size_t i = 0; i < l.size(); ++i)
+    if (l[i].id && *l[i].id == id) r.push_back(i);
+  return r;
+}
+
+// Orders found by id through the index are those a pass over the list finds, after
+// each kind of change: in place (notes, a state, customers renamed), a new order
+// at the front, a list changed from elsewhere; ids shared by two orders included.
+TEST(PosicionesPorId, LasMismasQueRecorrerLaLista) {
+  test::fijarZona("America/Caracas");
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  pf.reloj = tiempo::desdeLocal(2026, 12, 5, 18, 0, 1);
+  mem.datos["taller_ordenes"] =
+      R"([{"id":5,"nro":"T-0005","cliente":{"nombre":"Ana"}},{"id":-0,"nro":"T-0004"},{"id":3,"nro":"T-0003"},)"
+      R"({"id":5,"nro":"T-0002"},{"nro":"T-0001"},{"id":0,"nro":"T-0000"}])";
+  Nucleo n(mem, pf);
+  App& app = n.app();
+  auto comparar = [&](const char* paso) {
+    const Ordenes& l = app.ordenes.valor();
+    std::vector<double> ids{0, 1, 3, 5, std::nan(""), 1e300};
+    for (const auto& o : l)
+      if (o.id) ids.push_back(*o.id);
+    for (double id : ids) EXPECT_EQ(app.posicionesDe(id), porRecorrido(l, id)) << paso << " id " << id;
+  };
+  comparar("al leer");
+  EXPECT_EQ(app.posicionesDe(0), (std::vector<size_t>{1, 5}));  // -0 is 0
+  n.send("ordenes/notas", R"({"id":5,"texto":"las dos"})");
+  EXPECT_EQ(*app.ordenes.valor()[3].notas, "las dos");  // every order with the id
+  comparar("notas");
+  n.send("ordenes/estado", R"({"id":3,"estado":"listo"})");
+  comparar("estado");
+  n.send("ordenes/crear", R"({"nombre":"Beto","tel":"","tipo":"moto","marca":"Bera","modelo":"","falla":"x"})");
+  comparar("orden nueva");
+  app.cambiarOrdenes([](Ordenes& l) {
+    l[1].cliente->nombre = "Ana María";
+    return std::vector<size_t>{1};
+  });
+  comparar("clientes");
+  app.ordenes.modificar([](Ordenes& l) {
+    l.erase(l.begin() + 2);
+    std::swap(l[0], l[3]);
+    return true;
+  });
+  comparar("cambiada desde otro lado");
+  const size_t donde = *app.posicionDe(3);
+  app.upd(3, [](Orden& o) {  // an id changed where it stood, by a change in place
+    o.id = 9;
+    return true;
+  });
+  EXPECT_EQ(app.posicionDe(9), std::optional<size_t>(donde));  // asked for first
+  comparar("un id cambiado");
+  EXPECT_EQ(app.posicionDe(42), std::nullopt);
 }
 
 }  // namespace
