@@ -95,7 +95,7 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
 }
 
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
-                            const std::vector<std::string>& indice, const std::vector<size_t>& porFecha) {
+                            const std::vector<std::string>& indice, const std::vector<size_t>& orden) {
   const bool buscando = !texto::recortar(query).empty();
   const std::string s = texto::minusculas(query);
   // A query holding the separator could match across two fields: it is checked field by field.
@@ -103,8 +103,8 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
   // Walking the orders newest first keeps the result in that order: what a stable
   // sort of the kept ones by time would give.
   std::vector<size_t> out;
-  out.reserve(lista.size());
-  for (size_t i : porFecha) {
+  out.reserve(orden.size());
+  for (size_t i : orden) {
     if (!pasaChip(lista[i], filtro)) continue;
     if (buscando && !(porCampo ? coincidePorCampo(lista[i], s) : texto::contiene(indice[i], s))) continue;
     out.push_back(i);

@@ -40,9 +40,10 @@ class IndiceBusqueda {
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query);
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
                             const std::vector<std::string>& indice);
-// The same, walking `porFecha` (porFecha(lista)): no sorting per search.
+// The same, walking `orden`: porFecha(lista) (no sorting per search), or the result
+// of a search this one narrows, newest first as well.
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
-                            const std::vector<std::string>& indice, const std::vector<size_t>& porFecha);
+                            const std::vector<std::string>& indice, const std::vector<size_t>& orden);
 // Every position, newest first; equal times keep their list order.
 std::vector<size_t> porFecha(const Ordenes& lista);
 

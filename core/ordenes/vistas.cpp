@@ -89,9 +89,13 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
   if (!calc.hecha || calc.version != version || calc.filtro != filtro || calc.query != query) {
     static const std::vector<std::string> sinIndice;
     const bool buscando = !texto::recortar(query).empty();
-    calc.indices =
-        filtrar(lista, filtro, query, buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice,
-                calc.porFecha);
+    const auto& indice = buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice;
+    // Typing on at the end of the search: what the longer text finds is among what
+    // the shorter one found (every field is matched as a substring), so only those
+    // are looked at again, in the order they already stand.
+    const bool sigue = calc.hecha && calc.version == version && calc.filtro == filtro && buscando &&
+                       query.size() > calc.query.size() && query.substr(0, calc.query.size()) == calc.query;
+    calc.indices = filtrar(lista, filtro, query, indice, sigue ? calc.indices : calc.porFecha);
     calc.version = version;
     calc.hecha = true;
     calc.filtro = filtro;

@@ -365,3 +365,61 @@ TEST(PosicionesPorId, LasMismasQueRecorrerLaLista) {
 
 }  // namespace
 }  // namespace vora
+
+namespace vora {
+namespace {
+
+// Typing in the search box narrows the last result instead of looking at every
+// order again: each step must show what a search from scratch shows, whatever the
+// order of keys (letters added, taken back, blanks, the chip changed, an order changed).
+TEST(ListaAlTeclear, CadaTeclaMuestraLoMismoQueBuscarDeCero) {
+  test::fijarZona("America/Caracas");
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  pf.reloj = tiempo::desdeLocal(2026, 12, 5, 18, 0, 1);
+  mem.datos["taller_ordenes"] = R"J([
+    {"id":1,"nro":"T-0001","ts":100,"estado":"recibido","cliente":{"nombre":"Ana María","tel":"0414-1234567"},
+     "equipo":{"tipo":"telefono","marca":"Samsung","modelo":"Galaxy A4","serial":"IMEI-1"}},
+    {"id":2,"nro":"T-0002","ts":400,"estado":"entregado","cliente":{"nombre":"ANA NÚÑEZ","tel":"04241112233"},
+     "equipo":{"tipo":"telefono","marca":"Samsung","modelo":"Galaxy A45"}},
+    {"id":3,"nro":"T-0003","ts":300,"estado":"listo","cliente":{"nombre":"Ñoño Gil","tel":""},
+     "equipo":{"tipo":"vehiculo","marca":"Toyota","modelo":"Corolla","serial":"AB-004"}},
+    {"id":4,"nro":"T-0004","ts":300,"estado":"recibido","cliente":{"nombre":"Luis Anaya"},
+     "equipo":{"marca":"LG","modelo":"Nevera"}},
+    {"id":5,"nro":"T-0010","ts":50,"estado":"reparando","cliente":{"nombre":"Beto","tel":"0414-5550000"},
+     "equipo":{"tipo":"computo","marca":"Dell","modelo":"Inspiron"}}
+  ])J";
+  Nucleo n(mem, pf);
+  auto ids = [&](const std::string& filtro, const std::string& query) {
+    auto doc = json::parse(n.send("ordenes/lista", R"({"filtro":")" + filtro + R"(","query":)" + json::texto(query) +
+                                                       R"(,"desde":0,"cuantos":100})"));
+    std::vector<double> r;
+    for (const auto& f : (*doc)["ok"]["filas"].GetArray()) r.push_back(f["id"].GetDouble());
+    return r;
+  };
+  auto deCero = [&](const std::string& filtro, const std::string& query) {
+    const Ordenes& l = n.app().ordenes.valor();
+    std::vector<double> r;
+    for (size_t i : ordenes::filtrar(l, filtro, query)) r.push_back(*l[i].id);
+    return r;
+  };
+  const std::vector<std::pair<std::string, std::string>> pasos = {
+      {"todas", "a"},        {"todas", "an"},        {"activas", "an"},       {"todas", "ana"},  {"activas", "ana"},
+      {"activas", "ana "},   {"activas", "ana m"},   {"todas", "an"},         {"todas", "Ñ"},    {"todas", "ñoñ"},
+      {"todas", " "},        {"todas", " 0"},        {"todas", " 04"},        {"todas", "0414"}, {"todas", "0414-5"},
+      {"todas", "galaxy"},   {"todas", "galaxy a4"}, {"todas", "galaxy a45"}, {"activas", "t"},  {"activas", "t-"},
+      {"activas", "t-0002"}, {"listo", "t"},         {"listo", "t-0003"},     {"todas", ""},     {"todas", "z"}};
+  for (size_t k = 0; k < pasos.size(); ++k) {
+    const auto& [filtro, query] = pasos[k];
+    EXPECT_EQ(ids(filtro, query), deCero(filtro, query)) << filtro << " «" << query << "»";
+    if (k == 8) n.send("ordenes/notas", R"({"id":2,"texto":"ana"})");  // the list stays as it was
+    if (k == 18)
+      n.app().ordenes.modificar([](Ordenes& l) {  // the delivered one is open again: the list changes
+        l[1].estado = "recibido";
+        return true;
+      });
+  }
+}
+
+}  // namespace
+}  // namespace vora
