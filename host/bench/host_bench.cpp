@@ -297,12 +297,22 @@ int fase(int argc, char* argv[], bool teclear) {
   auto* v = ventana.vista();
   const qint64 ventanaLista = desdeElInicio.elapsed();
   js(v, "performance.getEntriesByName('vora-pantalla').length ? 'si' : ''");
-  std::printf("primera pantalla: %lld ms (ventana creada a los %lld ms; en la página: %s)\n",
-              static_cast<long long>(desdeElInicio.elapsed()), static_cast<long long>(ventanaLista),
-              qPrintable(js(v,
-                            "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
-                            "m.startTime.toFixed(0)).join(', ') + "
-                            "(performance.getEntriesByName('vora-volcado-pedido').length ? ' (precarga)' : '')")));
+  const qint64 respondida = desdeElInicio.elapsed();
+  // The page's clock starts with its navigation: the first screen in the process's
+  // time is where that falls plus the page's own mark. This bench's polling may be
+  // answered much later, when the page is busy right after drawing (the idle work
+  // after the start, seconds with 100,000 orders).
+  const double inicioEpoch = static_cast<double>(QDateTime::currentMSecsSinceEpoch() - desdeElInicio.elapsed());
+  const double origen = js(v, "String(performance.timeOrigin)").toDouble() - inicioEpoch;
+  const double pantalla = js(v, "String(performance.getEntriesByName('vora-pantalla')[0].startTime)").toDouble();
+  std::printf(
+      "primera pantalla: %.0f ms (ventana creada a los %lld ms, página desde los %.0f ms, sondeo respondido a "
+      "los %lld ms; en la página: %s)\n",
+      origen + pantalla, static_cast<long long>(ventanaLista), origen, static_cast<long long>(respondida),
+      qPrintable(js(v,
+                    "performance.getEntriesByType('mark').map((m) => m.name.replace('vora-', '') + ' ' + "
+                    "m.startTime.toFixed(0)).join(', ') + "
+                    "(performance.getEntriesByName('vora-volcado-pedido').length ? ' (precarga)' : '')")));
   if (qEnvironmentVariableIsSet("VORA_BENCH_RED"))
     // Where the page's first milliseconds go: the navigation and each file it fetched.
     std::printf("red: %s\n", qPrintable(js(v, R"JS((() => {
