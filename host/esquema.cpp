@@ -59,8 +59,9 @@ void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     auto* cuerpo = new QBuffer(job);
     cuerpo->setData(volcado_());
-    // Once the page has the store's megabytes, the host's copy of them goes back.
-    // (On the next turn: the buffer's bytes go after its signal.)
+    // Once the page has the store's megabytes, the host's copy of them goes back to
+    // the system: on the next turn of the event loop, as the buffer frees its bytes
+    // only after it has signalled its end.
     QObject::connect(cuerpo, &QObject::destroyed,
                      [] { QTimer::singleShot(0, [] { sistema::devolverMemoriaLibre(); }); });
     job->reply("application/octet-stream", cuerpo);
