@@ -11,14 +11,9 @@ namespace vora {
 
 class App;
 
-struct ArchivoCopia {
-  std::string nombre, texto;
-};
-
-// With `reemplazo` (key, text), that text stands in for the key's stored one.
-ArchivoCopia copiaAhora(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo = {});
-// The same as one text, "name\ntext" (a name has no line break), built in one
-// buffer: joining the two afterwards would copy the megabytes once more.
-std::string copiaAhoraComoTexto(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo = {});
+// "name\ntext" (a name has no line break), built in one buffer: the file runs to
+// megabytes, and joining the two afterwards would copy them once more. With
+// `reemplazo` (key, text), that text stands in for the key's stored one.
+std::string copiaAhora(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo = {});
 
 }  // namespace vora

@@ -31,12 +31,7 @@ std::string archivo(const std::string& nombre, const std::string& contenido) {
 
 }  // namespace
 
-ArchivoCopia copiaAhora(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
-  const double ahora = app.store().platform().ahora();
-  return {copias::nombreCopia(ahora), copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora)};
-}
-
-std::string copiaAhoraComoTexto(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
+std::string copiaAhora(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
   const double ahora = app.store().platform().ahora();
   std::string r = copias::nombreCopia(ahora) + "\n";
   copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora, r);

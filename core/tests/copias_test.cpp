@@ -49,18 +49,21 @@ TEST_F(Copias, LaCopiaDeEsteMomento) {
   pf.reloj = tiempo::desdeLocal(2027, 1, 31, 14, 25, 30);
   mem.datos = {{"taller_theme", "\"dark\""}, {"otra_app", "no"}};
   Nucleo n(mem, pf);
-  const ArchivoCopia c = copiaAhora(n.app(), std::pair<std::string, std::string>{"taller_gastos", "[1]"});
-  EXPECT_EQ(c.nombre, "vora-taller-20270131-142530.json");
-  auto doc = json::parse(c.texto);
-  ASSERT_TRUE(doc && doc->IsObject()) << c.texto;
+  const std::pair<std::string, std::string> rechazada{"taller_gastos", "[1]"};
+  const std::string c = copiaAhora(n.app(), rechazada);
+  const size_t corte = c.find('\n');
+  ASSERT_NE(corte, std::string::npos);
+  const std::string nombre = c.substr(0, corte), texto = c.substr(corte + 1);
+  EXPECT_EQ(nombre, "vora-taller-20270131-142530.json");
+  auto doc = json::parse(texto);
+  ASSERT_TRUE(doc && doc->IsObject()) << texto;
   const auto& data = (*doc)["data"];
   EXPECT_EQ(std::string(data["taller_gastos"].GetString()), "[1]");
   EXPECT_EQ(std::string(data["taller_theme"].GetString()), "\"dark\"");
   EXPECT_FALSE(data.HasMember("otra_app"));
-  EXPECT_EQ(copiaAhora(n.app()).texto.find(R"("taller_gastos":"[1]")"), std::string::npos);
-  // The page's one-text form: the name, a line break, the very same file.
-  EXPECT_EQ(copiaAhoraComoTexto(n.app(), std::pair<std::string, std::string>{"taller_gastos", "[1]"}),
-            c.nombre + "\n" + c.texto);
+  EXPECT_EQ(copiaAhora(n.app()).find(R"("taller_gastos":"[1]")"), std::string::npos);
+  // Written into the one buffer after the name, the file is the very one the plain writer gives.
+  EXPECT_EQ(texto, copias::textoCopia(copias::snapshotData(n.app().store(), rechazada), pf.reloj));
 }
 
 TEST_F(Copias, PodaYListaSoloLasPropias) {

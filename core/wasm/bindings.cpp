@@ -72,7 +72,7 @@ std::string copiaAhora(const std::string& key, const std::string& text, bool con
   try {
     std::optional<std::pair<std::string, std::string>> reemplazo;
     if (conReemplazo) reemplazo.emplace(key, text);
-    return vora::copiaAhoraComoTexto(nucleoListo().app(), reemplazo);
+    return vora::copiaAhora(nucleoListo().app(), reemplazo);
   } catch (...) {
     return "";
   }
