@@ -298,6 +298,15 @@ export async function entrar(p, label, pin = '2468') {
 // The backup folder of the fake host.
 export const archivosDe = (p) => p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-archivos')));
 
+// Waits until what is on screen stops moving: the fonts it uses are in and every
+// animation (a dialog grows into place) has ended. Boxes measured before that
+// belong to whichever frame the engine was drawing.
+export const quieta = (p) =>
+  p.evaluate(async () => {
+    await document.fonts.ready;
+    await Promise.all(document.getAnimations().map((a) => a.finished.catch(() => {})));
+  });
+
 // A screenshot for a person to look at, when CAPTURAS names a folder.
 export async function captura(p, nombre) {
   if (process.env.CAPTURAS) await p.screenshot({ path: `${process.env.CAPTURAS}/${nombre}.png` });

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { nuevaPagina, usarServidorYNavegador, valorDe } from './apoyo.mjs';
+import { nuevaPagina, quieta, usarServidorYNavegador, valorDe } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
@@ -103,6 +103,7 @@ test('un diálogo más alto que la ventana se desplaza por dentro con su cabecer
   await p.evaluate(() => window.__voraPruebas.dialogoLargo());
   const caja = p.locator('.modal-caja');
   await caja.waitFor();
+  await quieta(p);
   const alto = (await caja.boundingBox()).height;
   assert.ok(alto <= 600 - 32 + 1, `la caja mide ${alto}`);
   await p.locator('.modal-cuerpo p', { hasText: 'Línea 80' }).scrollIntoViewIfNeeded();

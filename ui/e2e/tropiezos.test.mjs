@@ -2,7 +2,7 @@
 // the program, and holds its mend.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { AHORA, CFG_MECANICA, DIA, nuevaPagina, ordenesDe, usarServidorYNavegador } from './apoyo.mjs';
+import { AHORA, CFG_MECANICA, DIA, nuevaPagina, ordenesDe, quieta, usarServidorYNavegador } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
@@ -140,6 +140,7 @@ test('la falla guarda sus renglones y un nombre sin espacios no saca la ✕ de l
     await p.locator('.fila-orden').first().click();
     const falla = p.locator('.caja-falla .texto-registro');
     assert.equal(await falla.innerText(), 'Ruido al frenar\ny vibra a 80');
+    await quieta(p);
     const cerrar = await p.locator('.modal-cerrar').boundingBox();
     assert.ok(cerrar.x + cerrar.width <= ancho, `✕ dentro a ${ancho} px`);
     const caja = await p.locator('.modal-caja').boundingBox();
@@ -147,16 +148,18 @@ test('la falla guarda sus renglones y un nombre sin espacios no saca la ✕ de l
   }
 });
 
-test('el pie del detalle: botones junto al total en 640 px, compacto en 390 px', async () => {
+test('el pie del detalle: botones junto al total en 1280 px, compacto en 390 px', async () => {
   const conSaldo = { ...ORDEN, mo: [{ id: 1, desc: 'Frenos', precio: 1234.5 }] };
   let p = await abrir({ ordenes: [conSaldo], ancho: 1280, alto: 800 });
   await p.locator('.fila-orden').first().click();
+  await quieta(p);
   if (process.env.CAPTURAS) await p.screenshot({ path: process.env.CAPTURAS + '/detalle-1280.png' });
   const total = await p.locator('.pie-total').boundingBox();
   const recibo = await p.locator('.pie-botones button', { hasText: 'Recibo' }).boundingBox();
   assert.ok(Math.abs(recibo.y + recibo.height / 2 - (total.y + total.height / 2)) < 20, 'en la misma fila');
   p = await abrir({ ordenes: [conSaldo], ancho: 390, alto: 844 });
   await p.locator('.fila-orden').first().click();
+  await quieta(p);
   if (process.env.CAPTURAS) await p.screenshot({ path: process.env.CAPTURAS + '/detalle-390.png' });
   const pie = await p.locator('.modal-pie').boundingBox();
   assert.ok(pie.height <= 120, `pie de ${pie.height} px`);
