@@ -111,11 +111,20 @@ std::optional<size_t> App::posicionDe(double id) {
   return r.empty() ? std::nullopt : std::optional<size_t>(r.front());
 }
 
-void App::prepararClientesPrev() {
+bool App::prepararClientesPrev(const Plazo& plazo) {
   const uint64_t v = delIngreso_.de(ordenes.version());
-  if (clientesPrevDe_ == v) return;
-  clientesPrev = ordenes::clientesPrev(ordenes.valor());
+  if (clientesPrevDe_ == v) return true;
+  // What the last slices built still holds while no customer or device changed:
+  // the orders are then where they were, changed at most in their notes.
+  if (armandoDe_ != v) {
+    armando_ = ordenes::ArmadoClientes();
+    armandoDe_ = v;
+  }
+  if (!armando_.seguir(ordenes.valor(), plazo)) return false;
+  clientesPrev = armando_.terminar();
   clientesPrevDe_ = v;
+  armandoDe_.reset();
+  return true;
 }
 
 double App::ahora() { return store_.platform().ahora(); }

@@ -125,8 +125,8 @@ class App {
   std::vector<ordenes::ClientePrev> clientesPrev;
   // Builds them again only when a customer or a device may have changed since, so
   // never under an open form: opening it is then instant, and the page asks for it
-  // when idle.
-  void prepararClientesPrev();
+  // when idle, in slices (true once they are ready).
+  bool prepararClientesPrev(const Plazo& plazo = Plazo::sinLimite());
 
  private:
   double inicio_;
@@ -163,6 +163,8 @@ class App {
   std::optional<ordenes::PosicionesPorId> porId_;
   uint64_t porIdDe_ = 0;                    // the version of dePosiciones_ porId_ was built at
   std::optional<uint64_t> clientesPrevDe_;  // the version clientesPrev was built at
+  ordenes::ArmadoClientes armando_;         // the next clientesPrev, built in slices
+  std::optional<uint64_t> armandoDe_;       // the version armando_ has been building for
 };
 
 }  // namespace vora

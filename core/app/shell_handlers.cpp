@@ -6,6 +6,7 @@
 #include "app/registro.h"
 #include "json/json.h"
 #include "store/claves.h"
+#include "time/plazo.h"
 
 namespace vora {
 
@@ -70,13 +71,12 @@ void registrarShell(Registro& r) {
 
 void registrarStore(Registro& r) {
   // Idle work after the first screen, and after an order is created: the lists get
-  // ready for their first change (the orders' own views have theirs, see
-  // ordenes/handlers.cpp; each is a task of its own for the page).
-  r.agregar("store/preparar", [](const rapidjson::Value&, App& app) {
-    app.ordenes.preparar();
-    app.repuestos.preparar();
-    app.trabajos.preparar();
-    return Resultado::valor("null");
+  // ready for their first change, in slices of `ms` (true once done; the orders' own
+  // views have theirs, see ordenes/handlers.cpp).
+  r.agregar("store/preparar", [](const rapidjson::Value& a, App& app) {
+    const Plazo plazo = Plazo::de(args::numero(a, "ms", -1));
+    const bool listo = app.ordenes.preparar(plazo) && app.repuestos.preparar(plazo) && app.trabajos.preparar(plazo);
+    return Resultado::valor(listo ? "true" : "false");
   });
   // The durable store found, after accepting it, that a write could not be kept.
   r.agregar("store/escrituraFallida", [](const rapidjson::Value& a, App& app) {

@@ -14,6 +14,7 @@
 #include "ordenes/ingreso.h"
 #include "ordenes/lista.h"
 #include "ordenes/vistas.h"
+#include "time/plazo.h"
 
 namespace vora {
 
@@ -78,19 +79,17 @@ void registrarOrdenes(Registro& r) {
                                                 cuantos > 0 ? static_cast<size_t>(std::min(cuantos, 1e9)) : 0));
   });
 
-  // Idle work, one task each: what the intake, the list and its search would
-  // otherwise work out while the owner waits for them.
-  r.agregar("ordenes/ingreso/preparar", [](const rapidjson::Value&, App& app) {
-    app.prepararClientesPrev();
-    return Resultado::valor("null");
+  // Idle work, one task each and in slices of `ms` (true once done): what the
+  // intake, the list and its search would otherwise work out while the owner waits.
+  r.agregar("ordenes/ingreso/preparar", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(app.prepararClientesPrev(Plazo::de(args::numero(a, "ms", -1))) ? "true" : "false");
   });
   r.agregar("ordenes/lista/preparar", [](const rapidjson::Value&, App& app) {
     ordenes::prepararLista(app);
-    return Resultado::valor("null");
+    return Resultado::valor("true");
   });
-  r.agregar("ordenes/busqueda/preparar", [](const rapidjson::Value&, App& app) {
-    ordenes::prepararBusqueda(app);
-    return Resultado::valor("null");
+  r.agregar("ordenes/busqueda/preparar", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(ordenes::prepararBusqueda(app, Plazo::de(args::numero(a, "ms", -1))) ? "true" : "false");
   });
   r.agregar("ordenes/ingreso/abrir", [](const rapidjson::Value&, App& app) {
     app.prepararClientesPrev();

@@ -31,10 +31,7 @@ void claveEquipo(size_t cliente, const Equipo& e, std::string& clave, std::strin
   clave += buf;
 }
 
-struct Indices {
-  std::unordered_map<std::string, size_t> clientes, equipos;
-  std::string clave, buf, cliente;
-};
+using Indices = ArmadoClientes::Indices;
 
 void contarEquipo(ClientePrev& c, size_t cliente, Indices& ix, const Orden& o) {
   const Equipo& e = equipoDe(o);
@@ -61,30 +58,57 @@ void contarEquipo(ClientePrev& c, size_t cliente, Indices& ix, const Orden& o) {
 }  // namespace
 
 std::vector<ClientePrev> clientesPrev(const Ordenes& lista) {
-  std::vector<ClientePrev> out;
-  Indices ix;
-  ix.clientes.reserve(lista.size());
-  ix.equipos.reserve(lista.size());
-  for (const auto& o : lista) {
+  ArmadoClientes a;
+  a.seguir(lista, Plazo::sinLimite());
+  return a.terminar();
+}
+
+bool ArmadoClientes::seguir(const Ordenes& lista, const Plazo& plazo) {
+  if (visto_ == 0) {
+    // Room for all at once: growing a list of thousands of customers would move
+    // them all within one slice.
+    out_.reserve(lista.size());
+    ix_.clientes.reserve(lista.size());
+    ix_.equipos.reserve(lista.size());
+  }
+  while (visto_ < lista.size()) {
+    const Orden& o = lista[visto_++];
     const Cliente& c = clienteDe(o);
     const std::string_view tel = textoDe(c.tel);
     const std::string_view clave = texto::recortar(!tel.empty() ? tel : textoDe(c.nombre));
-    if (clave.empty()) continue;
-    const double ts = o.ts.value_or(0);
-    ix.cliente.assign(clave);  // a reused buffer: a known customer costs no allocation
-    auto [it, nuevo] = ix.clientes.try_emplace(ix.cliente, out.size());
-    const size_t k = it->second;
-    if (nuevo) {
-      out.push_back({c.nombre.value_or(""), std::string(tel), ts, {}});
-    } else if (ts > out[k].ts) {
-      out[k].nombre = c.nombre.value_or("");
-      out[k].tel = tel;
-      out[k].ts = ts;
+    if (!clave.empty()) {
+      const double ts = o.ts.value_or(0);
+      ix_.cliente.assign(clave);  // a reused buffer: a known customer costs no allocation
+      auto [it, nuevo] = ix_.clientes.try_emplace(ix_.cliente, out_.size());
+      const size_t k = it->second;
+      if (nuevo) {
+        out_.push_back({c.nombre.value_or(""), std::string(tel), ts, {}});
+      } else if (ts > out_[k].ts) {
+        out_[k].nombre = c.nombre.value_or("");
+        out_[k].tel = tel;
+        out_[k].ts = ts;
+      }
+      contarEquipo(out_[k], k, ix_, o);
     }
-    contarEquipo(out[k], k, ix, o);
+    if (visto_ < lista.size() && plazo.agotado()) return false;
   }
+  // The indices are let go of a few at a time too: freeing thousands of keys at once
+  // would hold one slice far past its end.
+  if (!plazo.limitado()) return true;
+  for (auto* m : {&ix_.clientes, &ix_.equipos})
+    while (!m->empty()) {
+      m->erase(m->begin());
+      if (plazo.agotado()) return false;
+    }
+  return true;
+}
+
+std::vector<ClientePrev> ArmadoClientes::terminar() {
+  std::vector<ClientePrev> out = std::move(out_);
+  *this = ArmadoClientes();
   for (auto& c : out)
-    std::stable_sort(c.equipos.begin(), c.equipos.end(), [](const auto& a, const auto& b) { return a.ts > b.ts; });
+    if (c.equipos.size() > 1)  // most have one: no sorting buffer taken for them
+      std::stable_sort(c.equipos.begin(), c.equipos.end(), [](const auto& a, const auto& b) { return a.ts > b.ts; });
   return out;
 }
 

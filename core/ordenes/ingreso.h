@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "domain/registros.h"
+#include "time/plazo.h"
 
 namespace vora::ordenes {
 
@@ -26,6 +28,26 @@ struct ClientePrev {
 
 // Customers of past orders, in the order their keys first appear in the list.
 std::vector<ClientePrev> clientesPrev(const Ordenes& lista);
+
+// The same, built a slice at a time while the window is idle. The list must be the
+// one it started on, changed at most where the customers do not look (the notes).
+class ArmadoClientes {
+ public:
+  // Goes on through the list until the slice ends; true once every order is seen.
+  bool seguir(const Ordenes& lista, const Plazo& plazo);
+  // The customers, once seguir answered true; the builder starts over after it.
+  std::vector<ClientePrev> terminar();
+
+  struct Indices {
+    std::unordered_map<std::string, size_t> clientes, equipos;
+    std::string clave, buf, cliente;
+  };
+
+ private:
+  std::vector<ClientePrev> out_;
+  Indices ix_;
+  size_t visto_ = 0;  // orders seen so far
+};
 // What of an order the customers above are made of: equal keys before and after a
 // change mean that change left them as they were.
 std::string claveEnIngreso(const Orden& o);

@@ -52,19 +52,29 @@ bool pasaChip(const Orden& o, std::string_view filtro) {
 }  // namespace
 
 const std::vector<std::string>& IndiceBusqueda::textos(const Ordenes& lista, uint64_t version) {
-  if (version_ != version || textos_.size() != lista.size()) {
-    textos_.clear();
-    textos_.reserve(lista.size());
-    for (const auto& o : lista) textos_.push_back(textoBusqueda(o));
-    version_ = version;
-  }
+  preparar(lista, version, Plazo::sinLimite());
   return textos_;
 }
 
+bool IndiceBusqueda::preparar(const Ordenes& lista, uint64_t version, const Plazo& plazo) {
+  if (version_ != version || textos_.size() > lista.size()) {
+    textos_.clear();
+    version_ = version;
+  }
+  textos_.reserve(lista.size());
+  while (textos_.size() < lista.size()) {
+    textos_.push_back(textoBusqueda(lista[textos_.size()]));
+    if (textos_.size() < lista.size() && plazo.agotado()) return false;
+  }
+  return true;
+}
+
+// Texts built so far stay right for the orders they are for; the rest come later.
 void IndiceBusqueda::cambiaron(const Ordenes& lista, const std::vector<size_t>& posiciones, uint64_t antes,
                                uint64_t version) {
-  if (version_ != antes || textos_.size() != lista.size()) return;  // stale already: rebuilt when next needed
-  for (size_t i : posiciones) textos_[i] = textoBusqueda(lista[i]);
+  if (version_ != antes || textos_.size() > lista.size()) return;  // stale already: built anew when next needed
+  for (size_t i : posiciones)
+    if (i < textos_.size()) textos_[i] = textoBusqueda(lista[i]);
   version_ = version;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/registros.h"
+#include "time/plazo.h"
 
 namespace vora::ordenes {
 
@@ -24,14 +25,16 @@ bool vencida(const Orden& o, double ahora);
 // Kept beside the list and brought up to date order by order as orders change.
 class IndiceBusqueda {
  public:
-  // The texts for the list at this version; rebuilt whole when it fell behind.
+  // The texts for the list at this version; built anew when it fell behind.
   const std::vector<std::string>& textos(const Ordenes& lista, uint64_t version);
+  // The same a slice at a time, while the window is idle; true once they are all there.
+  bool preparar(const Ordenes& lista, uint64_t version, const Plazo& plazo);
   // The list went from version `antes` to `version` by a change of these orders only.
   void cambiaron(const Ordenes& lista, const std::vector<size_t>& posiciones, uint64_t antes, uint64_t version);
   void insertadaAlFrente(const Orden& o, uint64_t antes, uint64_t version);
 
  private:
-  std::vector<std::string> textos_;
+  std::vector<std::string> textos_;  // the first orders' texts, all of them once done
   uint64_t version_ = UINT64_MAX;
 };
 

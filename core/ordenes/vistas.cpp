@@ -78,7 +78,9 @@ void prepararLista(App& app) {
   }
 }
 
-void prepararBusqueda(App& app) { app.indiceBusqueda.textos(app.ordenes.valor(), app.ordenes.version()); }
+bool prepararBusqueda(App& app, const Plazo& plazo) {
+  return app.indiceBusqueda.preparar(app.ordenes.valor(), app.ordenes.version(), plazo);
+}
 
 std::string vistaLista(App& app, std::string_view filtro, std::string_view query, size_t desde, size_t cuantos) {
   const Ordenes& lista = app.ordenes.valor();

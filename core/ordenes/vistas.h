@@ -19,7 +19,7 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
 // What every chip and search of the list starts from (the counts, the orders by
 // date) and the search's texts, worked out ahead while the window is idle.
 void prepararLista(App& app);
-void prepararBusqueda(App& app);
+bool prepararBusqueda(App& app, const Plazo& plazo);
 
 struct ConsultaIngreso {
   FormIngreso form;  // as typed so far (the name field gives the suggestions)

@@ -15,6 +15,7 @@
 #include "json/registro.h"
 #include "store/store.h"
 #include "store/trozos.h"
+#include "time/plazo.h"
 
 namespace vora {
 
@@ -103,14 +104,31 @@ class Persist {
   }
 
   // Lists read at start: works out where each element stands, so that the first
-  // change costs no more than the next ones (the page calls it once it is idle).
-  void preparar() {
+  // change costs no more than the next ones. The page asks for it in slices of its
+  // idle time; true once it is done.
+  bool preparar(const Plazo& plazo = Plazo::sinLimite()) {
     if constexpr (CodecDeLista<Codec>) {
-      if (tramos_.size() == valor_.size()) return;
+      if (tramos_.size() == valor_.size() && !midiendo_ && !escribiendo_) return true;
       // A text in one run (the host's dump) is only measured, never written out.
-      if (const auto junto = texto_.contiguo(); junto && tramosSobre(*junto)) return;
-      escribirTodo();
+      if (!escribiendo_) {
+        if (const auto junto = texto_.contiguo()) {
+          if (!midiendo_) {
+            tramos_.resize(valor_.size());
+            midiendo_.emplace();
+          }
+          const Medida m = medir(*junto, plazo);
+          if (m == Medida::sigue) return false;
+          midiendo_.reset();
+          if (m == Medida::igual) return true;
+        }
+      }
+      if (!escribiendo_ && !plazo.limitado()) {
+        escribirTodo();  // all at once: in one buffer, without a copy per slice
+        return true;
+      }
+      return seguirEscribiendo(plazo);
     }
+    return true;
   }
 
   // For lists: f changes some elements where they stand (none added or removed)
@@ -169,49 +187,87 @@ class Persist {
   // The whole text; for lists also where each element stands in it.
   void escribirTodo() {
     if constexpr (CodecDeLista<Codec>) {
+      midiendo_.reset();
+      escribiendo_.reset();
       std::string texto;
       tramos_.resize(valor_.size());
       {
         json::Salida out(texto);
         out.reserve(texto_.size());
         out += '[';
-        for (size_t i = 0; i < valor_.size(); ++i) {
-          if (i) out += ',';
-          tramos_[i].first = out.size();
-          Codec::escribirElemento(out, valor_[i]);
-          tramos_[i].second = out.size();
-        }
+        size_t i = 0;
+        escribirElementos(out, 0, i, Plazo::sinLimite());
         out += ']';
       }
-      // Written again as it was (the first change after a start): the pieces stay
-      // those the store holds too, so finding what changed for the host stays cheap.
-      if (!(texto_ == texto)) texto_ = Trozos(texto);
+      quedarseCon(texto);
     } else {
       texto_ = Trozos(Codec::escribir(valor_));
     }
   }
 
+  // Elements from the i-th on, until the slice ends, with where each stands (`base`
+  // is what was written before `out`).
+  void escribirElementos(json::Salida& out, size_t base, size_t& i, const Plazo& plazo) requires CodecDeLista<Codec> {
+    while (i < valor_.size()) {
+      if (i) out += ',';
+      tramos_[i].first = base + out.size();
+      Codec::escribirElemento(out, valor_[i]);
+      tramos_[i].second = base + out.size();
+      if (++i < valor_.size() && plazo.agotado()) return;
+    }
+  }
+
+  // The whole writing in slices, for a text that cannot be measured where it is.
+  bool seguirEscribiendo(const Plazo& plazo) requires CodecDeLista<Codec> {
+    if (!escribiendo_) {
+      escribiendo_.emplace();
+      escribiendo_->texto.reserve(texto_.size() + 2);
+      escribiendo_->texto += '[';
+      tramos_.resize(valor_.size());
+    }
+    Escritura& e = *escribiendo_;
+    std::string trozo;
+    {
+      json::Salida out(trozo);
+      escribirElementos(out, e.texto.size(), e.i, plazo);
+    }
+    e.texto += trozo;
+    if (e.i < valor_.size()) return false;
+    e.texto += ']';
+    quedarseCon(e.texto);
+    escribiendo_.reset();
+    return true;
+  }
+
+  // Written again as it was (the first change after a start): the pieces stay
+  // those the store holds too, so finding what changed for the host stays cheap.
+  void quedarseCon(const std::string& texto) {
+    if (!(texto_ == texto)) texto_ = Trozos(texto);
+  }
+
   // Where each element stands in `guardado`, when it is exactly what writing the
-  // list would give. Compared element by element: the whole list is never written
-  // out (megabytes that would stay as core's memory for good). False on the first
-  // difference; the positions are then left to the whole writing.
-  bool tramosSobre(std::string_view guardado) requires CodecDeLista<Codec> {
-    if (guardado.size() < 2 || guardado.front() != '[' || guardado.back() != ']') return false;
-    tramos_.resize(valor_.size());
+  // list would give. Compared element by element, from where the last slice
+  // stopped: the whole list is never written out (megabytes that would stay as
+  // core's memory for good). On the first difference the positions are left to the
+  // whole writing.
+  enum class Medida { sigue, igual, difiere };
+  Medida medir(std::string_view guardado, const Plazo& plazo) requires CodecDeLista<Codec> {
+    if (guardado.size() < 2 || guardado.front() != '[' || guardado.back() != ']') return Medida::difiere;
+    auto& [i, pos] = *midiendo_;
     std::string elemento;
-    size_t pos = 1;
-    for (size_t i = 0; i < valor_.size(); ++i) {
-      if (i && (pos >= guardado.size() || guardado[pos++] != ',')) return false;
+    while (i < valor_.size()) {
+      if (i && (pos >= guardado.size() || guardado[pos++] != ',')) return Medida::difiere;
       elemento.clear();
       {
         json::Salida out(elemento);
         Codec::escribirElemento(out, valor_[i]);
       }
-      if (guardado.substr(pos, elemento.size()) != elemento) return false;
+      if (guardado.substr(pos, elemento.size()) != elemento) return Medida::difiere;
       tramos_[i] = {pos, pos + elemento.size()};
       pos += elemento.size();
+      if (++i < valor_.size() && plazo.agotado()) return Medida::sigue;
     }
-    return pos + 1 == guardado.size();
+    return pos + 1 == guardado.size() ? Medida::igual : Medida::difiere;
   }
 
   Store& store_;
@@ -220,6 +276,16 @@ class Persist {
   uint64_t version_ = 0;
   Trozos texto_;                                   // as last written
   std::vector<std::pair<size_t, size_t>> tramos_;  // lists: each element's [start, end) in texto_
+  struct Medicion {
+    size_t i = 0;    // elements measured so far
+    size_t pos = 1;  // where the next one stands (past its comma)
+  };
+  std::optional<Medicion> midiendo_;  // lists: a measuring of texto_ halfway through
+  struct Escritura {
+    std::string texto;  // written so far
+    size_t i = 0;       // elements in it
+  };
+  std::optional<Escritura> escribiendo_;  // lists: a writing of the whole text halfway through
 };
 
 // A JSON value of one kind (a list not yet typed), kept as parsed; any other kind reads

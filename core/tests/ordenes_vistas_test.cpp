@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "app/nucleo.h"
 #include "fakes.h"
@@ -240,6 +241,80 @@ TEST_F(Vistas, LosClientesAnterioresSeRehacenSoloCuandoCambianSusDatos) {
   });
   EXPECT_EQ(sugerencia("anab"), "");
   EXPECT_EQ(sugerencia("isab"), "Bera");
+}
+
+// The idle work goes in slices (one order a slice at a zero budget), so a click
+// waits for one slice at most. What changes between slices is taken in: a change
+// the slices do not look at keeps what they built, any other starts them over, and
+// the end is what building everything at once gives.
+TEST_F(Vistas, EnReposoSePreparaPorTrozosYTerminaComoDeUnaVez) {
+  ok("ordenes/crear",
+     R"({"nombre":"Carla","tel":"0412-7654321","tipo":"moto","marca":"Bera","modelo":"","falla":"x"})");
+  App& app = n->app();
+  auto trozos = [&](const char* nombre, const std::function<void(int)>& entre) {
+    int k = 1;
+    for (; !ok(nombre, R"({"ms":0})").GetBool(); ++k) entre(k);
+    return k;
+  };
+  auto clientes = [](const std::vector<ordenes::ClientePrev>& l) {
+    std::string t;
+    for (const auto& c : l) {
+      t += c.nombre + "|" + c.tel + "|" + json::numero(c.ts) + ":";
+      for (const auto& e : c.equipos)
+        t +=
+            e.tipo + "," + e.marca + "," + e.modelo + "," + e.serial + "," + e.km + "," + std::to_string(e.veces) + ";";
+      t += "\n";
+    }
+    return t;
+  };
+  auto cambiarModelo = [&](double id, const char* modelo) {
+    app.upd(id, [&](Orden& o) {
+      o.equipo->modelo = modelo;
+      return true;
+    });
+  };
+  // A device changed: built again, in slices.
+  cambiarModelo(1, "Yaris");
+  const int seguidos = trozos("ordenes/ingreso/preparar", [](int) {});
+  EXPECT_GT(seguidos, 3);
+  EXPECT_EQ(clientes(app.clientesPrev), clientes(ordenes::clientesPrev(app.ordenes.valor())));
+  EXPECT_NE(clientes(app.clientesPrev).find("Yaris"), std::string::npos);
+  // A note between slices leaves what they built as it was: no slice more.
+  cambiarModelo(1, "Corolla");
+  EXPECT_EQ(trozos("ordenes/ingreso/preparar",
+                   [&](int k) {
+                     if (k == 1) ok("ordenes/notas", R"({"id":1,"texto":"llamar"})");
+                   }),
+            seguidos);
+  EXPECT_EQ(clientes(app.clientesPrev), clientes(ordenes::clientesPrev(app.ordenes.valor())));
+  // A device changed halfway: started over, and the new model is offered.
+  cambiarModelo(1, "Yaris");
+  EXPECT_GT(trozos("ordenes/ingreso/preparar",
+                   [&](int k) {
+                     if (k == 2) cambiarModelo(2, "Z");
+                   }),
+            seguidos);
+  EXPECT_EQ(clientes(app.clientesPrev), clientes(ordenes::clientesPrev(app.ordenes.valor())));
+  EXPECT_NE(clientes(app.clientesPrev).find(",Z,"), std::string::npos);
+
+  // The search's texts: an order changed before and after the slices reached it,
+  // and a new order in front, between slices.
+  const double carla = *app.ordenes.valor()[0].id;
+  EXPECT_EQ(trozos("ordenes/busqueda/preparar",
+                   [&](int k) {
+                     if (k != 1) return;
+                     cambiarModelo(carla, "Tornado");  // its text is built already
+                     cambiarModelo(2, "Gladius");      // not yet
+                     ok("ordenes/crear",
+                        R"({"nombre":"Dora","tel":"","tipo":"moto","marca":"Empire","modelo":"","falla":"y"})");
+                   }),
+            3);
+  ordenes::IndiceBusqueda deUnaVez;
+  EXPECT_EQ(app.indiceBusqueda.textos(app.ordenes.valor(), app.ordenes.version()),
+            deUnaVez.textos(app.ordenes.valor(), 0));
+  for (const char* q : {"tornado", "gladius", "empire"})
+    EXPECT_EQ(ok("ordenes/lista", std::string(R"({"filtro":"todas","query":")") + q + R"("})")["filas"].Size(), 1u)
+        << q;
 }
 
 TEST_F(Vistas, RepuestoMueveOrdenEInventarioJuntos) {

@@ -276,3 +276,63 @@ TEST(Persist, LeeLasListasDelVolcadoSinCopiarlo) {
 
 }  // namespace
 }  // namespace vora
+
+namespace vora {
+namespace {
+
+// Where each order stands is found in slices while the window is idle (one order a
+// slice at a zero budget): measured over the host's dump, or the list written anew
+// when its text lies in pieces or is not the program's own. Whatever comes after
+// some of the slices (a change of one order, a whole new list), the stored text
+// ends as writing the list gives.
+TEST(Persist, SePreparaPorTrozosYUnCambioALaMitadDejaElTextoCorrecto) {
+  const std::string largas = R"({"id":2,"notas":")" + std::string(200000, 'x') + R"("})";
+  struct Caso {
+    std::string texto;
+    bool volcado;  // the host's dump in one run, or a text kept in pieces
+  };
+  const Caso casos[] = {
+      {R"([{"id":1,"notas":"a"},{"id":2},{"id":3,"notas":"c"},{"id":4}])", true},
+      {R"([{"id":1,"notas":"a"},{"id":2}, {"id":3,"notas":"c"},{"id":4}])", true},  // differs at the third
+      {R"([{"id":1,"notas":"a"},)" + largas + R"(,{"id":3,"notas":"c"},{"id":4}])", false},
+  };
+  for (const auto& [texto, volcado] : casos)
+    for (int trozos = 0; trozos <= 4; ++trozos)
+      for (bool entera : {false, true}) {
+        auto dump = std::make_shared<const std::string>(volcadoDe({{"taller_ordenes", texto}}));
+        AlmacenEnMemoria almacen;
+        if (volcado) {
+          ASSERT_TRUE(almacen.cargarVolcado(*dump, dump));
+        } else {
+          almacen.cargar("taller_ordenes", texto);
+          ASSERT_FALSE(almacen.readTrozos("taller_ordenes")->contiguo());
+        }
+        test::PlataformaFalsa pf;
+        Store store(almacen, pf);
+        Persist<CodecDe<Ordenes>> p(store, "taller_ordenes", {});
+        int listo = 0;  // the slice that answered done
+        for (int k = 1; k <= trozos && !listo; ++k)
+          if (p.preparar(Plazo(0))) listo = k;
+        if (texto != casos[1].texto && trozos == 4) {
+          EXPECT_EQ(listo, 4) << texto;  // one order a slice
+        }
+        if (trozos < 3) {
+          EXPECT_EQ(listo, 0);
+        }
+        if (entera) {
+          Ordenes otra = p.valor();
+          otra.erase(otra.begin());
+          p.cambiar(otra);
+          EXPECT_TRUE(p.preparar(Plazo(0)));
+        }
+        p.modificarElementos([](Ordenes& l) {
+          l[1].notas = "cambiada";
+          return std::vector<size_t>{1};
+        });
+        EXPECT_EQ(*almacen.read("taller_ordenes"), json::aTexto(p.valor())) << texto << " " << trozos;
+        EXPECT_EQ(p.valor()[1].notas, "cambiada");
+      }
+}
+
+}  // namespace
+}  // namespace vora

@@ -363,7 +363,6 @@ int fase(int argc, char* argv[], bool teclear) {
               qPrintable(js(v, "String(performance.getEntriesByName('vora-preparado')[0]?.startTime.toFixed(0))")));
   listaYBusqueda(v);
 
-  // Each batch the page sends, timed as it reaches the disk.
   // Each batch the page sends, timed as it reaches the disk, with the keystroke
   // the stored notes then show.
   std::vector<std::pair<qint64, int>> guardados;

@@ -459,12 +459,24 @@ int fase(int argc, char* argv[], const QString& nombre) {
       }
       return '';
     })())JS")));
-    const QString r =
-        esperarJs(v,
-                  "if (window.QWebChannel && !window.__canal) { window.__canal = true;"
-                  "  new QWebChannel(qt.webChannelTransport, c => c.objects.bridge.invoke('no_existe', '{}',"
-                  "    r => { window.__respuesta = r; })); }"
-                  "window.__respuesta ?? ''");
+    // A channel of our own on the page's transport, once the page has its own: its
+    // ids kept far from the page's (an answer is matched by id alone), and both
+    // channels hear every answer, so neither takes the other's.
+    const QString r = esperarJs(v, R"JS((() => {
+      const t = window.qt && qt.webChannelTransport;
+      if (window.QWebChannel && t && t.onmessage && !window.__canal) {
+        window.__canal = true;
+        const dePagina = t.onmessage;
+        const canal = new QWebChannel(t, (c) =>
+          c.objects.bridge.invoke('no_existe', '{}', (r) => { window.__respuesta = r; }));
+        canal.execId = 1e9;
+        const nuestro = t.onmessage;
+        t.onmessage = (m) => {
+          for (const f of [dePagina, nuestro]) try { f(m); } catch (e) {}
+        };
+      }
+      return window.__respuesta ?? '';
+    })())JS");
     std::printf("respuesta=%s\n", qPrintable(r));
   } else if (nombre == "notas-sin-fin") {
     // An order's notes change every 40 ms through the page, as typing does; each

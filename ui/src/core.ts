@@ -361,6 +361,8 @@ export interface Recibo {
 }
 
 type SinArgs = Record<string, never>;
+// Idle work in slices: how many milliseconds of idle time this slice may take.
+type Trozo = { ms?: number };
 
 export interface VistaAdmin {
   perfil: { nombre: string; rif: string; tel: string; dir: string; ig: string };
@@ -393,10 +395,10 @@ export interface Llamadas {
   'shell/bcv': [{ valor: number }, VistaShell];
   'shell/bloquear': [Record<string, never>, VistaShell];
   'store/escrituraFallida': [{ key: string; text: string }, null];
-  'store/preparar': [SinArgs, null];
-  'ordenes/ingreso/preparar': [SinArgs, null];
-  'ordenes/lista/preparar': [SinArgs, null];
-  'ordenes/busqueda/preparar': [SinArgs, null];
+  'store/preparar': [Trozo, boolean];
+  'ordenes/ingreso/preparar': [Trozo, boolean];
+  'ordenes/lista/preparar': [Trozo, boolean];
+  'ordenes/busqueda/preparar': [Trozo, boolean];
   'dominio/catalogos': [Record<string, never>, Catalogos];
   'dinero/fmt': [{ valores: unknown[] }, string[]];
   'dinero/leerMonto': [{ textos: string[] }, number[]];
@@ -658,8 +660,9 @@ export function hecho<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0])
 }
 
 // Once the window is idle, core readies what the next change, the intake form, the
-// order list and its search would otherwise work out while the owner waits: one
-// idle task each, so a keystroke is never held behind all of them at once.
+// order list and its search would otherwise work out while the owner waits. Each
+// goes in slices of the idle time the engine offers (with years of orders each is
+// a good part of a second), so a click or a key waits for one idle period at most.
 const PREPARAR = [
   'store/preparar',
   'ordenes/ingreso/preparar',
@@ -667,12 +670,18 @@ const PREPARAR = [
   'ordenes/busqueda/preparar',
 ] as const;
 export function prepararEnReposo(): void {
-  const paso = (i: number) => () => {
-    send(PREPARAR[i], {});
-    if (i + 1 < PREPARAR.length) requestIdleCallback(paso(i + 1), { timeout: 3000 });
+  const desde = (i: number) => (reposo: IdleDeadline) => {
+    // Slices until this idle period is spent (the engine makes them 50 ms at most,
+    // shorter while frames are drawn); one that came by the timeout has none left,
+    // and still moves the work on by a short slice.
+    do {
+      const r = send(PREPARAR[i], { ms: Math.min(Math.max(reposo.timeRemaining() - 1, 4), 48) });
+      if (!('ok' in r) || r.ok) i++;
+    } while (i < PREPARAR.length && reposo.timeRemaining() > 2);
+    if (i < PREPARAR.length) requestIdleCallback(desde(i), { timeout: 3000 });
     else performance.mark('vora-preparado');
   };
-  requestIdleCallback(paso(0), { timeout: 3000 });
+  requestIdleCallback(desde(0), { timeout: 3000 });
 }
 
 // For calls that cannot be refused with valid arguments (views).

@@ -13,8 +13,9 @@ const RUTA =
   process.env.VORA_NUCLEO ?? fileURLToPath(new URL('../../../build/wasm/core/vora_core.mjs', import.meta.url));
 
 // `enMemoria`: the store lives in core, as with the desktop host (the map then
-// holds only what was loaded).
-export async function cargarNucleo(inicial = {}, { enMemoria = false } = {}) {
+// holds only what was loaded); with `volcado` it arrives as the host's dump does,
+// each text where the dump put it.
+export async function cargarNucleo(inicial = {}, { enMemoria = false, volcado = false } = {}) {
   const crear = (await import(RUTA)).default;
   // The module's bytes are the file beside its script.
   const modulo = await crear({ wasmBinary: readFileSync(RUTA.replace(/\.mjs$/, '.wasm')) });
@@ -32,7 +33,14 @@ export async function cargarNucleo(inicial = {}, { enMemoria = false } = {}) {
   };
   if (enMemoria) {
     modulo.usarAlmacenDelHost();
-    for (const [k, v] of almacen) modulo.cargarValor(k, v);
+    if (volcado) {
+      const b = volcadoDe(almacen);
+      const dir = modulo._malloc(b.length);
+      modulo.HEAPU8.set(b, dir);
+      if (!modulo.cargarVolcado(dir, b.length)) throw new Error('volcado rechazado');
+    } else {
+      for (const [k, v] of almacen) modulo.cargarValor(k, v);
+    }
   }
   const send = (nombre, args = {}) => JSON.parse(modulo.send(nombre, JSON.stringify(args)));
   return { send, almacen, modulo };
@@ -68,4 +76,24 @@ export function generador(semilla = 12345) {
         return (u32() % 2 ? 1 : -1) * (u32() % 1000) * Number.MIN_VALUE * Math.pow(2, u32() % 60);
     }
   };
+}
+
+// The host's dump: a version byte, then each key and its text, each after its
+// length in bytes (4, least significant first).
+function volcadoDe(valores) {
+  const partes = [Uint8Array.of(1)];
+  const conLargo = (t) => {
+    const b = new TextEncoder().encode(t);
+    const largo = new Uint8Array(4);
+    new DataView(largo.buffer).setUint32(0, b.length, true);
+    partes.push(largo, b);
+  };
+  for (const [k, v] of valores) {
+    conLargo(k);
+    conLargo(v);
+  }
+  const out = new Uint8Array(partes.reduce((n, p) => n + p.length, 0));
+  let i = 0;
+  for (const p of partes) out.set(p, (i += p.length) - p.length);
+  return out;
 }
