@@ -48,6 +48,7 @@ class ArmadoClientes {
   Indices ix_;
   size_t visto_ = 0;  // orders seen so far
 };
+
 // What of an order the customers above are made of: equal keys before and after a
 // change mean that change left them as they were.
 std::string claveEnIngreso(const Orden& o);
