@@ -252,8 +252,10 @@ TEST_F(Vistas, EnReposoSePreparaPorTrozosYTerminaComoDeUnaVez) {
      R"({"nombre":"Carla","tel":"0412-7654321","tipo":"moto","marca":"Bera","modelo":"","falla":"x"})");
   App& app = n->app();
   auto trozos = [&](const char* nombre, const std::function<void(int)>& entre) {
+    // Bounded: work that never ends is a failure here, not a test that hangs.
     int k = 1;
-    for (; !ok(nombre, R"({"ms":0})").GetBool(); ++k) entre(k);
+    for (; k < 1000 && !ok(nombre, R"({"ms":0})").GetBool(); ++k) entre(k);
+    EXPECT_LT(k, 1000) << nombre << " no termina";
     return k;
   };
   auto clientes = [](const std::vector<ordenes::ClientePrev>& l) {
