@@ -3,11 +3,15 @@
 #include "ajustes.h"
 #include "copias.h"
 #include "dialogos.h"
+#include "fotos.h"
 #include "sistema.h"
+#include "trozos.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <set>
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,13 +33,60 @@ class Sentencia {
   Sentencia& operator=(const Sentencia&) = delete;
   sqlite3_stmt* operator*() const { return s_; }
   explicit operator bool() const { return s_ != nullptr; }
+  // Ready for the next use, its old values let go.
+  sqlite3_stmt* otraVez() const {
+    sqlite3_reset(s_);
+    sqlite3_clear_bindings(s_);
+    return s_;
+  }
 
  private:
   sqlite3_stmt* s_ = nullptr;
 };
 
-void enlazar(sqlite3_stmt* s, int i, const QByteArray& b) {
-  sqlite3_bind_blob64(s, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
+void enlazar(sqlite3_stmt* s, int i, QByteArrayView b) {
+  sqlite3_bind_blob64(s, i, b.data(), static_cast<sqlite3_uint64>(b.size()), SQLITE_STATIC);
+}
+void enlazarTexto(sqlite3_stmt* s, int i, const QByteArray& b) {
+  sqlite3_bind_text(s, i, b.constData(), static_cast<int>(b.size()), SQLITE_STATIC);
+}
+QByteArray columna(sqlite3_stmt* s, int i) {
+  // Counted, never up to a NUL: a key holding one must not read as a shorter one.
+  return QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i));
+}
+
+// A key's pieces as stored: their row ids, eight bytes each, little-endian.
+QByteArray empacar(const std::vector<qint64>& ids) {
+  QByteArray b(static_cast<qsizetype>(ids.size() * 8), '\0');
+  for (size_t i = 0; i < ids.size(); ++i)
+    for (int k = 0; k < 8; ++k) b[static_cast<qsizetype>(i * 8 + k)] = static_cast<char>((ids[i] >> (8 * k)) & 0xFF);
+  return b;
+}
+std::vector<qint64> desempacar(const QByteArray& b) {
+  std::vector<qint64> ids(static_cast<size_t>(b.size() / 8));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    quint64 v = 0;
+    for (int k = 7; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b[static_cast<qsizetype>(i * 8 + k)]);
+    ids[i] = static_cast<qint64>(v);
+  }
+  return ids;
+}
+
+// How many bytes two texts share at their start, and then at their end (never
+// overlapping): what lies between is all a change must rewrite.
+std::pair<qsizetype, qsizetype> comunes(const QByteArray& a, const QByteArray& b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  const char *pa = a.constData(), *pb = b.constData();
+  constexpr qsizetype kBloque = 4096;
+  qsizetype p = 0;
+  while (p + kBloque <= n && std::memcmp(pa + p, pb + p, kBloque) == 0) p += kBloque;
+  while (p < n && pa[p] == pb[p]) ++p;
+  qsizetype s = 0;
+  const qsizetype resto = n - p;
+  while (s + kBloque <= resto && std::memcmp(pa + a.size() - s - kBloque, pb + b.size() - s - kBloque, kBloque) == 0)
+    s += kBloque;
+  while (s < resto && pa[a.size() - 1 - s] == pb[b.size() - 1 - s]) ++s;
+  return {p, s};
 }
 
 }  // namespace
@@ -58,6 +109,7 @@ bool Almacen::ejecutar(const char* sql) { return sqlite3_exec(db_, sql, nullptr,
 
 bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
   limite_ = limite;
+  ruta_ = ruta;
   const QString carpeta = QFileInfo(ruta).absolutePath();
   QDir().mkpath(carpeta);
   sistema::carpetaPrivada(rutaParaElSistema(carpeta));
@@ -77,24 +129,185 @@ bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
     return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
   // WAL with a full sync on every commit: a commit that returned is on the disk.
   if (!ejecutar("PRAGMA journal_mode=WAL") || !ejecutar("PRAGMA synchronous=FULL") ||
-      !ejecutar("CREATE TABLE IF NOT EXISTS valores (clave TEXT PRIMARY KEY, texto BLOB NOT NULL)") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS claves (clave TEXT PRIMARY KEY, trozos BLOB NOT NULL)") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS trozos (id INTEGER PRIMARY KEY, texto BLOB NOT NULL)") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS fotos (hash TEXT PRIMARY KEY, datos BLOB NOT NULL)") ||
       !ejecutar("CREATE TABLE IF NOT EXISTS meta (clave TEXT PRIMARY KEY, valor TEXT NOT NULL)"))
     return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
-
-  valores_.clear();
-  ocupado_ = 0;
-  Sentencia todos(db_, "SELECT clave, texto FROM valores");
-  if (!todos) return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
-  while (sqlite3_step(*todos) == SQLITE_ROW) {
-    // Counted, never up to a NUL: a key holding one must not read as a shorter one.
-    const QString clave =
-        QString::fromUtf8(static_cast<const char*>(sqlite3_column_blob(*todos, 0)), sqlite3_column_bytes(*todos, 0));
-    const QByteArray texto(static_cast<const char*>(sqlite3_column_blob(*todos, 1)), sqlite3_column_bytes(*todos, 1));
-    ocupado_ += clave.toUtf8().size() + texto.size();
-    valores_[clave] = texto;
-  }
+  QString porque;
+  if (!migrarDisposicion(&porque) || !cargar(&porque)) return fallar(porque);
   Sentencia meta(db_, "SELECT valor FROM meta WHERE clave = 'migrado'");
   migrado_ = meta && sqlite3_step(*meta) == SQLITE_ROW;
+  limpiarFotos();
+  return true;
+}
+
+bool Almacen::migrarDisposicion(QString* error) {
+  // The first layout kept each value whole in one row of "valores".
+  {
+    // Finished before the table can be dropped.
+    Sentencia hay(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'valores'");
+    if (!hay || sqlite3_step(*hay) != SQLITE_ROW) return true;
+  }
+  // One transaction: a kill halfway leaves the old table whole, and the next start
+  // does it again.
+  if (!ejecutar("BEGIN IMMEDIATE")) {
+    *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    return false;
+  }
+  bool ok = true;
+  {
+    Sentencia todos(db_, "SELECT clave, texto FROM valores");
+    ok = bool(todos);
+    while (ok && sqlite3_step(*todos) == SQLITE_ROW) {
+      const QString clave = QString::fromUtf8(columna(*todos, 0));
+      fotos::Separado s = fotos::separar(columna(*todos, 1));
+      for (const auto& [hash, url] : s.fotos) ok = ok && guardarFotoEnTransaccion(hash, url);
+      Piezas nada;
+      ok = ok && escribirClave(clave, &s.texto, nada);
+    }
+  }
+  ok = ok && ejecutar("DROP TABLE valores") && ejecutar("COMMIT");
+  if (!ok) {
+    *error = "no se pudo poner al día el almacén (" + QString::fromUtf8(sqlite3_errmsg(db_)) +
+             "); los datos siguen como estaban";
+    ejecutar("ROLLBACK");
+    fotos_.clear();
+    return false;
+  }
+  fotos_.clear();  // read again with the rest
+  return true;
+}
+
+bool Almacen::cargar(QString* error) {
+  valores_.clear();
+  piezas_.clear();
+  formaPagina_.clear();
+  fotos_.clear();
+  ocupado_ = 0;
+  Sentencia claves(db_, "SELECT clave, trozos FROM claves");
+  Sentencia trozo(db_, "SELECT texto FROM trozos WHERE id = ?1");
+  if (!claves || !trozo) {
+    *error = QString::fromUtf8(sqlite3_errmsg(db_));
+    return false;
+  }
+  while (sqlite3_step(*claves) == SQLITE_ROW) {
+    const QString clave = QString::fromUtf8(columna(*claves, 0));
+    Piezas p;
+    p.ids = desempacar(columna(*claves, 1));
+    QByteArray texto;
+    for (qint64 id : p.ids) {
+      sqlite3_stmt* s = trozo.otraVez();
+      sqlite3_bind_int64(s, 1, id);
+      if (sqlite3_step(s) != SQLITE_ROW) {
+        *error = "falta un trozo de " + clave + " en el almacén";
+        return false;
+      }
+      const int n = sqlite3_column_bytes(s, 0);
+      texto.append(static_cast<const char*>(sqlite3_column_blob(s, 0)), n);
+      p.largos.push_back(n);
+    }
+    ocupado_ += clave.toUtf8().size() + texto.size();
+    valores_[clave] = std::move(texto);
+    piezas_[clave] = std::move(p);
+  }
+  Sentencia fotos(db_, "SELECT hash, length(datos) FROM fotos");
+  while (fotos && sqlite3_step(*fotos) == SQLITE_ROW) {
+    const qint64 n = sqlite3_column_int64(*fotos, 1);
+    fotos_[columna(*fotos, 0)] = n;
+    ocupado_ += n;
+  }
+  return true;
+}
+
+void Almacen::limpiarFotos() {
+  // Images no stored text refers to any more (an intake left unsaved, an order
+  // deleted): only at the start, when nothing in flight can still point at them.
+  if (fotos_.empty()) return;
+  std::set<QByteArray> usadas;
+  for (const auto& [k, v] : valores_)
+    for (auto& h : fotos::referencias(v)) usadas.insert(std::move(h));
+  std::vector<QByteArray> sobran;
+  for (const auto& [h, n] : fotos_)
+    if (!usadas.count(h)) sobran.push_back(h);
+  if (sobran.empty() || !ejecutar("BEGIN IMMEDIATE")) return;
+  Sentencia quitar(db_, "DELETE FROM fotos WHERE hash = ?1");
+  bool ok = bool(quitar);
+  for (const auto& h : sobran) {
+    sqlite3_stmt* s = quitar.otraVez();
+    enlazarTexto(s, 1, h);
+    ok = ok && sqlite3_step(s) == SQLITE_DONE;
+  }
+  if (!ok || !ejecutar("COMMIT")) {
+    ejecutar("ROLLBACK");
+    return;
+  }
+  for (const auto& h : sobran) {
+    ocupado_ -= fotos_[h];
+    fotos_.erase(h);
+  }
+}
+
+bool Almacen::escribirClave(const QString& clave, const QByteArray* nuevo, Piezas& piezas) {
+  const QByteArray claveUtf8 = clave.toUtf8();
+  Sentencia quitarTrozo(db_, "DELETE FROM trozos WHERE id = ?1");
+  if (!quitarTrozo) return false;
+  auto quitar = [&](size_t desde, size_t hasta) {
+    for (size_t i = desde; i < hasta; ++i) {
+      sqlite3_stmt* s = quitarTrozo.otraVez();
+      sqlite3_bind_int64(s, 1, piezas.ids[i]);
+      if (sqlite3_step(s) != SQLITE_DONE) return false;
+    }
+    return true;
+  };
+  if (!nuevo) {
+    Sentencia quitarClave(db_, "DELETE FROM claves WHERE clave = ?1");
+    if (!quitarClave || !quitar(0, piezas.ids.size())) return false;
+    enlazarTexto(*quitarClave, 1, claveUtf8);
+    if (sqlite3_step(*quitarClave) != SQLITE_DONE) return false;
+    piezas = {};
+    return true;
+  }
+  const QByteArray& viejo = valores_.count(clave) && !piezas.ids.empty() ? valores_.at(clave) : QByteArray();
+  if (!piezas.ids.empty() && viejo == *nuevo) return true;
+  const auto [prefijo, sufijo] = piezas.ids.empty() ? std::pair<qsizetype, qsizetype>{0, 0} : comunes(viejo, *nuevo);
+  const trozos::Plan plan = trozos::planear(piezas.largos, prefijo, sufijo, nuevo->size());
+  Sentencia poner(db_, "INSERT INTO trozos (texto) VALUES (?1)");
+  if (!poner || !quitar(plan.primero, plan.fin)) return false;
+  std::vector<qint64> ids;
+  qsizetype desde = plan.desde;
+  for (qsizetype largo : plan.nuevos) {
+    sqlite3_stmt* s = poner.otraVez();
+    enlazar(s, 1, QByteArrayView(*nuevo).sliced(desde, largo));
+    if (sqlite3_step(s) != SQLITE_DONE) return false;
+    ids.push_back(sqlite3_last_insert_rowid(db_));
+    desde += largo;
+  }
+  Piezas r;
+  r.ids.assign(piezas.ids.begin(), piezas.ids.begin() + static_cast<qsizetype>(plan.primero));
+  r.largos.assign(piezas.largos.begin(), piezas.largos.begin() + static_cast<qsizetype>(plan.primero));
+  r.ids.insert(r.ids.end(), ids.begin(), ids.end());
+  r.largos.insert(r.largos.end(), plan.nuevos.begin(), plan.nuevos.end());
+  r.ids.insert(r.ids.end(), piezas.ids.begin() + static_cast<qsizetype>(plan.fin), piezas.ids.end());
+  r.largos.insert(r.largos.end(), piezas.largos.begin() + static_cast<qsizetype>(plan.fin), piezas.largos.end());
+  Sentencia clave_(db_, "INSERT OR REPLACE INTO claves (clave, trozos) VALUES (?1, ?2)");
+  if (!clave_) return false;
+  const QByteArray empacadas = empacar(r.ids);
+  enlazarTexto(*clave_, 1, claveUtf8);
+  enlazar(*clave_, 2, empacadas);
+  if (sqlite3_step(*clave_) != SQLITE_DONE) return false;
+  piezas = std::move(r);
+  return true;
+}
+
+bool Almacen::guardarFotoEnTransaccion(const QByteArray& hash, const QByteArray& url) {
+  if (fotos_.count(hash)) return true;
+  Sentencia poner(db_, "INSERT OR IGNORE INTO fotos (hash, datos) VALUES (?1, ?2)");
+  if (!poner) return false;
+  enlazarTexto(*poner, 1, hash);
+  enlazar(*poner, 2, url);
+  if (sqlite3_step(*poner) != SQLITE_DONE) return false;
+  fotos_[hash] = url.size();
   return true;
 }
 
@@ -102,28 +315,53 @@ namespace {
 
 // One pass over a batch: each operation's new value, worked out over the batch's
 // earlier ones, and whether it is taken.
+struct Nuevo {
+  std::optional<QByteArray> guardado;  // nullopt: removed
+  std::optional<QByteArray> pagina;    // the page's text, where images make it differ
+};
 struct Pasada {
   std::vector<bool> hechas;
-  std::map<QString, std::optional<QByteArray>> nuevos;  // final values; nullopt: removed
+  std::map<QString, Nuevo> nuevos;
+  std::map<QByteArray, QByteArray> fotos;  // images the batch brings, hash → data URL
+  std::map<QString, QByteArray> rechazados;
   qint64 ocupado = 0;
 };
 
-Pasada pasar(const QJsonArray& ops, const std::map<QString, QByteArray>& valores, qint64 ocupado, qint64 limite,
-             bool conTope) {
-  Pasada p{std::vector<bool>(static_cast<size_t>(ops.size()), false), {}, ocupado};
-  auto actual = [&](const QString& k) -> std::optional<QByteArray> {
-    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) return it->second;
-    if (auto it = valores.find(k); it != valores.end()) return it->second;
+struct Estado {
+  const std::map<QString, QByteArray>& valores;
+  const std::map<QString, QByteArray>& formaPagina;
+  const std::map<QByteArray, qint64>& fotos;
+};
+
+Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limite, bool conTope) {
+  Pasada p{std::vector<bool>(static_cast<size_t>(ops.size()), false), {}, {}, {}, ocupado};
+  // The text the page holds for a key, and the one stored.
+  auto pagina = [&](const QString& k) -> std::optional<QByteArray> {
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end())
+      return it->second.pagina ? it->second.pagina : it->second.guardado;
+    if (auto it = e.formaPagina.find(k); it != e.formaPagina.end()) return it->second;
+    if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
     return std::nullopt;
+  };
+  auto guardado = [&](const QString& k) -> std::optional<QByteArray> {
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) return it->second.guardado;
+    if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
+    return std::nullopt;
+  };
+  auto conPagina = [&](const QString& k) {
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) return it->second.pagina.has_value();
+    return e.formaPagina.count(k) > 0;
   };
   for (qsizetype i = 0; i < ops.size(); ++i) {
     const QJsonObject op = ops[i].toObject();
     const QString clave = op.value("key").toString(), tipo = op.value("op").toString();
     if (clave.isEmpty()) continue;
-    const std::optional<QByteArray> antes = actual(clave);
+    const std::optional<QByteArray> antes = pagina(clave);
     std::optional<QByteArray> despues;
+    QByteArray texto;
     if (tipo == "set") {
-      despues = op.value("text").toString().toUtf8();
+      texto = op.value("text").toString().toUtf8();
+      despues = texto;
     } else if (tipo == "cambiar") {
       // Replaces a stretch of the text the page knows the host holds; anything
       // else means the two disagree, and the change is not kept.
@@ -131,17 +369,39 @@ Pasada pasar(const QJsonArray& ops, const std::map<QString, QByteArray>& valores
       if (!antes || op.value("largo").toInteger(-1) != antes->size() || desde < 0 || desde > hasta ||
           hasta > antes->size())
         continue;
-      despues = antes->left(desde) + op.value("text").toString().toUtf8() + antes->mid(hasta);
+      texto = op.value("text").toString().toUtf8();
+      despues = antes->left(desde) + texto + antes->mid(hasta);
     } else if (tipo != "del") {
       continue;
     }
+    Nuevo n;
+    qint64 fotosNuevas = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> traidas;
+    if (despues && (conPagina(clave) || fotos::puedeTenerFotos(texto))) {
+      fotos::Separado s = fotos::separar(*despues);
+      if (!s.fotos.empty()) n.pagina = *despues;
+      for (auto& f : s.fotos)
+        if (!e.fotos.count(f.first) && !p.fotos.count(f.first)) {
+          fotosNuevas += f.second.size();
+          traidas.push_back(std::move(f));
+        }
+      n.guardado = std::move(s.texto);
+    } else {
+      n.guardado = despues;
+    }
+    const std::optional<QByteArray> antesGuardado = guardado(clave);
     const qint64 claveBytes = clave.toUtf8().size();
-    const qint64 resto = p.ocupado - (antes ? claveBytes + antes->size() : 0);
-    const qint64 total = resto + (despues ? claveBytes + despues->size() : 0);
+    const qint64 resto = p.ocupado - (antesGuardado ? claveBytes + antesGuardado->size() : 0);
+    const qint64 total = resto + (n.guardado ? claveBytes + n.guardado->size() : 0) + fotosNuevas;
     // Over the cap only what does not make the store grow is taken (a note cut short).
-    if (conTope && despues && total > limite && total > p.ocupado) continue;
+    if (conTope && despues && total > limite && total > p.ocupado) {
+      p.rechazados[clave] = *despues;
+      continue;
+    }
     p.ocupado = total;
-    p.nuevos[clave] = std::move(despues);
+    for (auto& f : traidas) p.fotos.insert(std::move(f));
+    p.rechazados.erase(clave);
+    p.nuevos[clave] = std::move(n);
     p.hechas[static_cast<size_t>(i)] = true;
   }
   return p;
@@ -153,42 +413,66 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
   QMutexLocker cerrado(&cerrojo_);
   const std::vector<bool> ninguna(static_cast<size_t>(ops.size()), false);
   if (!db_) return ninguna;
-  Pasada p = pasar(ops, valores_, ocupado_, limite_, true);
+  const Estado estado{valores_, formaPagina_, fotos_};
+  Pasada p = pasar(ops, estado, ocupado_, limite_, true);
   if (std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) {
     // A batch that leaves the store no larger than it was is taken whole, whatever
     // the order of its growing and shrinking parts.
-    Pasada sinTope = pasar(ops, valores_, ocupado_, limite_, false);
+    Pasada sinTope = pasar(ops, estado, ocupado_, limite_, false);
     if (sinTope.ocupado <= ocupado_) p = std::move(sinTope);
   }
   if (entero && std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) return ninguna;
 
   if (!ejecutar("BEGIN IMMEDIATE")) return ninguna;
-  Sentencia poner(db_, "INSERT OR REPLACE INTO valores (clave, texto) VALUES (?1, ?2)");
-  Sentencia quitar(db_, "DELETE FROM valores WHERE clave = ?1");
-  bool fallo = !poner || !quitar;
+  // What the transaction changes, applied to memory only once it is committed.
+  std::map<QString, Piezas> piezas;
+  const auto fotosAntes = fotos_;
+  bool fallo = false;
+  for (auto it = p.fotos.begin(); it != p.fotos.end() && !fallo; ++it)
+    fallo = !guardarFotoEnTransaccion(it->first, it->second);
   for (auto it = p.nuevos.begin(); it != p.nuevos.end() && !fallo; ++it) {
-    const QByteArray claveUtf8 = it->first.toUtf8();
-    sqlite3_stmt* st = it->second ? *poner : *quitar;
-    sqlite3_reset(st);
-    sqlite3_bind_text(st, 1, claveUtf8.constData(), static_cast<int>(claveUtf8.size()), SQLITE_TRANSIENT);
-    if (it->second) enlazar(st, 2, *it->second);
-    fallo = sqlite3_step(st) != SQLITE_DONE;
+    Piezas pz = piezas_.count(it->first) ? piezas_.at(it->first) : Piezas{};
+    fallo = !escribirClave(it->first, it->second.guardado ? &*it->second.guardado : nullptr, pz);
+    piezas[it->first] = std::move(pz);
   }
   if (fallo || !ejecutar("COMMIT")) {
     ejecutar("ROLLBACK");
-    return ninguna;  // the disk refused: nothing of it was kept
+    fotos_ = fotosAntes;
+    // The disk refused: nothing of it was kept, and every text stays for the backups.
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+      const QJsonObject op = ops[i].toObject();
+      const QString clave = op.value("key").toString();
+      if (auto it = p.nuevos.find(clave); it != p.nuevos.end() && it->second.guardado)
+        rechazados_[clave] = it->second.pagina ? *it->second.pagina : *it->second.guardado;
+    }
+    return ninguna;
   }
-  for (auto& [k, v] : p.nuevos) {
-    if (v)
-      valores_[k] = std::move(*v);
+  for (auto& [k, n] : p.nuevos) {
+    rechazados_.erase(k);
+    if (n.pagina)
+      formaPagina_[k] = std::move(*n.pagina);
     else
+      formaPagina_.erase(k);
+    if (n.guardado) {
+      valores_[k] = std::move(*n.guardado);
+      piezas_[k] = std::move(piezas[k]);
+    } else {
       valores_.erase(k);
+      piezas_.erase(k);
+    }
   }
+  for (auto& [k, t] : p.rechazados) rechazados_[k] = std::move(t);
   ocupado_ = p.ocupado;
   return p.hechas;
 }
 
+void Almacen::paginaReleyo() const {
+  QMutexLocker cerrado(&cerrojo_);
+  formaPagina_.clear();
+}
+
 QByteArray Almacen::volcado() const {
+  paginaReleyo();  // the page reads the stored texts now: references where images were
   QMutexLocker cerrado(&cerrojo_);
   QByteArray out;
   out.reserve(static_cast<qsizetype>(ocupado_) + static_cast<qsizetype>(valores_.size()) * 8 + 1);
@@ -216,13 +500,49 @@ bool Almacen::migrar(const QJsonObject& valores) {
     if (it.value().isString() && !valores_.count(it.key()))
       ops.append(QJsonObject{{"key", it.key()}, {"op", "set"}, {"text", it.value()}});
   aplicar(ops);  // what does not fit stays behind in the engine's storage, where it was
+  QMutexLocker cerrado(&cerrojo_);
   if (!ejecutar("INSERT OR REPLACE INTO meta (clave, valor) VALUES ('migrado', '1')")) return false;
   migrado_ = true;
   return true;
 }
 
+std::optional<QByteArray> Almacen::guardarFoto(const QByteArray& url) {
+  if (!fotos::decodificar(url)) return std::nullopt;
+  QMutexLocker cerrado(&cerrojo_);
+  if (!db_) return std::nullopt;
+  const QByteArray hash = fotos::hashDe(url);
+  const QByteArray referencia = QByteArray(fotos::kPrefijoReferencia) + hash;
+  if (fotos_.count(hash)) return referencia;
+  if (ocupado_ + url.size() > limite_ || !ejecutar("BEGIN IMMEDIATE")) return std::nullopt;
+  if (!guardarFotoEnTransaccion(hash, url) || !ejecutar("COMMIT")) {
+    ejecutar("ROLLBACK");
+    fotos_.erase(hash);
+    return std::nullopt;
+  }
+  ocupado_ += url.size();
+  return referencia;
+}
+
+std::optional<QByteArray> Almacen::foto(const QByteArray& hash) const {
+  QMutexLocker cerrado(&cerrojo_);
+  if (!db_ || !fotos_.count(hash)) return std::nullopt;
+  Sentencia leer(db_, "SELECT datos FROM fotos WHERE hash = ?1");
+  if (!leer) return std::nullopt;
+  enlazarTexto(*leer, 1, hash);
+  if (sqlite3_step(*leer) != SQLITE_ROW) return std::nullopt;
+  return columna(*leer, 0);
+}
+
+std::map<QString, QByteArray> Almacen::instantanea() const {
+  QMutexLocker cerrado(&cerrojo_);
+  std::map<QString, QByteArray> r = valores_;
+  for (const auto& [k, t] : rechazados_) r[k] = t;
+  return r;
+}
+
 namespace {
 
+// What the page reads through store_load: the stored texts, as the dump gives them.
 QJsonObject carga(const Almacen& a) {
   QJsonObject valores;
   for (const auto& [k, v] : a.valores()) valores.insert(k, QString::fromUtf8(v));
@@ -234,10 +554,12 @@ QJsonObject carga(const Almacen& a) {
 void registrarAlmacen(Puente& puente, Almacen& almacen) {
   puente.registrar("store_load", [&almacen](const QJsonObject&) {
     if (!almacen.abierto()) return Respuesta::falla("almacen cerrado");
+    almacen.paginaReleyo();  // the page takes the stored texts from here on
     return Respuesta::exito(carga(almacen));
   });
   puente.registrar("store_migrate", [&almacen](const QJsonObject& a) {
     if (!almacen.migrar(a.value("valores").toObject())) return Respuesta::falla("no se pudo migrar");
+    almacen.paginaReleyo();
     return Respuesta::exito(carga(almacen));
   });
   // Committing megabytes (an import) takes a while: on the worker thread, while the
@@ -247,6 +569,13 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
       QJsonArray r;
       for (bool hecha : almacen.aplicar(ops, entero)) r.append(hecha);
       return Respuesta::exito(r);
+    };
+  });
+  // An intake's photo, kept before the order that shows it: the order stores the reference.
+  puente.registrarLento("photo_save", [&almacen](const QJsonObject& a) -> Trabajo {
+    return [&almacen, url = a.value("url").toString().toUtf8()] {
+      const auto ref = almacen.guardarFoto(url);
+      return ref ? Respuesta::exito(QString::fromUtf8(*ref)) : Respuesta::falla("foto no guardada");
     };
   });
 }

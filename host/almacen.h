@@ -3,12 +3,17 @@
 // readable only by its owner. The page sends its changes in batches; a batch is
 // one transaction, so after a crash every value is whole, old or new. A value that
 // would pass the cap (or that the disk refuses) is not kept, and the page hears so.
+//
+// Inside the file a value is a list of pieces (trozos.h), one row each, so a change
+// rewrites only the pieces it touches; images are kept apart, once each (fotos.h).
+// Seen from outside it is still a map of keys to texts.
 
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
 #include <QString>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -27,18 +32,24 @@ class Almacen {
   Almacen& operator=(const Almacen&) = delete;
 
   // Opens the file, creating it (and its folder) private to the user; false with
-  // the reason in `error` when it cannot be opened.
+  // the reason in `error` when it cannot be opened. A file of the first layout (one
+  // row per key) is laid out anew once, in one transaction.
   bool abrir(const QString& ruta, qint64 limite, QString* error);
   bool abierto() const { return db_ != nullptr; }
+  QString ruta() const { return ruta_; }
 
   // Whether the values of the engine's own storage were already taken in once.
   bool migrado() const { return migrado_; }
+  // The stored texts, with references where images were.
   const std::map<QString, QByteArray>& valores() const { return valores_; }
   qint64 ocupado() const { return ocupado_; }
 
   // Every value for the page's start: one byte (1 when migrated), then for each
   // key its length (4 bytes, little-endian), the key, the value's length and the value.
+  // From then on the page holds the texts with references.
   QByteArray volcado() const;
+  // The page read the store again (its dump, store_load): it holds the stored texts.
+  void paginaReleyo() const;
 
   // One batch of operations ({key, op: set|cambiar|del, …}), one transaction: for
   // each operation whether it was kept. Refused operations leave their key as it
@@ -50,13 +61,41 @@ class Almacen {
   // The first start: takes the values it does not hold yet, and never again.
   bool migrar(const QJsonObject& valores);
 
+  // Keeps an image (a data URL) and answers the reference the page stores in its
+  // place; nothing when it is no image or would pass the cap.
+  std::optional<QByteArray> guardarFoto(const QByteArray& dataUrl);
+  // The data URL of a kept image.
+  std::optional<QByteArray> foto(const QByteArray& hash) const;
+
+  // What a backup of this moment holds: every key with its text as the page wrote
+  // it (references still in), the texts a full store refused standing in for the
+  // stored ones. Cheap: the texts are shared, not copied.
+  std::map<QString, QByteArray> instantanea() const;
+
  private:
+  struct Piezas {
+    std::vector<qint64> ids;
+    std::vector<qsizetype> largos;
+  };
   bool ejecutar(const char* sql);
+  bool migrarDisposicion(QString* error);
+  bool cargar(QString* error);
+  // Writes a key's new text over its old pieces; inside a transaction.
+  bool escribirClave(const QString& clave, const QByteArray* nuevo, Piezas& piezas);
+  bool guardarFotoEnTransaccion(const QByteArray& hash, const QByteArray& url);
+  void limpiarFotos();
 
   mutable QMutex cerrojo_;  // between aplicar on a worker thread and the dump
   sqlite3* db_ = nullptr;
+  QString ruta_;
   std::map<QString, QByteArray> valores_;
-  qint64 ocupado_ = 0;  // bytes of keys and values
+  std::map<QString, Piezas> piezas_;
+  // What the page holds where it differs from the stored text: images still in
+  // place (a batch that brought them), until the page reads the store again.
+  mutable std::map<QString, QByteArray> formaPagina_;
+  std::map<QByteArray, qint64> fotos_;        // hash, bytes
+  std::map<QString, QByteArray> rechazados_;  // texts the cap refused, as the page wrote them
+  qint64 ocupado_ = 0;                        // bytes of keys, texts and images
   qint64 limite_ = 0;
   bool migrado_ = false;
 };
@@ -66,7 +105,7 @@ QString rutaAlmacen();
 // The cap in bytes: setting "almacen/limiteBytes" of the program's settings, 2 GiB by default.
 qint64 limiteAlmacen();
 
-// store_load, store_migrate and store_apply on the bridge.
+// store_load, store_migrate, store_apply and photo_save on the bridge.
 void registrarAlmacen(Puente& puente, Almacen& almacen);
 
 }  // namespace vora::host

@@ -31,7 +31,7 @@ bool disponible(const QString& carpeta) {
 
 QStringList nuestras(const QString& carpeta) {
   QStringList nombres;
-  for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
+  for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden))
     if (nombreCifradoValido(n)) nombres << n;
   std::sort(nombres.begin(), nombres.end());
   return nombres;
@@ -144,7 +144,7 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
     };
   });
   p.registrar("folder_list", [&c](const QJsonObject&) { return c.listar(); });
-  p.registrarLento("folder_read", [&c](const QJsonObject& a) -> Trabajo {
+  p.registrarAparte("folder_read", [&c](const QJsonObject& a) -> Trabajo {
     return [&c, nombre = a.value("name").toString()] { return c.leer(nombre); };
   });
   p.registrar("folder_delete", [&c](const QJsonObject& a) { return c.borrar(a.value("name").toString()); });

@@ -27,9 +27,10 @@ class CarpetaCifrada {
   Respuesta listar() const;
   Respuesta leer(const QString& nombre) const;
   Respuesta borrar(const QString& nombre) const;
+  // The folder the settings name (empty when none is chosen).
+  QString carpeta() const;
 
  private:
-  QString carpeta() const;
   QString pendiente_;
 };
 

@@ -1,6 +1,7 @@
 #include "copias.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -79,6 +80,15 @@ std::string rutaParaElSistema(const QString& ruta) {
 }
 
 Respuesta leerArchivo(const QString& ruta) {
+  // Only a regular file is opened: a pipe or a device named like a copy would block
+  // the read for ever, and every command queued behind it.
+  const QFileInfo info(ruta);
+  if (!info.exists()) return Respuesta::falla("No existe el archivo");
+  if (!info.isFile()) return Respuesta::falla("no es un archivo de copia");
+  if (info.size() > kLecturaMaxima)
+    return Respuesta::falla(QString("La copia pesa %1 MB, más de lo que el programa puede abrir (%2 MB).")
+                                .arg(info.size() / (1024 * 1024))
+                                .arg(kLecturaMaxima / (1024 * 1024)));
   QFile archivo(ruta);
   if (!archivo.open(QIODevice::ReadOnly)) return Respuesta::falla(archivo.errorString());
   const QByteArray bytes = archivo.readAll();
@@ -104,8 +114,8 @@ Respuesta backupList() {
   QString carpeta, error;
   if (!prepararCarpeta(carpeta, error)) return Respuesta::falla(error);
   QStringList nombres;
-  for (const QString& n :
-       QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)) {
+  // Regular files only (a link to one included): nothing else can be a copy.
+  for (const QString& n : QDir(carpeta).entryList(QDir::Files | QDir::Hidden)) {
     if (n.contains(QChar::ReplacementCharacter)) continue;  // not valid Unicode
     nombres << n;
   }
@@ -123,6 +133,17 @@ Respuesta backupDelete(const QString& nombre) {
   return Respuesta::exito();
 }
 
+int limpiarTemporales(const QString& carpeta) {
+  // What a write leaves when it is killed: "<name>.tmp-<pid>-<n>" beside the copy it
+  // was writing. Only the program's own names, and only files.
+  static const QRegularExpression kTemporal("^(vora-taller-.*\\.(json|vora))\\.tmp-[0-9]+-[0-9]+$");
+  int quitados = 0;
+  if (carpeta.isEmpty()) return 0;
+  for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden))
+    if (!f.isSymLink() && kTemporal.match(f.fileName()).hasMatch() && QFile::remove(f.absoluteFilePath())) ++quitados;
+  return quitados;
+}
+
 void registrarCopias(Puente& p) {
   // Files of megabytes: written and read on the worker thread.
   p.registrarLento("backup_write", [](const QJsonObject& a) -> Trabajo {
@@ -130,7 +151,8 @@ void registrarCopias(Puente& p) {
       return backupWrite(nombre, contenido);
     };
   });
-  p.registrarLento("backup_read", [](const QJsonObject& a) -> Trabajo {
+  // A read never holds the queue the store's batches wait in.
+  p.registrarAparte("backup_read", [](const QJsonObject& a) -> Trabajo {
     return [nombre = a.value("name").toString()] { return backupRead(nombre); };
   });
   p.registrar("backup_list", [](const QJsonObject&) { return backupList(); });

@@ -24,13 +24,20 @@ QString nombreSeguro(const QString& nombre);
 Respuesta escribirArchivo(const QString& ruta, const QByteArray& bytes, bool privado = false);
 // A path as the system seam takes it (UTF-8; the file system's own bytes on Linux).
 std::string rutaParaElSistema(const QString& ruta);
-// A file's whole text; fails when its bytes are not UTF-8.
+// A file's whole text; fails when its bytes are not UTF-8, when it is no regular
+// file (a pipe would block for ever), or when it is larger than kLecturaMaxima.
 Respuesta leerArchivo(const QString& ruta);
+// What the page can take as one text, and so the most a copy may weigh.
+inline constexpr qint64 kLecturaMaxima = 400LL * 1024 * 1024;
 
 Respuesta backupWrite(const QString& nombre, const QString& contenido);
 Respuesta backupRead(const QString& nombre);
 Respuesta backupList();
 Respuesta backupDelete(const QString& nombre);
+
+// Removes what writes killed halfway left in a folder of copies (never listed as
+// copies, and of no use once the program starts again); how many went.
+int limpiarTemporales(const QString& carpeta);
 
 void registrarCopias(Puente& puente);
 

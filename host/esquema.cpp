@@ -6,6 +6,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
+#include "fotos.h"
 #include "identidad.h"
 #include "sistema.h"
 
@@ -65,6 +66,20 @@ void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
     QObject::connect(cuerpo, &QObject::destroyed,
                      [] { QTimer::singleShot(0, [] { sistema::devolverMemoriaLibre(); }); });
     job->reply("application/octet-stream", cuerpo);
+    return;
+  }
+  if (job->requestUrl().path().startsWith("/fotos/") && foto_ && deLaApp(job->initiator())) {
+    // An order's photo: the same for a hash for ever, so the engine may keep it.
+    const QByteArray hash = job->requestUrl().path().mid(7).toLatin1();
+    const auto url = foto_(hash);
+    const auto imagen = url ? fotos::decodificar(*url) : std::nullopt;
+    if (!imagen) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    auto* cuerpo = new QBuffer(job);
+    cuerpo->setData(imagen->second);
+    job->reply(imagen->first, cuerpo);
     return;
   }
   const QString r = recurso(job->requestUrl().path());

@@ -4,6 +4,7 @@
 
 #include <QWebEngineUrlSchemeHandler>
 #include <functional>
+#include <optional>
 
 namespace vora::host {
 
@@ -24,9 +25,12 @@ class ArchivosApp : public QWebEngineUrlSchemeHandler {
   // "/almacen.bin": the store's values for the page's start, as bytes (no text
   // conversions on the way: a store of megabytes loads in a blink).
   void servirAlmacen(std::function<QByteArray()> volcado) { volcado_ = std::move(volcado); }
+  // "/fotos/<hash>": a kept image's data URL (nothing when there is none).
+  void servirFotos(std::function<std::optional<QByteArray>(const QByteArray&)> foto) { foto_ = std::move(foto); }
 
  private:
   std::function<QByteArray()> volcado_;
+  std::function<std::optional<QByteArray>(const QByteArray&)> foto_;
 };
 
 }  // namespace vora::host

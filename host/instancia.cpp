@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "copias.h"
+#include "dialogos.h"
 
 namespace vora::host {
 
@@ -22,7 +23,7 @@ QString nombreDelServidor(const QString& carpeta) {
 InstanciaUnica::InstanciaUnica(const QString& carpetaDatos, QObject* parent)
     : QObject(parent), carpeta_(carpetaDatos) {}
 
-bool InstanciaUnica::tomar(bool* alcanzada) {
+bool InstanciaUnica::tomar(bool* alcanzada, QString* fallo) {
   QDir().mkpath(carpeta_);
   const int e = candado_.tomar(rutaParaElSistema(carpeta_ + "/vora.lock"));
   if (e == 0) {
@@ -39,9 +40,17 @@ bool InstanciaUnica::tomar(bool* alcanzada) {
     servidor_->listen(nombre);
     return true;
   }
-  // No lock could be made at all (a data folder that cannot be written): no other
-  // copy holds the folder, and opening the store reports why it cannot start.
-  if (e != sistema::Candado::kOcupado) return true;
+  // No lock could be made at all (a folder in the lock's place, a data folder that
+  // cannot be written): nothing tells whether another copy holds the store.
+  if (e != sistema::Candado::kOcupado) {
+    if (alcanzada) *alcanzada = false;
+    if (fallo)
+      *fallo = "no se pudo tomar el candado " + QDir::toNativeSeparators(carpeta_ + "/vora.lock") + " (" +
+               razonDelSistema(e) +
+               "). Si otra copia del programa está abierta, ciérrala; si no, borra ese "
+               "archivo o carpeta y vuelve a abrir VORA Dozezu.";
+    return false;
+  }
   // A double click starts two at once: the one holding the lock may not be
   // listening yet, so knock again for a moment.
   QLocalSocket s;

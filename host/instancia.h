@@ -17,8 +17,9 @@ class InstanciaUnica : public QObject {
 
   // True when this start owns the folder. The lock is the system's: a process that
   // no longer exists holds none. False: the running one was asked to show itself, or could
-  // not be reached (then `alcanzada` is false).
-  bool tomar(bool* alcanzada = nullptr);
+  // not be reached (then `alcanzada` is false), or the lock could not be taken at all
+  // (then `fallo` says why, and the store must not be opened: another copy may hold it).
+  bool tomar(bool* alcanzada = nullptr, QString* fallo = nullptr);
 
  signals:
   // Another start asked this one to come to the front.

@@ -1,5 +1,8 @@
 #include <QApplication>
 #include <QStandardPaths>
+#include <QThreadPool>
+#include <cstdio>
+#include <cstdlib>
 
 #include "arranque.h"
 #include "dialogos.h"
@@ -25,7 +28,12 @@ int main(int argc, char* argv[]) {
   // Before the store is opened: a second start must not touch it.
   InstanciaUnica instancia(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
   bool alcanzada = false;
-  if (!instancia.tomar(&alcanzada)) {
+  QString fallo;
+  if (!instancia.tomar(&alcanzada, &fallo)) {
+    if (!fallo.isEmpty()) {
+      mostrarFallo(fallo);
+      return 1;
+    }
     if (!alcanzada) avisar(nullptr, "VORA Dozezu ya está abierto.");
     return 0;
   }
@@ -43,5 +51,12 @@ int main(int argc, char* argv[]) {
   ventana.show();
   const int salida = app.exec();
   vora::sistema::finListo();  // closed and stored: a system waiting on us may end us
+  // Every store write is on the disk by now. A worker still stuck (a read the system
+  // never answers) must not keep the program from ending: the thread pool would wait
+  // for it for ever at exit.
+  if (!QThreadPool::globalInstance()->waitForDone(5000)) {
+    std::fflush(nullptr);
+    std::_Exit(salida);
+  }
   return salida;
 }

@@ -9,7 +9,7 @@ namespace vora::host {
 class Pagina : public QWebEnginePage {
   Q_OBJECT
  public:
-  using QWebEnginePage::QWebEnginePage;
+  Pagina(QWebEngineProfile* perfil, QObject* padre);
 
   // Only http and https leave the program, and only to the system's browser.
   static bool abrirFuera(const QUrl& url);

@@ -1,11 +1,13 @@
 #include "puente.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <optional>
 
 #include "sistema.h"
@@ -37,27 +39,78 @@ Puente::~Puente() { esperarTrabajo(10000); }
 
 void Puente::registrar(const QString& nombre, Comando c) {
   lentos_.remove(nombre);
+  aparte_.remove(nombre);
   comandos_.insert(nombre, std::move(c));
 }
 
 void Puente::registrarLento(const QString& nombre, ComandoLento c) {
   comandos_.remove(nombre);
+  aparte_.remove(nombre);
   lentos_.insert(nombre, std::move(c));
 }
 
+void Puente::registrarAparte(const QString& nombre, ComandoLento c) {
+  comandos_.remove(nombre);
+  lentos_.remove(nombre);
+  aparte_.insert(nombre, std::move(c));
+}
+
 QString Puente::invoke(const QString& command, const QString& argsJson) {
-  const bool lento = lentos_.contains(command);
+  const bool lento = lentos_.contains(command) || aparte_.contains(command);
   if (!lento && !comandos_.contains(command)) return texto({{"error", "orden desconocida: " + command}});
   const auto args = leerArgs(argsJson);
   if (!args) return texto({{"error", "argumentos invalidos"}});
-  return textoDeRespuesta(lento ? lentos_.value(command)(*args)() : comandos_.value(command)(*args));
+  if (!lento) return textoDeRespuesta(comandos_.value(command)(*args));
+  return textoDeRespuesta((lentos_.contains(command) ? lentos_ : aparte_).value(command)(*args)());
 }
 
-void Puente::parte(const QString& id, const QString& trozo) { partes_[id] += trozo; }
+void Puente::olvidarPartesViejas() {
+  const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+  for (auto it = partes_.begin(); it != partes_.end();) {
+    if (ahora - it->ultima > vidaPartes_) {
+      enPartes_ -= it->texto.size();
+      it = partes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Puente::parte(const QString& id, const QString& trozo) {
+  olvidarPartesViejas();
+  if (enPartes_ + trozo.size() > kPartesMaximo) {
+    // No request is that large: what came of this one goes, and so does the rest of it.
+    if (auto it = partes_.find(id); it != partes_.end()) {
+      enPartes_ -= it->texto.size();
+      partes_.erase(it);
+    }
+    return;
+  }
+  Partes& p = partes_[id];
+  p.texto += trozo;
+  p.ultima = QDateTime::currentMSecsSinceEpoch();
+  enPartes_ += trozo.size();
+  vigilarPartes();
+}
+
+void Puente::vigilarPartes() {
+  // Pieces left waiting by a request that never came are let go even if no other comes.
+  if (vigilandoPartes_ || partes_.isEmpty()) return;
+  vigilandoPartes_ = true;
+  QPointer<Puente> yo(this);
+  QTimer::singleShot(vidaPartes_ + 100, this, [yo] {
+    if (!yo) return;
+    yo->vigilandoPartes_ = false;
+    yo->olvidarPartesViejas();
+    yo->vigilarPartes();
+  });
+}
 
 void Puente::pedir(const QString& id, const QString& command, const QString& argsJson) {
   // Arguments sent in pieces come first; this call closes them.
-  QString args = partes_.take(id) + argsJson;
+  const Partes antes = partes_.take(id);
+  enPartes_ -= antes.texto.size();
+  QString args = antes.texto + argsJson;
   cola_.push_back({id, command, std::move(args)});
   siguiente();
 }
@@ -68,7 +121,7 @@ void Puente::siguiente() {
   Pedido p = std::move(cola_.front());
   cola_.pop_front();
   mucho_ = p.args.size() >= kArgsGrandes;
-  if (!lentos_.contains(p.comando) && !comandos_.contains(p.comando)) {
+  if (!lentos_.contains(p.comando) && !comandos_.contains(p.comando) && !aparte_.contains(p.comando)) {
     responder(p.id, texto({{"error", "orden desconocida: " + p.comando}}));
     return;
   }
@@ -98,6 +151,26 @@ void Puente::siguiente() {
 void Puente::ejecutar(Pedido p, QJsonObject args) {
   if (auto it = comandos_.constFind(p.comando); it != comandos_.constEnd())
     return responder(p.id, textoDeRespuesta((*it)(args)));
+  if (auto it = aparte_.constFind(p.comando); it != aparte_.constEnd()) {
+    Trabajo trabajo = (*it)(args);
+    ++enHilo_;
+    QPointer<Puente> yo(this);
+    QThreadPool::globalInstance()->start([yo, id = p.id, trabajo = std::move(trabajo)]() mutable {
+      QString r = textoDeRespuesta(trabajo());
+      trabajo = {};
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [yo, id, r = std::move(r)] {
+            if (!yo) return;
+            --yo->enHilo_;
+            yo->responderAparte(id, r);
+          },
+          Qt::QueuedConnection);
+    });
+    // The queue goes on at once.
+    ocupado_ = false;
+    return siguiente();
+  }
   Trabajo trabajo = lentos_.value(p.comando)(args);
   ++enHilo_;
   QPointer<Puente> yo(this);
@@ -113,6 +186,17 @@ void Puente::ejecutar(Pedido p, QJsonObject args) {
         },
         Qt::QueuedConnection);
   });
+}
+
+void Puente::responderAparte(const QString& id, const QString& r) {
+  qsizetype i = 0;
+  do {
+    qsizetype n = std::min(kPieza, r.size() - i);
+    if (i + n < r.size() && r.at(i + n - 1).isHighSurrogate()) --n;  // never between a pair's halves
+    emit respuesta(id, r.mid(i, n), i + n >= r.size());
+    i += n;
+  } while (i < r.size());
+  sistema::devolverMemoriaLibre();
 }
 
 void Puente::responder(const QString& id, QString r) {

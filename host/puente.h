@@ -6,7 +6,7 @@
 // in pieces when it is large. Commands run one at a time in arrival order. Heavy
 // file work runs on a worker thread while the window keeps drawing, and so does
 // the reading of large arguments; a large argument text arrives in pieces first
-// (parte). invoke() runs a command at once, for the host's own callers.
+// (parte).
 
 #include <QHash>
 #include <QJsonObject>
@@ -40,15 +40,28 @@ class Puente : public QObject {
 
   void registrar(const QString& nombre, Comando c);
   void registrarLento(const QString& nombre, ComandoLento c);
+  // A command whose work runs aside without holding the queue: the commands after
+  // it go on meanwhile, and its answer comes whenever the work ends (a backup of
+  // megabytes must not hold back the store's next batch).
+  void registrarAparte(const QString& nombre, ComandoLento c);
 
-  Q_INVOKABLE QString invoke(const QString& command, const QString& argsJson);
+  // At once, on the caller's thread: for the host's own callers only. Not reachable
+  // from the page, whose commands all go through the queue (a command run beside a
+  // queued one would read the store while a worker writes it).
+  QString invoke(const QString& command, const QString& argsJson);
   Q_INVOKABLE void parte(const QString& id, const QString& trozo);
   Q_INVOKABLE void pedir(const QString& id, const QString& command, const QString& argsJson);
+
+  // Characters of arguments waiting for their request; how long they may wait.
+  qint64 enPartes() const { return enPartes_; }
+  void vidaDePartes(qint64 ms) { vidaPartes_ = ms; }
 
   // Waits (up to `ms`) for the work running on the worker thread, if any.
   void esperarTrabajo(int ms);
 
   static constexpr qsizetype kPieza = 1 << 20;  // characters per piece either way
+  static constexpr qint64 kPartesVidaMs = 120000;
+  static constexpr qint64 kPartesMaximo = qint64(1) << 30;  // characters
 
  signals:
   void respuesta(const QString& id, const QString& trozo, bool ultimo);
@@ -60,10 +73,24 @@ class Puente : public QObject {
   void siguiente();
   void ejecutar(Pedido p, QJsonObject args);
   void responder(const QString& id, QString texto);
+  void responderAparte(const QString& id, const QString& texto);
 
   QHash<QString, Comando> comandos_;
   QHash<QString, ComandoLento> lentos_;
-  QHash<QString, QString> partes_;
+  QHash<QString, ComandoLento> aparte_;
+  // Pieces of arguments whose request has not come yet, with when their last piece
+  // came: a request that never completes is dropped after a while, or when the
+  // pieces waiting pass a size no real request reaches.
+  struct Partes {
+    QString texto;
+    qint64 ultima = 0;
+  };
+  void olvidarPartesViejas();
+  void vigilarPartes();
+  QHash<QString, Partes> partes_;
+  qint64 enPartes_ = 0;
+  bool vigilandoPartes_ = false;
+  qint64 vidaPartes_ = kPartesVidaMs;
   std::deque<Pedido> cola_;
   bool ocupado_ = false;
   bool mucho_ = false;  // the running command moves megabytes: its memory goes back after

@@ -26,6 +26,7 @@
 #include "pagina.h"
 #include "senales.h"
 #include "puente.h"
+#include "respaldo.h"
 
 namespace vora::host {
 
@@ -55,6 +56,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
 
   auto* archivos = new ArchivosApp(perfil_);
   archivos->servirAlmacen([this] { return almacen_.volcado(); });
+  archivos->servirFotos([this](const QByteArray& hash) { return almacen_.foto(hash); });
   perfil_->installUrlSchemeHandler(kEsquema, archivos);
   perfil_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
   auto* pagina = new Pagina(perfil_, vista_);
@@ -62,6 +64,9 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   // tel:, mailto:, smb: and the like are never handed to the system by the engine.
   perfil_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
   pagina->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  // Halves of copies that a killed write left behind: this run owns the folders now.
+  limpiarTemporales(carpetaCopias());
+  limpiarTemporales(carpetaCifrada_.carpeta());
   registrarCopias(*puente_);
   registrarCarpeta(*puente_, carpetaCifrada_, this);
   registrarExportar(*puente_, this);
@@ -71,6 +76,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     // Reported once the caller listens: without its data the program cannot start.
     QTimer::singleShot(0, this, [this, error] { emit falloAlIniciar("no se pudo abrir el almacén: " + error); });
   registrarAlmacen(*puente_, almacen_);
+  registrarRespaldos(*puente_, almacen_, this);
   canal_->registerObject("bridge", puente_);
   pagina->setWebChannel(canal_);
   vista_->setPage(pagina);
@@ -84,6 +90,12 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   });
   // A file the page offers (an export) goes where the user says, under the name proposed.
   connect(perfil_, &QWebEngineProfile::downloadRequested, this, [this](QWebEngineDownloadRequest* descarga) {
+    // Only what the page itself made to be kept (a blob): never one of the app's own
+    // addresses, the store's dump least of all.
+    if (descarga->url().scheme() != "blob") {
+      descarga->cancel();
+      return;
+    }
     const QString ruta =
         elegirDondeGuardar(this, descarga->downloadFileName(), tipoPorNombre(descarga->downloadFileName()));
     if (ruta.isEmpty()) {
@@ -142,13 +154,19 @@ void Ventana::closeEvent(QCloseEvent* evento) {
       return Respuesta::exito(hechas);
     });
     puente_->registrar("backup_write", [](const QJsonObject&) { return Respuesta::exito(); });
+    puente_->registrar("backup_make", [](const QJsonObject&) { return Respuesta::exito(); });
     // A copy still being written aside finishes before the last one is written.
     puente_->esperarTrabajo(kEsperaCopiaFinalMs);
     const QVariantMap cierre = v.toMap();
     const QJsonDocument ops = QJsonDocument::fromJson(cierre.value("ops").toString().toUtf8());
     if (ops.isArray()) almacen_.aplicar(ops.array());
+    // The backup of this moment, written from the store that now holds everything.
     const QVariantMap copia = cierre.value("copia").toMap();
-    if (copia.contains("nombre") && backupWrite(copia.value("nombre").toString(), copia.value("texto").toString()).ok)
+    const QString nombre = nombreSeguro(copia.value("nombre").toString());
+    if (!nombre.isEmpty() && QDir().mkpath(carpetaCopias()) &&
+        escribirRespaldo(almacen_, almacen_.instantanea(), carpetaCopias() + "/" + nombre, FormatoRespaldo::copia,
+                         copia.value("ts").toString().toUtf8())
+            .ok)
       for (const QVariant& viejo : cierre.value("podar").toList()) backupDelete(viejo.toString());
     terminarCierre();
   });

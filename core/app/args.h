@@ -20,4 +20,10 @@ inline double numero(const rapidjson::Value& a, const char* campo, double fallba
   return it != a.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : fallback;
 }
 
+inline bool booleano(const rapidjson::Value& a, const char* campo, bool fallback = false) {
+  if (!a.IsObject()) return fallback;
+  auto it = a.FindMember(campo);
+  return it != a.MemberEnd() && it->value.IsBool() ? it->value.GetBool() : fallback;
+}
+
 }  // namespace vora::args

@@ -15,6 +15,10 @@ namespace {
 constexpr const char* kLineaLleno =
     "Almacenamiento lleno: tus últimos cambios están solo en la copia de seguridad. Libera espacio para seguir "
     "guardando.";
+// The backup failed as well (the disk itself is full): the change lives only on the screen.
+constexpr const char* kLineaLlenoSinCopia =
+    "Almacenamiento lleno y sin espacio para la copia de seguridad: tus últimos cambios aún no están guardados. "
+    "Libera espacio en el disco y se guardarán solos; no cierres el programa hasta entonces.";
 
 std::string vista(App& app) {
   const bool oscuro = app.theme.valor() == "dark";
@@ -34,7 +38,10 @@ std::string vista(App& app) {
   o += ",\"bloqueada\":" + std::string(cerrada ? "true" : "false");
   o += ",\"tituloBloqueo\":" + json::texto("Entrar a " + std::string(actual->label));
   // Until the refused changes are stored, a quiet line says where they are.
-  o += ",\"lleno\":" + std::string(app.store().sinGuardar().empty() ? "null" : json::texto(kLineaLleno));
+  const Store& store = app.store();
+  o += ",\"lleno\":" + std::string(store.sinGuardar().empty()
+                                       ? "null"
+                                       : json::texto(store.copiaFallida() ? kLineaLlenoSinCopia : kLineaLleno));
   o += ",\"nav\":[";
   bool primero = true;
   for (const auto& e : NAV) {
@@ -79,6 +86,15 @@ void registrarStore(Registro& r) {
     return Resultado::valor(listo ? "true" : "false");
   });
   // The durable store found, after accepting it, that a write could not be kept.
+  // Space may have been freed: the refused changes are tried again.
+  r.agregar("store/reintentar", [](const rapidjson::Value&, App& app) {
+    app.store().reintentar();
+    return Resultado::valor("null");
+  });
+  r.agregar("store/copiaDeRechazo", [](const rapidjson::Value& a, App& app) {
+    app.store().copiaDeRechazo(args::booleano(a, "hecha"));
+    return Resultado::valor("null");
+  });
   r.agregar("store/escrituraFallida", [](const rapidjson::Value& a, App& app) {
     app.store().escrituraFallida(args::texto(a, "key"), args::texto(a, "text"));
     return Resultado::valor("null");

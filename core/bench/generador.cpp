@@ -2,7 +2,9 @@
 
 namespace vora::bench {
 
-std::string ordenesGeneradas(int n, bool conFoto) {
+namespace {
+
+std::string generar(int n, bool conFoto, size_t largoPropia) {
   std::string foto;
   if (conFoto) {
     foto = "data:image/jpeg;base64,/9j/";
@@ -36,9 +38,21 @@ std::string ordenesGeneradas(int n, bool conFoto) {
          std::to_string(1765000200000 + i * 60000LL) + "}]";
     t += R"J(,"notas":"Cliente aprobó presupuesto por WhatsApp.\nRevisar flex.","fotos":[)J";
     if (conFoto) t += '"' + foto + '"';
+    if (largoPropia) {
+      // A valid base64 body that differs from order to order.
+      std::string propia = "data:image/jpeg;base64,/9j/" + std::to_string(100000000 + i);
+      const char* b64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+      while (propia.size() < largoPropia || (propia.size() - 23) % 4) propia += b64[(propia.size() * 7 + i) % 64];
+      t += '"' + propia + '"';
+    }
     t += "]}";
   }
   return t + "]";
 }
+
+}  // namespace
+
+std::string ordenesGeneradas(int n, bool conFoto) { return generar(n, conFoto, 0); }
+std::string ordenesConFotosPropias(int n, size_t largo) { return generar(n, false, largo); }
 
 }  // namespace vora::bench

@@ -7,5 +7,8 @@
 namespace vora::bench {
 
 std::string ordenesGeneradas(int n, bool conFoto);
+// Each order with a photo of its own, `largo` characters of data URL (the intake
+// makes about 20,000), as a shop that photographs every intake has them.
+std::string ordenesConFotosPropias(int n, size_t largo);
 
 }  // namespace vora::bench

@@ -14,6 +14,7 @@
 #include "domain/dinero.h"
 #include "json/objeto.h"
 #include "store/claves.h"
+#include "text/texto.h"
 #include "time/calendario.h"
 
 namespace vora {
@@ -158,8 +159,8 @@ std::string vistaBalance(App& app, std::string_view periodo) {
 // ---- home -------------------------------------------------------------------
 
 std::string marcaModelo(const Equipo& e) {
-  std::string t = e.marca.value_or("");
-  if (!e.modelo.value_or("").empty()) t += (t.empty() ? "" : " ") + *e.modelo;
+  std::string t = texto::aislado(e.marca.value_or(""));
+  if (!e.modelo.value_or("").empty()) t += (t.empty() ? "" : " ") + texto::aislado(*e.modelo);
   return t;
 }
 
@@ -209,9 +210,9 @@ std::string vistaInicio(App& app, size_t cuantas) {
     listas.raw(Objeto()
                    .num("id", l->id.value_or(0))
                    .txt("emoji", tipoDe(e.tipo.value_or("")).emoji)
-                   .txt("titulo", l->nro.value_or("") + " · " + clienteDe(*l).nombre.value_or(""))
-                   .txt("linea", e.marca.value_or("") + " " + e.modelo.value_or("") + " · " +
-                                     (debe > 0 ? "saldo $" + fmt(debe) : "cuenta cancelada"))
+                   .txt("titulo", l->nro.value_or("") + " · " + texto::aislado(clienteDe(*l).nombre.value_or("")))
+                   .txt("linea", texto::aislado(e.marca.value_or("")) + " " + texto::aislado(e.modelo.value_or("")) +
+                                     " · " + (debe > 0 ? "saldo $" + fmt(debe) : "cuenta cancelada"))
                    .fin());
   }
   return o.raw("proximas", proximas.fin())

@@ -10,6 +10,7 @@
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/objeto.h"
+#include "text/texto.h"
 #include "time/calendario.h"
 
 namespace vora {
@@ -48,8 +49,8 @@ std::string lista(App& app, std::string_view busqueda, size_t desde, size_t cuan
 }
 
 std::string marcaYModelo(const std::string& marca, const std::string& modelo) {
-  std::string t = marca;
-  if (!modelo.empty()) t += (t.empty() ? "" : " ") + modelo;
+  std::string t = texto::aislado(marca);
+  if (!modelo.empty()) t += (t.empty() ? "" : " ") + texto::aislado(modelo);
   return t.empty() ? "Equipo" : t;
 }
 

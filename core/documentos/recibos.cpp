@@ -4,6 +4,7 @@
 #include "domain/dinero.h"
 #include "json/json.h"
 #include "json/objeto.h"
+#include "text/texto.h"
 #include "time/calendario.h"
 
 namespace vora::documentos {
@@ -46,8 +47,8 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   r.bloques.push_back(std::move(datos));
 
   Bloque equipo{Regla::Guiones, 5, 5, 12, {}, {}};
-  equipo.filas.push_back(
-      fila("Equipo", std::string(t.label) + ": " + e.marca.value_or("") + " " + e.modelo.value_or("")));
+  equipo.filas.push_back(fila("Equipo", std::string(t.label) + ": " + texto::aislado(e.marca.value_or("")) + " " +
+                                            texto::aislado(e.modelo.value_or(""))));
   if (!e.serial.value_or("").empty()) equipo.filas.push_back(fila(std::string(t.idLabel), *e.serial));
   if (!e.km.value_or("").empty()) equipo.filas.push_back(fila("Kilometraje", *e.km + " km"));
   if (auto p = promesaDe(o)) equipo.filas.push_back(fila("Entrega estimada", tiempo::fechaCorta(*p)));
@@ -72,7 +73,7 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
   const Equipo& e = equipoDe(o);
   Bloque datos;
   datos.filas = {fila("Orden", o.nro.value_or(""), true), fila("Cliente", clienteDe(o).nombre.value_or("")),
-                 fila("Equipo", e.marca.value_or("") + " " + e.modelo.value_or("")),
+                 fila("Equipo", texto::aislado(e.marca.value_or("")) + " " + texto::aislado(e.modelo.value_or(""))),
                  fila("Entregado", tiempo::fechaCorta(ahora))};
   r.bloques.push_back(std::move(datos));
 

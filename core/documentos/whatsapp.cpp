@@ -58,9 +58,9 @@ void vinetas(const Orden& o, std::vector<std::string>& lineas, bool conTitulos, 
 
 std::string mensaje(const Orden& o, const Perfil& perfil, double tasa, const Medida& m) {
   const Equipo& e = equipoDe(o);
-  const std::string equipo =
-      texto::recortado(std::string(tipoDe(e.tipo.value_or("")).emoji) + " " + corto(e.marca.value_or(""), m.campo) +
-                       " " + corto(e.modelo.value_or(""), m.campo));
+  const std::string equipo = texto::recortado(std::string(tipoDe(e.tipo.value_or("")).emoji) + " " +
+                                              texto::aislado(corto(e.marca.value_or(""), m.campo)) + " " +
+                                              texto::aislado(corto(e.modelo.value_or(""), m.campo)));
   const std::string negocio = perfil.nombre.value_or("").empty() ? "el taller" : corto(*perfil.nombre, m.campo);
   const std::string nombre = clienteDe(o).nombre.value_or("");
   const std::string pila = corto(nombre.substr(0, nombre.find(' ')), m.campo);

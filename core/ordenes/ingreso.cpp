@@ -140,7 +140,9 @@ std::string lineaSugerencia(const ClientePrev& c) {
   std::string resumen;
   if (c.equipos.size() == 1) {
     const auto& e = c.equipos[0];
-    resumen = e.marca.empty() ? e.modelo : e.modelo.empty() ? e.marca : e.marca + " " + e.modelo;
+    resumen = e.marca.empty()    ? texto::aislado(e.modelo)
+              : e.modelo.empty() ? texto::aislado(e.marca)
+                                 : texto::aislado(e.marca) + " " + texto::aislado(e.modelo);
   } else if (c.equipos.size() > 1) {
     resumen = std::to_string(c.equipos.size()) + " equipos";
   }

@@ -28,12 +28,16 @@ std::string_view colorEstado(std::string_view key) {
   return e ? e->color : kGris;
 }
 
-std::string marcaModelo(const Equipo& e) { return e.marca.value_or("") + " " + e.modelo.value_or(""); }
+// Each record text isolated (texto::aislado): a direction control pasted in a model
+// never turns the rest of the line around.
+std::string marcaModelo(const Equipo& e) {
+  return texto::aislado(e.marca.value_or("")) + " " + texto::aislado(e.modelo.value_or(""));
+}
 
 // Brand, model and, when there is one, " · " and the serial.
 std::string lineaEquipo(const Equipo& e) {
   std::string t = marcaModelo(e);
-  if (!e.serial.value_or("").empty()) t += " · " + *e.serial;
+  if (!e.serial.value_or("").empty()) t += " · " + texto::aislado(*e.serial);
   return t;
 }
 
@@ -153,7 +157,9 @@ std::string vistaIngreso(App& app, const ConsultaIngreso& c) {
     for (size_t i = 0; i < lista.size(); ++i) {
       const EquipoPrev& e = lista[i];
       const Tipo& t = tipoDe(e.tipo);
-      std::string titulo = e.marca.empty() ? e.modelo : e.modelo.empty() ? e.marca : e.marca + " " + e.modelo;
+      std::string titulo = e.marca.empty()    ? texto::aislado(e.modelo)
+                           : e.modelo.empty() ? texto::aislado(e.marca)
+                                              : texto::aislado(e.marca) + " " + texto::aislado(e.modelo);
       if (e.marca.empty() && e.modelo.empty()) titulo = "Equipo";
       equipos.raw(Objeto()
                       .num("i", static_cast<double>(i))
@@ -381,7 +387,7 @@ std::string vistaDetalle(App& app, double id) {
   const double total = ordTotal(o), debe = saldo(o);
   return Objeto()
       .num("id", id)
-      .txt("titulo", o.nro.value_or("") + " · " + clienteDe(o).nombre.value_or(""))
+      .txt("titulo", o.nro.value_or("") + " · " + texto::aislado(clienteDe(o).nombre.value_or("")))
       .txt("sub", sub)
       .raw("stepper", stepper(o))
       .txt("tabPagos", nPagos ? "Pagos · " + std::to_string(nPagos) : "Pagos")

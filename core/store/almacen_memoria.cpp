@@ -156,6 +156,11 @@ std::vector<std::pair<std::string, std::string>> AlmacenEnMemoria::confirmar(con
   return rechazadas;
 }
 
+bool AlmacenEnMemoria::guardado(const std::string& key, const std::string& text) {
+  const auto it = datos_.find(key);
+  return it != datos_.end() && it->second.enHost && it->second.enHost->entero() == text;
+}
+
 std::string AlmacenEnMemoria::loteFinal() {
   json::Lista ops;
   for (const auto& [key, e] : datos_) {

@@ -39,6 +39,8 @@ class AlmacenEnMemoria : public StorageBackend {
   std::optional<Trozos> readTrozos(const std::string& key) override;
   void remove(const std::string& key) override;
   std::vector<std::string> keys() override;
+  // What the host confirmed, not what was sent.
+  bool guardado(const std::string& key, const std::string& text) override;
 
   // Whether a batch is in flight, and whether changes wait for the next one.
   bool enviando() const { return !enCamino_.empty(); }

@@ -93,14 +93,66 @@ std::string textoCopia(const Claves& datos, double ms) {
   return o;
 }
 
-std::vector<std::string> aPodar(std::vector<std::string> nombres, const std::string& nueva) {
-  std::erase_if(nombres,
-                [&](const std::string& n) { return !empiezaCon(n, kPrefijo) || (!nueva.empty() && n == nueva); });
-  std::sort(nombres.begin(), nombres.end());
-  const size_t quedan = nueva.empty() ? BACKUP_KEEP : BACKUP_KEEP - 1;
-  if (nombres.size() <= quedan) return {};
-  nombres.resize(nombres.size() - quedan);
-  return nombres;
+bool esCopia(std::string_view n) {
+  auto terminaCon = [&](std::string_view fin) {
+    return n.size() >= fin.size() && n.substr(n.size() - fin.size()) == fin;
+  };
+  return empiezaCon(n, kPrefijo) && (terminaCon(".json") || terminaCon(".vora"));
+}
+
+namespace {
+
+// "YYYYMMDD-HHMMSS" right after the prefix, or nothing.
+std::optional<std::string> estampaDe(const std::string& n) {
+  const size_t p = std::string_view(kPrefijo).size();
+  if (n.size() < p + 15 || n[p + 8] != '-') return std::nullopt;
+  for (size_t k = 0; k < 15; ++k)
+    if (k != 8 && (n[p + k] < '0' || n[p + k] > '9')) return std::nullopt;
+  return n.substr(p, 15);
+}
+
+}  // namespace
+
+std::vector<std::string> aPodar(std::vector<std::string> nombres, double ahora, const std::string& nueva) {
+  // A minute of slack: a copy written this second is never "from the future".
+  const std::string limite = backupStamp(ahora + 60000);
+  std::vector<std::pair<std::string, std::string>> presentes, futuras;  // stamp, name
+  for (auto& n : nombres) {
+    if (!esCopia(n) || n == nueva) continue;
+    auto e = estampaDe(n);
+    if (!e) continue;  // named by hand: not ours to prune
+    (*e > limite ? futuras : presentes).emplace_back(std::move(*e), std::move(n));
+  }
+  const auto masNuevaPrimero = [](const auto& a, const auto& b) { return a > b; };
+  std::sort(presentes.begin(), presentes.end(), masNuevaPrimero);
+  std::sort(futuras.begin(), futuras.end(), masNuevaPrimero);
+
+  // The days and months whose newest copy stays, as the names write them.
+  const tiempo::Fecha hoy = tiempo::local(ahora);
+  std::vector<std::string> dias, meses;
+  for (int k = 0; k < kDiasGuardados; ++k)
+    dias.push_back(backupStamp(tiempo::desdeLocal(hoy.anio, hoy.mes, hoy.dia - k, 12)).substr(0, 8));
+  for (int k = 0; k < kMesesGuardados; ++k)
+    meses.push_back(backupStamp(tiempo::desdeLocal(hoy.anio, hoy.mes - k, 1, 12)).substr(0, 6));
+  std::map<std::string, bool> diaVisto, mesVisto;
+  if (const auto e = estampaDe(nueva)) {
+    diaVisto[e->substr(0, 8)] = true;
+    mesVisto[e->substr(0, 6)] = true;
+  }
+  const size_t recientes = nueva.empty() ? BACKUP_KEEP : BACKUP_KEEP - 1;
+  std::vector<std::string> podar;
+  for (size_t i = 0; i < presentes.size(); ++i) {
+    const std::string& e = presentes[i].first;
+    const std::string dia = e.substr(0, 8), mes = e.substr(0, 6);
+    const bool primeraDelDia = std::find(dias.begin(), dias.end(), dia) != dias.end() && !diaVisto[dia];
+    const bool primeraDelMes = std::find(meses.begin(), meses.end(), mes) != meses.end() && !mesVisto[mes];
+    diaVisto[dia] = mesVisto[mes] = true;
+    if (i < recientes || primeraDelDia || primeraDelMes) continue;
+    podar.push_back(std::move(presentes[i].second));
+  }
+  for (size_t i = BACKUP_KEEP; i < futuras.size(); ++i) podar.push_back(std::move(futuras[i].second));
+  std::sort(podar.begin(), podar.end());
+  return podar;
 }
 
 namespace {
@@ -121,9 +173,18 @@ std::string etiquetaDe(const std::string& n) {
 
 }  // namespace
 
-std::vector<CopiaListada> listadas(std::vector<std::string> nombres) {
-  std::erase_if(nombres, [](const std::string& n) { return !empiezaCon(n, kPrefijo); });
-  std::sort(nombres.begin(), nombres.end(), std::greater<>());
+std::vector<CopiaListada> listadas(std::vector<std::string> nombres, double ahora) {
+  std::erase_if(nombres, [](const std::string& n) { return !esCopia(n); });
+  // Newest first, the present before names from the future (a clock set back).
+  const std::string limite = backupStamp(ahora + 60000);
+  const auto futura = [&](const std::string& n) {
+    const auto e = estampaDe(n);
+    return e && *e > limite;
+  };
+  std::sort(nombres.begin(), nombres.end(), [&](const std::string& a, const std::string& b) {
+    const bool fa = futura(a), fb = futura(b);
+    return fa != fb ? fb : a > b;
+  });
   if (nombres.size() > kListadas) nombres.resize(kListadas);
   std::vector<CopiaListada> out;
   for (auto& n : nombres) out.push_back({n, etiquetaDe(n)});

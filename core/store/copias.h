@@ -4,6 +4,7 @@
 // listing and deleting of files is the host's; this only decides.
 
 #include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ inline constexpr const char* BACKUP_APP = "taller";
 inline constexpr const char* kPrefijo = "vora-taller-";
 inline constexpr size_t BACKUP_KEEP = 15;
 inline constexpr size_t kListadas = 8;
+inline constexpr int kDiasGuardados = 14;
+inline constexpr int kMesesGuardados = 12;
 
 using Claves = std::vector<std::pair<std::string, std::string>>;  // key, stored text
 
@@ -31,17 +34,25 @@ std::string textoCopia(const Claves& datos, double ms);
 // The same, written after what `o` already holds.
 void textoCopia(const Claves& datos, double ms, std::string& o);
 
-// Of a folder listing, the backups to delete so that the 15 newest remain. `nueva`,
-// the copy just written, is never among them: the others are pruned to 14, so that
-// copies named in the future (a clock that was set back) cannot push it out.
-std::vector<std::string> aPodar(std::vector<std::string> nombres, const std::string& nueva = {});
+// Whether a file is one of the program's copies: an automatic backup (".json") or a
+// copy in the owner's folder (".vora") under the program's prefix. A temporary file
+// left by a write that was cut short is none.
+bool esCopia(std::string_view nombre);
+
+// Of a folder listing, the copies to delete. Kept: the 15 newest, and besides them
+// the newest of each of the last 14 days and of each of the last 12 months, so that
+// the copies reach back in time and not only minutes. `nueva`, the copy just
+// written, is never deleted and counts among the 15. Copies named after `ahora` (a
+// clock that was set back) are counted apart: they never push out a copy of the
+// present, and only their own 15 newest stay. Names without a moment are left alone.
+std::vector<std::string> aPodar(std::vector<std::string> nombres, double ahora, const std::string& nueva = {});
 
 struct CopiaListada {
   std::string nombre;
   std::string etiqueta;  // DD/MM/YYYY HH:MM read from the name, or the name
 };
-// The 8 newest backups, newest first.
-std::vector<CopiaListada> listadas(std::vector<std::string> nombres);
+// The 8 newest backups, newest first: those of the present before any named after `ahora`.
+std::vector<CopiaListada> listadas(std::vector<std::string> nombres, double ahora);
 
 // Whether a file may write this key: a "taller_" name without control characters.
 bool claveRestaurable(std::string_view key);

@@ -42,15 +42,16 @@ void registrarCopias(Registro& r) {
   // The file of a backup made now is not a call: the page takes it through its own
   // binding (store/copia_ahora.h).
 
-  r.agregar("copias/podar", [](const rapidjson::Value& a, App&) {
+  r.agregar("copias/podar", [](const rapidjson::Value& a, App& app) {
     std::string o = "[";
-    for (const auto& n : copias::aPodar(nombres(a), args::texto(a, "nueva"))) o += (o.size() > 1 ? "," : "") + texto(n);
+    for (const auto& n : copias::aPodar(nombres(a), app.store().platform().ahora(), args::texto(a, "nueva")))
+      o += (o.size() > 1 ? "," : "") + texto(n);
     return Resultado::valor(o + "]");
   });
 
-  r.agregar("copias/listar", [](const rapidjson::Value& a, App&) {
+  r.agregar("copias/listar", [](const rapidjson::Value& a, App& app) {
     std::string o = "[";
-    for (const auto& c : copias::listadas(nombres(a)))
+    for (const auto& c : copias::listadas(nombres(a), app.store().platform().ahora()))
       o += (o.size() > 1 ? "," : "") + std::string("{\"nombre\":") + texto(c.nombre) +
            ",\"etiqueta\":" + texto(c.etiqueta) + "}";
     return Resultado::valor(o + "]");
@@ -71,6 +72,19 @@ void registrarCopias(Registro& r) {
     auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
     if (!plan) return Resultado::error(fallo);
     return Resultado::valor("{\"lote\":" + texto(copias::loteDe(*plan)) + ",\"siNoCabe\":" + texto(fallo) + "}");
+  });
+
+  // In the desktop program the host writes the files from its own store; core
+  // names them and gives the moment as the file states it.
+  r.agregar("copias/momento", [](const rapidjson::Value&, App& app) {
+    const double ahora = app.store().platform().ahora();
+    return Resultado::valor("{\"nombre\":" + texto(copias::nombreCopia(ahora)) +
+                            ",\"ts\":" + texto(json::numero(ahora)) + "}");
+  });
+  r.agregar("copias/exportacion", [](const rapidjson::Value&, App& app) {
+    const double ahora = app.store().platform().ahora();
+    return Resultado::valor("{\"nombre\":" + texto(copias::nombreExportacion(ahora)) +
+                            ",\"fecha\":" + texto(copias::fechaIsoUtc(ahora)) + "}");
   });
 
   r.agregar("copias/exportar", [](const rapidjson::Value&, App& app) {

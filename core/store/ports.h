@@ -30,6 +30,9 @@ class StorageBackend {
     if (!t) return std::nullopt;
     return Trozos(*t);
   }
+  // Whether `text` is kept for good under `key` (a backend that keeps writes for
+  // later tells what its owner confirmed, not what it took).
+  virtual bool guardado(const std::string& key, const std::string& text) { return read(key) == text; }
 };
 
 // Effects core cannot do itself.

@@ -36,11 +36,26 @@ void Store::del(const std::string& key) {
 }
 
 void Store::escrituraFallida(const std::string& key, const std::string& text) {
+  const auto it = sinGuardar_.find(key);
+  const bool yaPedida = it != sinGuardar_.end() && it->second == text;
   sinGuardar_[key] = text;
-  platform_.doBackup(key, text);
+  if (!yaPedida) platform_.doBackup(key, text);
   if (avisoMostrado_) return;
   avisoMostrado_ = true;
   platform_.alerta(kMensajeLleno);
+}
+
+void Store::reintentar() {
+  // A copy: a backend that refuses at once calls back into the map.
+  const std::map<std::string, std::string> pendientes = sinGuardar_;
+  for (const auto& [k, t] : pendientes)
+    if (backend_.write(k, t) == Escritura::Lleno) escrituraFallida(k, t);
+  confirmarReintentos();
+}
+
+void Store::confirmarReintentos() {
+  std::erase_if(sinGuardar_, [&](const auto& e) { return backend_.guardado(e.first, e.second); });
+  if (sinGuardar_.empty()) copiaFallida_ = false;
 }
 
 }  // namespace vora

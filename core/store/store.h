@@ -48,6 +48,17 @@ class Store {
   // the owner's last change.
   const std::map<std::string, std::string>& sinGuardar() const { return sinGuardar_; }
 
+  // Tries the refused texts again (space may have been freed): each goes back to the
+  // backend as it was refused. One refused again asks for no new backup, since the
+  // newest one holds it already.
+  void reintentar();
+  // Lets go of the refused texts the backend now keeps for good.
+  void confirmarReintentos();
+  // What became of the backup asked for after a refusal: the quiet line tells the
+  // owner where the change is, or that it is nowhere but on the screen.
+  void copiaDeRechazo(bool hecha) { copiaFallida_ = !hecha; }
+  bool copiaFallida() const { return copiaFallida_; }
+
   Platform& platform() { return platform_; }
 
  private:
@@ -55,6 +66,7 @@ class Store {
   Platform& platform_;
   bool avisoMostrado_ = false;
   std::map<std::string, std::string> sinGuardar_;
+  bool copiaFallida_ = false;
 };
 
 }  // namespace vora

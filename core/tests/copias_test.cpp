@@ -38,7 +38,7 @@ TEST_F(Copias, ArchivoYNombre) {
   // A refused write travels in the backup instead of the stored text.
   auto conNuevo = copias::snapshotData(store, std::pair<std::string, std::string>{"taller_gastos", "[1]"});
   EXPECT_EQ(conNuevo[0], (std::pair<std::string, std::string>{"taller_gastos", "[1]"}));
-  EXPECT_EQ(copias::listadas({copias::nombreCopia(t)})[0].etiqueta, "31/01/2027 14:25");
+  EXPECT_EQ(copias::listadas({copias::nombreCopia(t)}, t)[0].etiqueta, "31/01/2027 14:25");
 }
 
 // The backup of this moment, as the page takes it: the name of this second, and the
@@ -66,34 +66,77 @@ TEST_F(Copias, LaCopiaDeEsteMomento) {
   EXPECT_EQ(texto, copias::textoCopia(copias::snapshotData(n.app().store(), rechazada), pf.reloj));
 }
 
-TEST_F(Copias, PodaYListaSoloLasPropias) {
+std::string copia(int anio, int mes, int dia, int hora = 12, int minuto = 0, int segundo = 0) {
+  return copias::nombreCopia(tiempo::desdeLocal(anio, mes, dia, hora, minuto, segundo));
+}
+
+TEST_F(Copias, SoloSonCopiasLosNombresPropios) {
+  for (const char* n :
+       {"vora-taller-20270115-120000.json", "vora-taller-20270115-120000.vora", "vora-taller-manual.json"})
+    EXPECT_TRUE(copias::esCopia(n)) << n;
+  for (const char* n : {"vora-taller-20270115-120000.json.tmp-4242-0", "vora-taller-20270115-120000.vora.tmp-1-2",
+                        ".vora-taller-x.json", "Foto.jpg", "a-vora-taller-1.json", "vora-taller-20270115-120000"})
+    EXPECT_FALSE(copias::esCopia(n)) << n;
+}
+
+// What stays after each new copy: the 15 newest, the newest of each of the last 14
+// days and of the last 12 months; names from the future apart, never crowding out
+// the present; nothing that is not ours.
+TEST_F(Copias, PodaEnEscalones) {
+  const double ahora = tiempo::desdeLocal(2027, 1, 15, 12, 0, 30);
   std::vector<std::string> quince;
-  for (int i = 1; i <= 15; ++i)
-    quince.push_back("vora-taller-202701" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-120000.json");
-  EXPECT_TRUE(copias::aPodar(quince).empty());
-  auto dieciseis = quince;
-  dieciseis.insert(dieciseis.begin() + 3, "vora-taller-20261231-235959.json");
-  dieciseis.push_back("Foto.jpg");
-  dieciseis.push_back("a-vora-taller-1.json");
-  EXPECT_EQ(copias::aPodar(dieciseis), std::vector<std::string>{"vora-taller-20261231-235959.json"});
+  for (int d = 1; d <= 15; ++d) quince.push_back(copia(2027, 1, d));
+  EXPECT_TRUE(copias::aPodar(quince, ahora).empty());
+  // Sixteen: the oldest goes unless it is the newest of its day or month.
+  auto mas = quince;
+  mas.push_back(copia(2026, 12, 31, 23, 59, 59));  // newest of December: stays
+  mas.push_back(copia(2026, 12, 30));              // neither: goes
+  mas.push_back(copia(2026, 1, 20));               // thirteen months back: goes
+  mas.push_back(copia(2026, 2, 3));                // the newest of February 2026: stays
+  for (const char* ajeno :
+       {"Foto.jpg", "a-vora-taller-1.json", "vora-taller-manual.json", "vora-taller-20200101-120000.json.tmp-12-0"})
+    mas.push_back(ajeno);
+  EXPECT_EQ(copias::aPodar(mas, ahora), (std::vector<std::string>{copia(2026, 1, 20), copia(2026, 12, 30)}));
 
-  // A clock set back: fifteen copies named in the future, then one written now. It
-  // stays; the oldest of the future ones goes instead.
-  std::vector<std::string> futuras;
-  for (int i = 1; i <= 15; ++i)
-    futuras.push_back("vora-taller-203001" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "-120000.json");
-  auto conHoy = futuras;
-  conHoy.push_back("vora-taller-20261215-100000.json");
-  EXPECT_EQ(copias::aPodar(conHoy, "vora-taller-20261215-100000.json"),
-            std::vector<std::string>{"vora-taller-20300101-120000.json"});
+  // Eight days of work, a copy every ten minutes from 8:00 to 18:00: the 15 newest of
+  // today, and the last one of each earlier day.
+  std::vector<std::string> semana;
+  for (int d = 8; d <= 15; ++d)
+    for (int m = 8 * 60; m <= 18 * 60; m += 10) semana.push_back(copia(2027, 1, d, m / 60, m % 60));
+  const double tarde = tiempo::desdeLocal(2027, 1, 15, 18, 5);
+  const auto podadas = copias::aPodar(semana, tarde);
+  std::vector<std::string> quedan;
+  for (const auto& n : semana)
+    if (std::find(podadas.begin(), podadas.end(), n) == podadas.end()) quedan.push_back(n);
+  ASSERT_EQ(quedan.size(), 15u + 7u);
+  for (int d = 8; d <= 14; ++d) EXPECT_NE(std::find(quedan.begin(), quedan.end(), copia(2027, 1, d, 18)), quedan.end());
+  EXPECT_EQ(quedan.front(), copia(2027, 1, 8, 18));
+  EXPECT_EQ(quedan[7], copia(2027, 1, 15, 15, 40));
+  // Run again over what stayed, nothing more goes: the tiers hold.
+  EXPECT_TRUE(copias::aPodar(quedan, tarde).empty());
+
+  // A clock set back a day: fifteen copies named tomorrow never push out today's.
+  std::vector<std::string> manana;
+  for (int m = 0; m < 15; ++m) manana.push_back(copia(2027, 1, 16, 9, m));
+  auto hoy = manana;
+  for (int m = 0; m < 15; ++m) hoy.push_back(copia(2027, 1, 15, 11, m));
+  const std::string nueva = copia(2027, 1, 15, 12, 0, 30);
+  hoy.push_back(nueva);
+  EXPECT_EQ(copias::aPodar(hoy, ahora, nueva), std::vector<std::string>{copia(2027, 1, 15, 11, 0)});
+  // Sixteen from the future: only their oldest goes.
+  manana.push_back(copia(2027, 1, 17));
+  EXPECT_EQ(copias::aPodar(manana, ahora), std::vector<std::string>{copia(2027, 1, 16, 9, 0)});
   // Written in the same second as a copy already there: still one name, kept.
-  EXPECT_TRUE(copias::aPodar(quince, quince.back()).empty());
+  EXPECT_TRUE(copias::aPodar(quince, ahora, quince.back()).empty());
 
-  auto lista = copias::listadas(dieciseis);
+  // The list: the present first, newest first; the future after it; only our copies.
+  auto lista = copias::listadas(hoy, ahora);
   ASSERT_EQ(lista.size(), 8u);
-  EXPECT_EQ(lista[0].nombre, "vora-taller-20270115-120000.json");
-  EXPECT_EQ(lista[7].nombre, "vora-taller-20270108-120000.json");
-  EXPECT_EQ(copias::listadas({"vora-taller-manual.json"})[0].etiqueta, "vora-taller-manual.json");
+  EXPECT_EQ(lista[0].nombre, nueva);
+  EXPECT_EQ(lista[1].nombre, copia(2027, 1, 15, 11, 14));
+  EXPECT_EQ(copias::listadas(manana, ahora)[0].nombre, copia(2027, 1, 17));
+  EXPECT_TRUE(copias::listadas({"vora-taller-20270115-120000.json.tmp-1-0", "Foto.jpg"}, ahora).empty());
+  EXPECT_EQ(copias::listadas({"vora-taller-manual.json"}, ahora)[0].etiqueta, "vora-taller-manual.json");
 }
 
 TEST_F(Copias, PlanesDeRestauracionEImportacion) {

@@ -83,6 +83,19 @@ TEST_F(Vistas, ListaConSusTextos) {
   EXPECT_EQ(v["filas"].Size(), 1u);
 }
 
+// A right-to-left override pasted into a model and never closed: the model is
+// isolated, so the reception date after it still reads 31/12/1969 and not reversed.
+TEST_F(Vistas, UnControlDeDireccionNoVoltealaLinea) {
+  mem.datos["taller_ordenes"] =
+      R"([{"id":1,"nro":"T-0001","ts":100,"cliente":{"nombre":"Ana\u202e"},"equipo":{"marca":"Lenovo","modelo":"IdeaPad\u202e 3"}}])";
+  n = std::make_unique<Nucleo>(mem, pf);
+  auto v = ok("ordenes/detalle", R"({"id":1})");
+  EXPECT_EQ(s(v["sub"]), "🧰 Lenovo \u2068IdeaPad\u202e 3\u2069 · recibido 31/12/1969");
+  EXPECT_EQ(s(v["titulo"]), "T-0001 · \u2068Ana\u202e\u2069");
+  v = ok("ordenes/lista", R"({"filtro":"todas","query":""})");
+  EXPECT_EQ(s(v["filas"][0]["sub"]), "Lenovo \u2068IdeaPad\u202e 3\u2069");
+}
+
 TEST_F(Vistas, DetalleConStepperYPie) {
   auto v = ok("ordenes/detalle", R"({"id":1})");
   EXPECT_EQ(s(v["titulo"]), "T-0001 · Ana");

@@ -126,6 +126,54 @@ TEST(Store, UnaEscrituraRechazadaMasTardeSeTrataComoAlmacenLleno) {
   EXPECT_EQ(pf.alertas.size(), 1u);
 }
 
+// A change refused by a full store is not lost once space is freed: it is tried
+// again (without a new backup while it still does not fit) and kept when it fits.
+TEST(Store, LoRechazadoSeGuardaCuandoVuelveAHaberEspacio) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  Store store(mem, pf);
+  mem.capacidad = 10;
+  store.set("taller_pin", "\"un digest largo\"");
+  ASSERT_EQ(pf.copias.size(), 1u);
+  store.reintentar();
+  store.reintentar();
+  EXPECT_EQ(pf.copias.size(), 1u);
+  EXPECT_EQ(store.sinGuardar().size(), 1u);
+  mem.capacidad = 0;
+  store.reintentar();
+  EXPECT_EQ(mem.datos["taller_pin"], "\"un digest largo\"");
+  EXPECT_TRUE(store.sinGuardar().empty());
+}
+
+// With the host, a write is taken at once and refused later: the retry is only
+// let go once the host confirms it, and the next batch carries it.
+TEST(Store, ConElHostElReintentoSeSueltaCuandoElHostLoConfirma) {
+  AlmacenEnMemoria mem;
+  PlataformaFalsa pf;
+  Store store(mem, pf);
+  store.set("taller_pin", "\"digest\"");
+  ASSERT_NE(mem.lote(), "[]");
+  for (const auto& [k, t] : mem.confirmar({false})) store.escrituraFallida(k, t);
+  ASSERT_EQ(store.sinGuardar().size(), 1u);
+  EXPECT_EQ(mem.read("taller_pin"), std::nullopt);  // what the host holds
+  store.copiaDeRechazo(false);
+  EXPECT_TRUE(store.copiaFallida());
+  store.reintentar();
+  EXPECT_EQ(store.sinGuardar().size(), 1u);  // sent, not yet confirmed
+  const std::string lote = mem.lote();
+  EXPECT_NE(lote.find("taller_pin"), std::string::npos);
+  // Refused again: no second backup.
+  for (const auto& [k, t] : mem.confirmar({false})) store.escrituraFallida(k, t);
+  EXPECT_EQ(pf.copias.size(), 1u);
+  store.reintentar();
+  mem.lote();
+  EXPECT_TRUE(mem.confirmar({true}).empty());
+  store.confirmarReintentos();
+  EXPECT_TRUE(store.sinGuardar().empty());
+  EXPECT_FALSE(store.copiaFallida());
+  EXPECT_EQ(mem.read("taller_pin"), "\"digest\"");
+}
+
 TEST(Store, ElPinYLosCierresSeLeenYEscribenDirecto) {
   MemoriaBackend mem;
   PlataformaFalsa pf;

@@ -40,5 +40,13 @@ TEST(Texto, VacioParaUnCampoObligatorio) {
   for (const char* algo : {"a", "\u200Ba", " . ", "\u00E1", "\u200E"}) EXPECT_FALSE(texto::vacio(algo)) << algo;
 }
 
+TEST(Texto, AisladoSoloCuandoHayControlesDeDireccion) {
+  const std::string fsi = "\u2068", pdi = "\u2069";
+  for (const char* igual : {"", "IdeaPad 3 15ITL6", "Ñandú", "\u200B", "\u2070", "\u202F", "\u2065"})
+    EXPECT_EQ(aislado(igual), igual) << igual;
+  for (const char* dirige : {"A54\u202E", "\u202Aa", "x\u202Cy", "\u200Fa", "\u200E", "\u2066", "\u2069x", "\u061C"})
+    EXPECT_EQ(aislado(dirige), fsi + dirige + pdi) << dirige;
+}
+
 }  // namespace
 }  // namespace vora::texto

@@ -118,4 +118,20 @@ std::string digitos(std::string_view t) {
   return out;
 }
 
+std::string aislado(std::string_view t) {
+  // U+061C, U+200E-200F, U+202A-202E, U+2066-2069: the characters that steer direction.
+  bool dirige = false;
+  for (size_t i = 0; i + 1 < t.size() && !dirige; ++i) {
+    const auto a = static_cast<unsigned char>(t[i]), b = static_cast<unsigned char>(t[i + 1]);
+    if (a == 0xD8 && b == 0x9C) dirige = true;
+    if (a == 0xE2 && i + 2 < t.size()) {
+      const auto c = static_cast<unsigned char>(t[i + 2]);
+      dirige =
+          (b == 0x80 && (c == 0x8E || c == 0x8F || (c >= 0xAA && c <= 0xAE))) || (b == 0x81 && c >= 0xA6 && c <= 0xA9);
+    }
+  }
+  if (!dirige) return std::string(t);
+  return "\xE2\x81\xA8" + std::string(t) + "\xE2\x81\xA9";
+}
+
 }  // namespace vora::texto

@@ -31,4 +31,11 @@ bool contiene(std::string_view en, std::string_view que);
 // Only the ASCII digits of t.
 std::string digitos(std::string_view t);
 
+// A record's text as it goes inside a line of other text: when it carries direction
+// controls (a right-to-left override pasted in a model, never closed), it goes
+// between an isolate (U+2068) and its end (U+2069), so that whatever it does ends
+// with it and the rest of the line (a date, an amount) reads as written. Any other
+// text comes back as it is.
+std::string aislado(std::string_view t);
+
 }  // namespace vora::texto

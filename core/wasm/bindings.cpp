@@ -2,6 +2,7 @@
 // module as `platform` before the first call; core reaches the store and the
 // page's effects through it. Everything else travels through send().
 
+#include <algorithm>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -98,13 +99,23 @@ void almacenAdoptar(const std::string& lote) {
   if (memoria) memoria->adoptar(lote);
 }
 // The host's answer: a JSON list of booleans, one per operation of the last batch.
-void almacenConfirmar(const std::string& guardadasJson) {
-  if (!memoria) return;
+// True when what the shell shows of refused changes may have changed.
+bool almacenConfirmar(const std::string& guardadasJson) {
+  if (!memoria) return false;
   std::vector<bool> guardadas;
   if (auto doc = vora::json::parse(guardadasJson); doc && doc->IsArray())
     for (const auto& g : doc->GetArray()) guardadas.push_back(g.IsTrue());
-  for (const auto& [key, text] : memoria->confirmar(guardadas))
-    if (nucleo) nucleo->app().store().escrituraFallida(key, text);
+  const auto rechazadas = memoria->confirmar(guardadas);
+  if (!nucleo) return !rechazadas.empty();
+  vora::Store& store = nucleo->app().store();
+  for (const auto& [key, text] : rechazadas) store.escrituraFallida(key, text);
+  if (store.sinGuardar().empty()) return !rechazadas.empty();
+  const size_t antes = store.sinGuardar().size();
+  store.confirmarReintentos();
+  // Something was kept: the store takes writes again, so what it refused before goes too.
+  const bool algunaGuardada = std::find(guardadas.begin(), guardadas.end(), true) != guardadas.end();
+  if (algunaGuardada && rechazadas.empty()) store.reintentar();
+  return !rechazadas.empty() || store.sinGuardar().size() != antes;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <cstdio>
 
 #include "almacen.h"
+#include "copias.h"
 #include "esquema.h"
 #include "bench/generador.h"
 #include "identidad.h"
@@ -420,6 +421,28 @@ int fase(int argc, char* argv[], bool teclear) {
               tecla.size());
   std::printf("lotes enviados: %zu\n", guardados.size());
   imprimirMemoria();
+  // An automatic backup of this store, as hiding the window asks for one: how long
+  // the page's thread is held at a time meanwhile (its long tasks), and when the
+  // file is on the disk.
+  const QDir copias(carpetaCopias());
+  const QStringList antes = copias.entryList({"*.json"}, QDir::Files);
+  js(v, R"JS((() => {
+    window.__largas = [];
+    new PerformanceObserver((l) => { for (const e of l.getEntries()) window.__largas.push(e.duration); })
+      .observe({ entryTypes: ['longtask'] });
+    window.dispatchEvent(new Event('vora-oculta'));
+    return 'si';
+  })())JS");
+  QElapsedTimer respaldo;
+  respaldo.start();
+  while (respaldo.elapsed() < 60000 && copias.entryList({"*.json"}, QDir::Files).size() <= antes.size())
+    QTest::qWait(20);
+  const qint64 escrito = respaldo.elapsed();
+  QTest::qWait(500);
+  std::printf(
+      "copia automática: en el disco a los %lld ms del aviso (4000 ms de espera incluidos); tarea más larga "
+      "de la página mientras tanto: %s ms\n",
+      static_cast<long long>(escrito), qPrintable(js(v, "String(Math.max(0, ...window.__largas).toFixed(0))")));
   return 0;
 }
 
@@ -430,12 +453,20 @@ int main(int argc, char* argv[]) {
   if (argc == 3 && QString(argv[1]) == "--fase") return fase(argc, argv, QString(argv[2]) == "teclear");
   QCoreApplication app(argc, argv);
   const bool escala = argc == 2 && QString(argv[1]) == "escala";
+  // `fotos`: a shop that photographs every intake (a 20,000-character photo of its
+  // own on each order) beside the same counts without photos.
+  const bool conFotos = argc == 2 && QString(argv[1]) == "fotos";
   // VORA_BENCH_ORDENES=n runs the phases over n orders instead of 10,000.
   bool conCuantas = false;
   const int cuantas = qEnvironmentVariableIntValue("VORA_BENCH_ORDENES", &conCuantas);
-  const std::vector<int> tamanos =
-      escala ? std::vector<int>{0, 10000, 30000, 100000} : std::vector<int>{conCuantas ? cuantas : 10000};
-  for (int n : tamanos) {
+  std::vector<std::pair<int, bool>> tamanos;  // orders, every one photographed
+  if (escala)
+    tamanos = {{0, false}, {10000, false}, {30000, false}, {100000, false}};
+  else if (conFotos)
+    tamanos = {{3000, false}, {3000, true}, {10000, false}, {10000, true}};
+  else
+    tamanos = {{conCuantas ? cuantas : 10000, false}};
+  for (const auto& [n, todasConFoto] : tamanos) {
     QTemporaryDir datos;
     auto entorno = QProcessEnvironment::systemEnvironment();
     for (const char* x : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
@@ -445,7 +476,9 @@ int main(int argc, char* argv[]) {
       // One order in 25 with a photo, among the newest (400 of 10,000).
       const int conFoto = n / 25;
       std::string ordenes = "[]";
-      if (n > 0) {
+      if (todasConFoto) {
+        ordenes = vora::bench::ordenesConFotosPropias(n, 20000);
+      } else if (n > 0) {
         std::string con = vora::bench::ordenesGeneradas(conFoto, true),
                     sin = vora::bench::ordenesGeneradas(n - conFoto, false);
         con.pop_back();
@@ -459,11 +492,12 @@ int main(int argc, char* argv[]) {
       a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", R"({"rubro":"tecnico"})"}},
                  QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", QString::fromStdString(ordenes)}},
                  QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", "2468"}}});
-      std::printf("almacén: %.1f MB (%d órdenes)\n", static_cast<double>(a.ocupado()) / 1e6, n);
+      std::printf("almacén: %.1f MB (%d órdenes%s)\n", static_cast<double>(a.ocupado()) / 1e6, n,
+                  todasConFoto ? ", cada una con su foto" : "");
     }
     QDir().mkpath(datos.path() + "/carpeta");
     QStringList fases{"arrancar", "arrancar", "teclear", "carpeta"};
-    if (escala) fases = n ? QStringList{"arrancar", "teclear"} : QStringList{"arrancar"};
+    if (escala || conFotos) fases = n ? QStringList{"arrancar", "teclear"} : QStringList{"arrancar"};
     if (argc == 2 && !escala) fases = QStringList{argv[1]};  // one of them alone
     for (const QString& f : fases) {
       if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");

@@ -50,6 +50,12 @@ bool escribirTodo(int fd, std::string_view datos) {
 }  // namespace
 
 int reemplazarArchivo(const std::string& ruta, std::string_view datos, bool privado) {
+  return reemplazarArchivoPorPartes(
+      ruta, [datos](const Sumidero& s) { return s(datos); }, privado);
+}
+
+int reemplazarArchivoPorPartes(const std::string& ruta, const std::function<bool(const Sumidero&)>& escribir,
+                               bool privado) {
   errno = 0;
   // The mode the file ends with: its owner's only, or what the existing file had.
   mode_t modo = 0666;
@@ -64,7 +70,17 @@ int reemplazarArchivo(const std::string& ruta, std::string_view datos, bool priv
   const int fd = ::open(temporal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, privado ? kSoloDueno : modo);
   if (fd < 0) return fallo(-1, {});
   if ((privado && ::fchmod(fd, kSoloDueno) != 0) || (conservar && ::fchmod(fd, modo) != 0)) return fallo(fd, temporal);
-  if (!escribirTodo(fd, datos) || ::fsync(fd) != 0) return fallo(fd, temporal);
+  // The system's reason for a refused piece, kept past whatever the writer does after it.
+  int rechazo = 0;
+  const bool entero = escribir([&](std::string_view datos) {
+    if (!rechazo && !escribirTodo(fd, datos)) rechazo = errno ? errno : EIO;
+    return !rechazo;
+  });
+  if (rechazo || !entero) {
+    errno = rechazo ? rechazo : EIO;
+    return fallo(fd, temporal);
+  }
+  if (::fsync(fd) != 0) return fallo(fd, temporal);
   if (::close(fd) != 0) return fallo(-1, temporal);
   if (::rename(temporal.c_str(), ruta.c_str()) != 0) return fallo(-1, temporal);
   sincronizarCarpeta(carpetaDe(ruta));

@@ -23,6 +23,13 @@ namespace vora::sistema {
 // file's permissions carry over.
 int reemplazarArchivo(const std::string& ruta, std::string_view datos, bool privado);
 
+// The same, for a file too large to hold at once: `escribir` is called with a sink
+// that takes the file's bytes piece by piece (false once the system refused one), and
+// answers whether the whole file was handed over. Anything but true leaves the old file.
+using Sumidero = std::function<bool(std::string_view)>;
+int reemplazarArchivoPorPartes(const std::string& ruta, const std::function<bool(const Sumidero&)>& escribir,
+                               bool privado);
+
 // Puts a folder's entries (names made, renamed or removed) on the disk.
 int sincronizarCarpeta(const std::string& carpeta);
 

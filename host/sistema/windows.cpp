@@ -128,6 +128,12 @@ bool escribirTodo(HANDLE h, std::string_view datos) {
 }  // namespace
 
 int reemplazarArchivo(const std::string& ruta, std::string_view datos, bool privado) {
+  return reemplazarArchivoPorPartes(
+      ruta, [datos](const Sumidero& s) { return s(datos); }, privado);
+}
+
+int reemplazarArchivoPorPartes(const std::string& ruta, const std::function<bool(const Sumidero&)>& escribir,
+                               bool privado) {
   const std::wstring destino = ancho(ruta);
   static std::atomic<unsigned> serie{0};
   const std::wstring temporal =
@@ -139,8 +145,13 @@ int reemplazarArchivo(const std::string& ruta, std::string_view datos, bool priv
   }
   HANDLE h = CreateFileW(temporal.c_str(), GENERIC_WRITE, 0, sa, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return ultimo();
-  if (!escribirTodo(h, datos) || !FlushFileBuffers(h)) {
-    const int e = ultimo();
+  bool rechazado = false;
+  const bool entero = escribir([&](std::string_view datos) {
+    if (!rechazado && !escribirTodo(h, datos)) rechazado = true;
+    return !rechazado;
+  });
+  if (rechazado || !entero || !FlushFileBuffers(h)) {
+    const int e = rechazado || entero ? ultimo() : EIO;
     CloseHandle(h);
     DeleteFileW(temporal.c_str());
     return e;

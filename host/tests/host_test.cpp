@@ -22,6 +22,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
 
@@ -57,7 +60,23 @@ QString esperarJs(QWebEngineView* vista, const QString& script) {
 
 // Writes one large backup over and over until killed (the crash test below).
 int escribirSinFin(const QString& contenido) {
-  for (;;) backupWrite("vora-taller-grande.json", contenido);
+  for (;;) {
+    backupWrite("vora-taller-grande.json", contenido);
+    std::printf("escrita\n");
+    std::fflush(stdout);
+  }
+}
+
+// Waits until the child's output holds `linea` (what it says once it is at work):
+// a kill timed from the start alone may come before a busy machine let it begin.
+bool esperarLinea(QProcess& p, const QByteArray& linea, QByteArray& salida, int ms = 60000) {
+  QElapsedTimer reloj;
+  reloj.start();
+  while (!salida.contains(linea) && reloj.elapsed() < ms && p.state() == QProcess::Running) {
+    p.waitForReadyRead(100);
+    salida += p.readAllStandardOutput();
+  }
+  return salida.contains(linea);
 }
 
 // The text of change i: its number, its length and a filler, so that a reader can
@@ -73,6 +92,8 @@ int almacenSinFin(const QString& ruta) {
   Almacen a;
   QString error;
   if (!a.abrir(ruta, 1LL << 40, &error)) return 2;
+  std::printf("empezando\n");
+  std::fflush(stdout);
   quint32 azar = static_cast<quint32>(QCoreApplication::applicationPid());
   auto siguiente = [&] { return azar = azar * 1664525u + 1013904223u; };
   for (int i = 0;;) {
@@ -125,6 +146,32 @@ bool sembrar(const QString& carpetaDatos, const QString& pin = {}, const QJsonAr
 // Steps through the administration behind the PIN 2468; each poll does the next
 // step whose field or button is on screen. Defines window.__paso(texto) to click a
 // button by its text and window.__poner(etiqueta, valor) to type into a field.
+// Clicks with the mouse, as the owner does, whatever the page names in
+// window.__clicReal (a selector): a click made by a script is no click of the owner's,
+// and the window hands nothing to the system for one.
+class ClicReal : public QObject {
+ public:
+  explicit ClicReal(QWebEngineView* v) : vista_(v) {
+    connect(&reloj_, &QTimer::timeout, this, [this] {
+      vista_->page()->runJavaScript(
+          "(() => { const e = window.__clicReal && document.querySelector(window.__clicReal); "
+          "if (!e) return ''; window.__clicReal = null; const r = e.getBoundingClientRect(); "
+          "return (r.x + r.width / 2) + ',' + (r.y + r.height / 2); })()",
+          [this](const QVariant& x) {
+            const QStringList p = x.toString().split(',');
+            if (p.size() == 2)
+              QTest::mouseClick(vista_->focusProxy(), Qt::LeftButton, {},
+                                QPoint(static_cast<int>(p[0].toDouble()), static_cast<int>(p[1].toDouble())));
+          });
+    });
+    reloj_.start(150);
+  }
+
+ private:
+  QWebEngineView* vista_;
+  QTimer reloj_;
+};
+
 const char* kAyudasJs = R"JS((() => {
   // Buttons of an open dialog first: the screen behind has its own "Restaurar".
   window.__paso = (t) => {
@@ -286,16 +333,43 @@ int fase(int argc, char* argv[], const QString& nombre) {
     Entregas entregas;
     for (const char* e : {"http", "https", "tel", "mailto", "smb", "file"})
       QDesktopServices::setUrlHandler(e, &entregas, "tomar");
+    int descargas = 0;
+    QObject::connect(v->page()->profile(), &QWebEngineProfile::downloadRequested,
+                     [&descargas](QWebEngineDownloadRequest*) { ++descargas; });
+    // Without a click nothing leaves, not even a good address.
     esperarJs(v, R"JS((() => {
       for (const u of ['tel:123', 'mailto:a@b.c', 'smb://servidor/x', 'about:blank']) window.open(u);
-      window.open('https://wa.me/584141234567?text=hola', '_blank', 'noopener');
+      window.open('https://example.com/sin-clic', '_blank', 'noopener');
       setTimeout(() => { location.href = 'https://example.com/'; }, 100);
       return 'si';
     })())JS");
-    QTest::qWait(4500);
+    QTest::qWait(1500);
+    // A click of the owner's hands the WhatsApp address to the system.
+    esperarJs(v, R"JS((() => {
+      const b = document.createElement('button');
+      b.id = 'clic-de-prueba';
+      b.style.cssText = 'position:fixed;left:0;top:0;width:100vw;height:100vh;z-index:99999';
+      b.addEventListener('click', () => {
+        window.open('https://wa.me/584141234567?text=hola', '_blank', 'noopener');
+        b.remove();
+      });
+      document.body.appendChild(b);
+      return 'si';
+    })())JS");
+    QTest::mouseClick(v->focusProxy(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::qWait(3000);
     std::printf("paginas=%lld\n", static_cast<long long>(ventana.findChildren<QWebEnginePage*>().size()));
     std::printf("entregadas=%s\n", qPrintable(entregas.lista.join(" ")));
     std::printf("direccion=%s\n", qPrintable(esperarJs(v, "location.href")));
+    // Sent to a blank page or to the store's dump, the window stays the app and
+    // offers nothing to save.
+    esperarJs(v, "location.href = 'about:blank', 'si'");
+    QTest::qWait(1500);
+    std::printf("tras en blanco=%s\n",
+                qPrintable(esperarJs(v, "document.querySelector('#root') ? location.href : ''")));
+    esperarJs(v, "location.href = 'vora://app/almacen.bin', 'si'");
+    QTest::qWait(1500);
+    std::printf("tras volcado=%s descargas=%d\n", qPrintable(esperarJs(v, "location.href")), descargas);
     std::printf("ajeno=%s\n", qPrintable(esperarJs(v, R"JS((() => {
       if (!window.__ajeno) {
         window.__ajeno = 'esperando';
@@ -317,6 +391,7 @@ int fase(int argc, char* argv[], const QString& nombre) {
           if (b->text() == "Aceptar") b->click();
     });
     aceptar.start(100);
+    ClicReal clic(v);
     esperarJs(v, kAyudasJs);
     std::printf("pasos=%s\n", qPrintable(esperarJs(v, R"JS((() => {
       const q = (s) => document.querySelector(s);
@@ -330,7 +405,8 @@ int fase(int argc, char* argv[], const QString& nombre) {
         () => sub().startsWith('04141234567') || (window.__paso('Guardar cambios'), false),
         () => window.__paso('⇄ Fusionar') || !!q('.candidatos'),
         () => sub().endsWith('2 trabajos') || (q('.candidatos li button')?.click(), false),
-        () => (q('.ficha-wa').click(), true),
+        () => (window.__clicReal = '.ficha-wa', true),
+        () => window.__clicReal === null,
         () => (window.__paso('✕') || !q('[role="dialog"]')) && !q('[role="dialog"]'),
         () => (q('[data-screen="repuestos"]:not(.bloqueo)') ? true
                : window.__hay('PIN') ? (window.__poner('PIN', '2468') && window.__paso('Entrar'), false)
@@ -467,8 +543,12 @@ int fase(int argc, char* argv[], const QString& nombre) {
       if (window.QWebChannel && t && t.onmessage && !window.__canal) {
         window.__canal = true;
         const dePagina = t.onmessage;
-        const canal = new QWebChannel(t, (c) =>
-          c.objects.bridge.invoke('no_existe', '{}', (r) => { window.__respuesta = r; }));
+        const canal = new QWebChannel(t, (c) => {
+          // Only the queue is open to the page; the synchronous entry is the host's own.
+          window.__sincrono = typeof c.objects.bridge.invoke;
+          c.objects.bridge.respuesta.connect((id, trozo) => { if (id === 'prueba') window.__respuesta = trozo; });
+          c.objects.bridge.pedir('prueba', 'no_existe', '{}');
+        });
         canal.execId = 1e9;
         const nuestro = t.onmessage;
         t.onmessage = (m) => {
@@ -478,6 +558,7 @@ int fase(int argc, char* argv[], const QString& nombre) {
       return window.__respuesta ?? '';
     })())JS");
     std::printf("respuesta=%s\n", qPrintable(r));
+    std::printf("invoke=%s\n", qPrintable(esperarJs(v, "String(window.__sincrono)")));
   } else if (nombre == "notas-sin-fin") {
     // An order's notes change every 40 ms through the page, as typing does; each
     // change is reported with its time until the process is killed.
@@ -538,6 +619,27 @@ class HostTest : public QObject {
     e.insert("XDG_CONFIG_HOME", datos_.path() + "/config");
     e.insert("XDG_CACHE_HOME", datos_.path() + "/cache");
     return e;
+  }
+
+  // Starts the program over `datos` and waits until its error output holds `hasta`:
+  // the failure to start is said, and the box that says it waits for the owner.
+  void arrancaConFalloYEspera(const QString& datos, const QByteArray& hasta) {
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", datos);
+    QProcess p;
+    p.setProcessEnvironment(e);
+    p.start(VORA_PROGRAMA, {});
+    QByteArray error;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (!error.contains(hasta) && reloj.elapsed() < 30000) {
+      p.waitForReadyRead(200);
+      error += p.readAllStandardError();
+    }
+    QVERIFY2(error.contains("error al iniciar VORA Dozezu: no se pudo tomar el candado "), error.constData());
+    QVERIFY2(!p.waitForFinished(2000), "la caja espera a que la lean");
+    p.kill();
+    p.waitForFinished();
   }
 
   QString correr(const QString& programa, const QStringList& args, int* codigo = nullptr,
@@ -628,6 +730,36 @@ class HostTest : public QObject {
     QVERIFY(!backupRead("malo.json").ok);
   }
 
+  // What else may lie in the copies folder: a pipe named like a copy (a read would
+  // block for ever), a file larger than any copy, halves left by killed writes.
+  void losArchivosRarosNoBloqueanNiSeListan() {
+    QDir().mkpath(carpetaCopias());
+    const QString tuberia = "vora-taller-20261216-120000.json";
+    QVERIFY(::mkfifo(QFile::encodeName(carpetaCopias() + "/" + tuberia).constData(), 0600) == 0);
+    QFile enorme(carpetaCopias() + "/vora-taller-20261216-120001.json");
+    QVERIFY(enorme.open(QIODevice::WriteOnly) && enorme.resize(kLecturaMaxima + 1));
+    enorme.close();
+    for (const char* n : {"vora-taller-20261216-120002.json.tmp-4242-0", "Notas.txt.tmp-1-0"}) {
+      QFile f(carpetaCopias() + "/" + n);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QElapsedTimer reloj;
+    reloj.start();
+    QVERIFY(!backupList().valor.toArray().contains(tuberia));
+    const Respuesta leida = backupRead(tuberia);
+    QVERIFY(!leida.ok);
+    const Respuesta grande = backupRead("vora-taller-20261216-120001.json");
+    QVERIFY(!grande.ok);
+    QVERIFY2(grande.error.contains("MB"), qPrintable(grande.error));
+    QVERIFY(reloj.elapsed() < 5000);
+    // The next start clears our halves, and only ours.
+    QCOMPARE(limpiarTemporales(carpetaCopias()), 1);
+    QVERIFY(!QFileInfo::exists(carpetaCopias() + "/vora-taller-20261216-120002.json.tmp-4242-0"));
+    QVERIFY(QFileInfo::exists(carpetaCopias() + "/Notas.txt.tmp-1-0"));
+    for (const QString& n : QDir(carpetaCopias()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+      QFile::remove(carpetaCopias() + "/" + n);
+  }
+
   void losComandosLleganPorElPuente() {
     Puente p;
     registrarCopias(p);
@@ -646,7 +778,10 @@ class HostTest : public QObject {
       QProcess p;
       p.start(yo, {"--fase", "escribir-sin-fin"});
       QVERIFY(p.waitForStarted());
-      QTest::qWait(150 + ronda * 150);
+      // Killed while it writes the copy again, once a first one is whole.
+      QByteArray salida;
+      QVERIFY2(esperarLinea(p, "escrita", salida), "el escritor no llegó a escribir");
+      QTest::qWait(ronda * 60);
       p.kill();
       p.waitForFinished();
       if (!QFileInfo::exists(objetivo)) continue;
@@ -733,7 +868,7 @@ class HostTest : public QObject {
     QVERIFY(sembrar(d.path() + "/data", "2468", {beto}));
     const QString salida =
         correr(QCoreApplication::applicationFilePath(), {"--fase", "clientes-y-repuestos"}, nullptr, &e);
-    QVERIFY2(salida.contains("pasos=14 de 14"), qPrintable(salida));
+    QVERIFY2(salida.contains("pasos=15 de 15"), qPrintable(salida));
     QVERIFY2(salida.contains("clientes=Carla Muestra 04141234567, Carla Muestra 04141234567"), qPrintable(salida));
     QVERIFY2(salida.contains("repuestos=[]"), qPrintable(salida));
     QVERIFY2(salida.contains("entregadas=https://wa.me/584141234567?text=\n"), qPrintable(salida));
@@ -747,6 +882,8 @@ class HostTest : public QObject {
     QVERIFY2(salida.contains("entregadas=https://wa.me/584141234567?text=hola\n"), qPrintable(salida));
     QVERIFY2(salida.contains("direccion=vora://app/"), qPrintable(salida));
     QVERIFY2(salida.contains("ajeno=negado"), qPrintable(salida));
+    QVERIFY2(salida.contains("tras en blanco=vora://app/index.html"), qPrintable(salida));
+    QVERIFY2(salida.contains("tras volcado=vora://app/index.html descargas=0"), qPrintable(salida));
     QVERIFY(!ArchivosApp::deLaApp(QUrl("vora://evil/almacen.bin")));
     QVERIFY(ArchivosApp::deLaApp(QUrl("vora://app/almacen.bin")));
   }
@@ -772,6 +909,7 @@ class HostTest : public QObject {
     QVERIFY2(primera.contains("pantalla=bienvenida"), qPrintable(primera));
     QVERIFY2(primera.contains("titulo=VORA · Dozezu & Servicio Técnico"), qPrintable(primera));
     QVERIFY2(primera.contains(R"(respuesta={"error":"orden desconocida: no_existe"})"), qPrintable(primera));
+    QVERIFY2(primera.contains("invoke=undefined"), qPrintable(primera));
     QVERIFY2(primera.contains("tema=light"), qPrintable(primera));
     const QString segunda = correr(yo, {"--fase", "leer"});
     QVERIFY2(segunda.contains("tema=light"), qPrintable(segunda));
@@ -889,12 +1027,16 @@ class HostTest : public QObject {
       QProcess p;
       p.start(QCoreApplication::applicationFilePath(), {"--fase", "almacen-sin-fin", ruta});
       QVERIFY(p.waitForStarted());
+      // The random moment counts from when the writer has its store open.
+      QByteArray salida;
+      QVERIFY2(esperarLinea(p, "empezando", salida), "el escritor no llegó a abrir el almacén");
       QTest::qWait(20 + static_cast<int>(QRandomGenerator::global()->bounded(200)));
       ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
       p.waitForFinished();
+      salida += p.readAllStandardOutput();
       // What the writer reported committed: the last number of each key.
       std::map<QString, int> confirmado;
-      for (const QByteArray& linea : p.readAllStandardOutput().split('\n')) {
+      for (const QByteArray& linea : salida.split('\n')) {
         if (!linea.startsWith("hecho ")) continue;
         for (const QByteArray& par : linea.mid(6).split(' ')) {
           const auto kv = par.split('=');
@@ -1020,12 +1162,14 @@ class HostTest : public QObject {
     QVERIFY2(cifrada.contains("\"formato\":\"vora-copia-cifrada\""), cifrada.left(200).constData());
     for (const char* claro : {"Carla", "taller_ordenes", "Pantalla rota", "frase del taller"})
       QVERIFY2(!cifrada.contains(claro), claro);
-    // A newer copy, damaged: one byte of its encrypted data changed.
+    // A newer copy, damaged: one byte of its encrypted data changed. Named a second
+    // after the whole one (a name from the future would be listed after the present).
     {
       QByteArray danada = cifrada;
       const qsizetype p = danada.indexOf("\"datos\":\"") + 30;
       danada[p] = danada[p] == 'A' ? 'B' : 'A';
-      QFile g(carpeta.path() + "/vora-taller-29991231-235959.vora");
+      const QDateTime hecha = QDateTime::fromString(copias.first().mid(12, 15), "yyyyMMdd-HHmmss");
+      QFile g(carpeta.path() + "/vora-taller-" + hecha.addSecs(1).toString("yyyyMMdd-HHmmss") + ".vora");
       QVERIFY(g.open(QIODevice::WriteOnly));
       g.write(danada);
     }
@@ -1149,22 +1293,24 @@ class HostTest : public QObject {
     QFile estorbo(d.path() + "/data");
     QVERIFY(estorbo.open(QIODevice::WriteOnly));
     estorbo.close();
-    auto e = entorno();
-    e.insert("XDG_DATA_HOME", d.path() + "/data");
-    QProcess p;
-    p.setProcessEnvironment(e);
-    p.start(VORA_PROGRAMA, {});
-    QByteArray error;
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!error.contains("Una parte de la ruta no es una carpeta") && reloj.elapsed() < 30000) {
-      p.waitForReadyRead(200);
-      error += p.readAllStandardError();
-    }
-    QVERIFY2(error.contains("error al iniciar VORA Dozezu: no se pudo abrir el almacén: "), error.constData());
-    QVERIFY2(!p.waitForFinished(3000), "la caja espera a que la lean");
-    p.kill();
-    p.waitForFinished();
+    // The lock beside the store is the first thing that cannot be made there.
+    arrancaConFalloYEspera(d.path() + "/data", "Una parte de la ruta no es una carpeta");
+  }
+
+  // A lock that cannot be taken (a folder in its place) says so and leaves the store
+  // alone: another copy may be using it, and two would overwrite each other.
+  void unCandadoQueNoSeTomaNoAbreElAlmacen() {
+    QTemporaryDir d;
+    QVERIFY(sembrar(d.path() + "/data"));
+    const QString almacen = d.path() + "/data/com.vora.taller/almacen.sqlite3";
+    QVERIFY(QDir().mkpath(d.path() + "/data/com.vora.taller/vora.lock"));
+    const QDateTime antes = QFileInfo(almacen).lastModified();
+    const qint64 tamano = QFileInfo(almacen).size();
+    arrancaConFalloYEspera(d.path() + "/data", "vora.lock");
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(QFileInfo(almacen).lastModified(), antes);
+    QCOMPARE(QFileInfo(almacen).size(), tamano);
+    QVERIFY(!QFileInfo::exists(almacen + "-wal"));
   }
 
   void sinPantallaNoArrancaYNoEscribeNada() {

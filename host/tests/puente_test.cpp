@@ -15,6 +15,23 @@ class PuenteTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A request whose pieces came but never its close: its pieces go after a while,
+  // with nothing else arriving; a request that does come still gets all of its own.
+  void lasPiezasDeUnPedidoQueNoLlegaSeSueltan() {
+    Puente p;
+    p.vidaDePartes(300);
+    p.registrar("eco", [](const QJsonObject& a) { return Respuesta::exito(a.value("t")); });
+    QString respuesta;
+    connect(&p, &Puente::respuesta, [&](const QString&, const QString& trozo, bool) { respuesta += trozo; });
+    for (int i = 0; i < 8; ++i) p.parte("abandonado", QString(Puente::kPieza, 'x'));
+    QCOMPARE(p.enPartes(), 8 * Puente::kPieza);
+    QTRY_COMPARE_WITH_TIMEOUT(p.enPartes(), qint64(0), 5000);
+    p.parte("bueno", "{\"t\":");
+    p.pedir("bueno", "eco", "\"hola\"}");
+    QTRY_COMPARE_WITH_TIMEOUT(respuesta, QString("{\"ok\":\"hola\"}"), 5000);
+    QCOMPARE(p.enPartes(), qint64(0));
+  }
+
   void enOrdenYEnPiezas() {
     Puente p;
     QThread* principal = QThread::currentThread();

@@ -67,11 +67,8 @@ test('una escritura que el host no puede guardar: queda el valor viejo, copia co
   assert.match(alertas[0], /^⚠️ El almacenamiento de la app está lleno\./);
   assert.equal((await almacenDe(p)).taller_theme, '"dark"');
   // The backup written at once carries the new text.
-  await p.waitForFunction(() => window.__voraHost.llamadas.some(([c]) => c === 'backup_write'));
-  const copia = await p.evaluate(() => {
-    const [, a] = window.__voraHost.llamadas.find(([c]) => c === 'backup_write');
-    return JSON.parse(JSON.parse(a).contents);
-  });
+  await p.waitForFunction(() => window.__voraCopiasHechas.length > 0);
+  const copia = await p.evaluate(() => JSON.parse(window.__voraCopiasHechas[0].contents));
   assert.equal(copia.data.taller_theme, '"light"');
   assert.deepEqual(p.errores, []);
 });
@@ -82,12 +79,7 @@ test('con el almacén lleno, cada copia posterior lleva el último cambio y una 
   await p.locator('[data-screen="home"]').waitFor();
   await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
   await p.evaluate(() => (window.__voraLimite = 0));
-  const copias = () =>
-    p.evaluate(() =>
-      window.__voraHost.llamadas
-        .filter(([c]) => c === 'backup_write')
-        .map(([, a]) => JSON.parse(JSON.parse(a).contents).data.taller_theme),
-    );
+  const copias = () => p.evaluate(() => window.__voraCopiasHechas.map((c) => JSON.parse(c.contents).data.taller_theme));
   const antes = (await copias()).length;
   await p.locator('.nav-item.tema').click(); // "dark" to "light": the store grows, and is full
   await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
@@ -96,13 +88,9 @@ test('con el almacén lleno, cada copia posterior lleva el último cambio y una 
   assert.equal(await p.evaluate(() => document.documentElement.dataset.theme), 'light');
   // The backup written at once and the one the change had scheduled (4 s later)
   // both carry it: the newest copy never goes back to the old text.
-  await p.waitForFunction(
-    (n) => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').length >= n + 2,
-    antes,
-    {
-      timeout: 8000,
-    },
-  );
+  await p.waitForFunction((n) => window.__voraCopiasHechas.length >= n + 2, antes, {
+    timeout: 8000,
+  });
   assert.deepEqual((await copias()).slice(antes), ['"light"', '"light"']);
   assert.equal((await almacenDe(p)).taller_theme, '"dark"');
   // Room again: the next change of the key is kept, and the line goes.

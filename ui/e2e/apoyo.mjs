@@ -132,13 +132,28 @@ export async function nuevaPagina(
       const carga = () => ({ migrado: sessionStorage.getItem('vora-migrado') === '1', valores: leer('vora-almacen') });
       // The store's cap, in characters of keys and values; a test may lower it.
       window.__voraLimite = Infinity;
+      // What the store refused at its cap, by key: it rides in every backup, as the host's does.
+      const rechazados = {};
+      // A backup as the host writes it from its own store (core's file format: keys in
+      // order, each text as JSON.stringify writes it).
+      const copiaDelAlmacen = (ts, key, text) => {
+        const datos = { ...leer('vora-almacen'), ...rechazados };
+        if (key !== undefined) datos[key] = text;
+        const data = {};
+        for (const k of Object.keys(datos).sort()) if (k.startsWith('taller_')) data[k] = datos[k];
+        return `{"app":"taller","ver":1,"ts":${ts},"data":${JSON.stringify(data)}}`;
+      };
+      window.__voraCopiasHechas = [];
       const comandos = {
-        backup_write: ({ name, contents }) => {
+        backup_make: ({ name, ts, key, text }) => {
           const a = archivos();
+          const contents = copiaDelAlmacen(ts, key, text);
           a[nombre(name)] = contents;
           guardar('vora-archivos', a);
-          return null;
+          window.__voraCopiasHechas.push({ name, contents });
+          return name;
         },
+        backup_text: ({ ts }) => copiaDelAlmacen(ts),
         backup_read: ({ name }) => {
           const a = archivos();
           if (!(nombre(name) in a)) throw 'No such file or directory';
@@ -208,6 +223,17 @@ export async function nuevaPagina(
           guardar('vora-guardados', [...(leer('vora-guardados') ?? []), { name, text }]);
           return { guardado: true };
         },
+        // The export, written by the host from its store: the same cancel and failure as file_save.
+        export_save: ({ name, fecha }) => {
+          if (window.__voraGuardarCancela) return { guardado: false };
+          if (window.__voraGuardarFalla) throw window.__voraGuardarFalla;
+          const t = leer('vora-almacen');
+          const data = {};
+          for (const k of Object.keys(t).sort()) if (k.startsWith('taller_')) data[k] = t[k];
+          const text = JSON.stringify({ app: 'VORA Dozezu', fecha, data }, null, 2);
+          guardar('vora-guardados', [...(leer('vora-guardados') ?? []), { name, text }]);
+          return { guardado: true };
+        },
         store_load: carga,
         store_migrate: ({ valores }) => {
           if (sessionStorage.getItem('vora-migrado') !== '1') {
@@ -232,7 +258,11 @@ export async function nuevaPagina(
               t[op.key] = dec.decode(b.slice(0, op.desde)) + op.text + dec.decode(b.slice(op.hasta));
             }
             // Over the cap only what does not make the store grow is kept.
-            if (tam() <= window.__voraLimite || tam() <= previo) return true;
+            if (tam() <= window.__voraLimite || tam() <= previo) {
+              delete rechazados[op.key];
+              return true;
+            }
+            if (op.op !== 'del' && !entero) rechazados[op.key] = t[op.key];
             if (antes === undefined) delete t[op.key];
             else t[op.key] = antes;
             return false;

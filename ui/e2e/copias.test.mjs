@@ -13,8 +13,7 @@ import {
 const uso = usarServidorYNavegador();
 const PIN = digestDe('2468');
 
-const escrituras = (p) =>
-  p.evaluate(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').map(([, a]) => JSON.parse(a).name));
+const escrituras = (p) => p.evaluate(() => window.__voraCopiasHechas.map((c) => c.name));
 const taller = async (p) =>
   Object.fromEntries(Object.entries(await almacenDe(p)).filter(([k]) => k.startsWith('taller_')));
 
@@ -33,7 +32,7 @@ test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quint
   await p.clock.runFor(4000 - 700 - 1);
   assert.equal((await escrituras(p)).length, 1, 'nada antes de 4000 ms');
   await p.clock.runFor(2);
-  await p.waitForFunction(() => window.__voraHost.llamadas.filter(([c]) => c === 'backup_write').length === 2);
+  await p.waitForFunction(() => window.__voraCopiasHechas.length === 2);
   const [, segunda] = await escrituras(p);
   // The fifth change came at 10:00:08.8 (2 s + 4 s + 4 × 0.7 s): the backup at 10:00:12.8.
   assert.equal(segunda, 'vora-taller-20261215-100012.json');

@@ -395,6 +395,8 @@ export interface Llamadas {
   'shell/bcv': [{ valor: number }, VistaShell];
   'shell/bloquear': [Record<string, never>, VistaShell];
   'store/escrituraFallida': [{ key: string; text: string }, null];
+  'store/reintentar': [Record<string, never>, null];
+  'store/copiaDeRechazo': [{ hecha: boolean }, null];
   'store/preparar': [Trozo, boolean];
   'ordenes/ingreso/preparar': [Trozo, boolean];
   'ordenes/lista/preparar': [Trozo, boolean];
@@ -409,6 +411,8 @@ export interface Llamadas {
   'copias/listar': [{ lista: string[] }, { nombre: string; etiqueta: string }[]];
   'copias/restaurar': [{ texto: string }, null];
   'copias/exportar': [Record<string, never>, Archivo];
+  'copias/momento': [Record<string, never>, { nombre: string; ts: string }];
+  'copias/exportacion': [Record<string, never>, { nombre: string; fecha: string }];
   'copias/importar': [{ texto: string }, null];
   'copias/lote': [{ texto: string; para: 'importar' | 'restaurar' }, { lote: string; siNoCabe: string }];
   'ordenes/lista': [{ filtro: string; query: string; desde?: number; cuantos?: number }, VistaLista];
@@ -522,6 +526,8 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'shell/bcv',
   'shell/bloquear',
   'store/escrituraFallida',
+  'store/reintentar',
+  'store/copiaDeRechazo',
   'bienvenida/empezar',
   'ordenes/crear',
   'ordenes/estado',
@@ -633,10 +639,10 @@ export const almacen = {
   loteFinal: (): string => modulo!.almacenLoteFinal(),
   // A batch the host applied whole on its own (an import): its texts are now the host's.
   adoptar: (lote: string): void => modulo!.almacenAdoptar(lote),
-  // A refused write runs the full-store path, which may alert: the shell re-renders.
+  // A refused write runs the full-store path, which may alert, and a refused one kept
+  // at last clears the quiet line: the shell re-renders.
   confirmar(guardadas: boolean[]): void {
-    modulo!.almacenConfirmar(JSON.stringify(guardadas));
-    if (guardadas.some((g) => !g)) {
+    if (modulo!.almacenConfirmar(JSON.stringify(guardadas))) {
       version++;
       oyentes.forEach((o) => o(version));
     }

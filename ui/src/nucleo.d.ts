@@ -12,7 +12,7 @@ export interface ModuloNucleo {
   HEAPU8: Uint8Array;
   almacenLote(): string;
   almacenLoteFinal(): string;
-  almacenConfirmar(guardadasJson: string): void;
+  almacenConfirmar(guardadasJson: string): boolean;
   almacenAdoptar(lote: string): void;
 }
 declare function crearNucleo(opciones?: object): Promise<ModuloNucleo>;

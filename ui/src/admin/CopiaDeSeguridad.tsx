@@ -2,11 +2,10 @@
 // import, the automatic copies on this computer, then the copy in a folder.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { send } from '../core';
 import { doBackup, listarCopias, reiniciar, restaurarCopia } from '../platform/backup';
 import { escribirRespaldo } from '../platform/restaurar';
 import { preguntar } from '../platform/dialogs';
-import { guardarArchivo } from '../platform/archivos';
+import { exportarDatos } from '../platform/archivos';
 import { Icon } from '../shell/Icon';
 import { Sec } from '../shell/widgets';
 import { CopiaEnCarpeta } from './CopiaEnCarpeta';
@@ -41,12 +40,11 @@ export function RespaldoCard() {
     }
   };
   const exportarUnaVez = async () => {
-    const r = send('copias/exportar', {});
-    if (!('ok' in r)) {
+    const g = await exportarDatos();
+    if (!g) {
       setMensaje({ ok: false, texto: 'No se pudo generar el respaldo.' });
       return;
     }
-    const g = await guardarArchivo(r.ok.nombre, r.ok.texto, 'application/json');
     if (g.estado === 'cancelado') return; // the owner changed their mind: nothing to say
     setMensaje(
       g.estado === 'guardado'

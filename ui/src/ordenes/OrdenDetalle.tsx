@@ -118,7 +118,15 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
         {r.fotos.length > 0 && (
           <div class="fotos">
             {r.fotos.map((f, i) => (
-              <img key={i} src={f} width={48} height={48} alt={`Foto ${i + 1} del equipo`} />
+              // A photo the store no longer has is left out, never shown broken.
+              <img
+                key={`${i}:${f}`}
+                src={f}
+                width={48}
+                height={48}
+                alt={`Foto ${i + 1} del equipo`}
+                onError={(e) => (e.currentTarget.hidden = true)}
+              />
             ))}
           </div>
         )}

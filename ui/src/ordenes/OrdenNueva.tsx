@@ -8,6 +8,7 @@ import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
 import { Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
 import { comprimirImg } from './foto';
+import { guardarFoto } from '../platform/imagen';
 
 interface Props {
   onClose: () => void;
@@ -82,7 +83,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     const elegido = input.files?.[0];
     input.value = ''; // the same file may be chosen again
     if (!elegido) return;
-    poner({ foto: (await comprimirImg(elegido)) ?? '' });
+    poner({ foto: await guardarFoto((await comprimirImg(elegido)) ?? '') });
   };
 
   const crear = (imprimir: boolean) => {

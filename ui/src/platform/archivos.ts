@@ -2,6 +2,8 @@
 // system's save dialog and writes the file itself, so the page learns whether it
 // was written; a plain browser can only offer a download.
 
+import { send } from '../core';
+import { enviar } from './almacen';
 import { conectarHost } from './host';
 
 // What became of a save: written, cancelled by the owner, or failed with a reason.
@@ -18,6 +20,25 @@ export async function guardarArchivo(nombre: string, texto: string, tipo: string
     }
   }
   return descargar(nombre, texto, tipo) ? { estado: 'guardado' } : { estado: 'fallo', razon: '' };
+}
+
+// The data export. The desktop program writes it from its own store (the page never
+// holds its megabytes); a plain browser downloads the text core builds.
+export async function exportarDatos(): Promise<Guardado | null> {
+  const host = await conectarHost();
+  if (!host) {
+    const r = send('copias/exportar', {});
+    return 'ok' in r ? guardarArchivo(r.ok.nombre, r.ok.texto, 'application/json') : null;
+  }
+  const m = send('copias/exportacion', {});
+  if (!('ok' in m)) return null;
+  try {
+    await enviar(); // the last changes go in
+    const r = (await host.invoke('export_save', { name: m.ok.nombre, fecha: m.ok.fecha })) as { guardado?: boolean };
+    return r?.guardado ? { estado: 'guardado' } : { estado: 'cancelado' };
+  } catch (e) {
+    return { estado: 'fallo', razon: e instanceof Error ? e.message : String(e) };
+  }
 }
 
 function descargar(nombre: string, texto: string, tipo: string): boolean {

@@ -2,13 +2,14 @@
 // go; this runs the host's file commands in order. Without a host there is
 // nothing to back up to, and doBackup answers false.
 
-import { almacen, copiaAhora, send } from '../core';
-import { vaciarAlmacen } from './almacen';
+import { almacen, send } from '../core';
+import { enviar, vaciarAlmacen } from './almacen';
 import { copiarEnCarpeta } from './carpeta';
 import { conectarHost } from './host';
 import { escribirRespaldo } from './restaurar';
 
 export const RETRASO_COPIA_MS = 4000;
+const REINTENTO_MS = 15000;
 
 let temporizador: ReturnType<typeof setTimeout> | undefined;
 
@@ -23,17 +24,22 @@ export function scheduleBackup(): void {
 
 // Writes a backup now (with `text` in place of the stored text of `key`) and
 // prunes to the 15 newest. True when the write and the listing went through.
+// The host writes the file from its own store, after every batch sent before
+// this call; the page only names it.
 export async function doBackup(key?: string, text?: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
-  const archivo = copiaAhora(key === undefined ? undefined : { key, text: text ?? '' });
-  if (!archivo) return false;
-  // The folder copy follows on its own: a missing USB stick never holds this one up.
-  if (key === undefined) void copiarEnCarpeta(archivo.texto);
+  const momento = send('copias/momento', {});
+  if (!('ok' in momento)) return false;
+  await enviar(); // what core holds and the host does not yet goes first
   try {
-    await host.invoke('backup_write', { name: archivo.nombre, contents: archivo.texto });
+    const args: Record<string, string> = { name: momento.ok.nombre, ts: momento.ok.ts };
+    if (key !== undefined) Object.assign(args, { key, text: text ?? '' });
+    await host.invoke('backup_make', args);
+    // The folder copy follows on its own: a missing USB stick never holds this one up.
+    if (key === undefined) void copiarEnCarpeta();
     const lista = (await host.invoke('backup_list', {})) as string[];
-    const viejas = send('copias/podar', { lista, nueva: archivo.nombre });
+    const viejas = send('copias/podar', { lista, nueva: momento.ok.nombre });
     // Deletions are not waited for; a failed one is let go.
     if ('ok' in viejas) for (const name of viejas.ok) host.invoke('backup_delete', { name }).catch(() => {});
     return true;
@@ -82,14 +88,26 @@ export function vigilarCopias(): void {
     if (document.visibilityState === 'hidden') scheduleBackup();
   });
   window.addEventListener('vora-oculta', scheduleBackup);
+  // While the store holds refused changes, they are tried again now and then: the
+  // owner may have freed space without touching anything in the program.
+  setInterval(() => {
+    const v = send('shell/vista', {});
+    if ('ok' in v && v.ok.lleno) send('store/reintentar', {});
+  }, REINTENTO_MS);
   Object.assign(window, {
-    // Closing: the backup file of this moment and every change the host does not
+    // Closing: the name and moment of the last backup and every change the host does not
     // hold yet, for the host to write itself before the program ends; with the
     // folder's names, the old copies it then deletes to keep the newest 15.
     voraCierre: (lista?: string[]) => {
-      const copia = copiaAhora();
-      const viejas = copia && lista ? send('copias/podar', { lista, nueva: copia.nombre }) : null;
-      return { copia, ops: almacen.loteFinal(), podar: viejas && 'ok' in viejas ? viejas.ok : [] };
+      send('store/reintentar', {}); // a change the store refused goes in the last batch too
+      const copia = send('copias/momento', {});
+      const nombre = 'ok' in copia ? copia.ok.nombre : null;
+      const viejas = nombre && lista ? send('copias/podar', { lista, nueva: nombre }) : null;
+      return {
+        copia: 'ok' in copia ? copia.ok : null,
+        ops: almacen.loteFinal(),
+        podar: viejas && 'ok' in viejas ? viejas.ok : [],
+      };
     },
   });
 }

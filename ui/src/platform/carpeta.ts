@@ -3,7 +3,7 @@
 // there; this side derives the key (kept in memory for the run only), encrypts each
 // automatic backup and decrypts a copy for a restore.
 
-import { copiaAhora, send } from '../core';
+import { send } from '../core';
 import { aBase64, azar, cifrar, claveDeFrase, comprimir, deBase64, descifrar, descomprimir } from './cripto';
 import { conectarHost } from './host';
 import { escribirRespaldo } from './restaurar';
@@ -198,11 +198,14 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
   const host = await conectarHost();
   const k = clave;
   if (!host || !k) return false;
-  const archivo = texto !== undefined ? { texto } : copiaAhora();
   const nombre = send('carpeta/nombre', {});
-  if (!archivo || 'error' in nombre) return false;
+  if ('error' in nombre) return false;
   try {
-    const contenido = await ensobrar(k, salClave, archivo.texto, true);
+    // The plain file of this moment, as the host writes its own backups.
+    const momento = send('copias/momento', {});
+    if ('error' in momento) return false;
+    const claro = texto ?? ((await host.invoke('backup_text', momento.ok)) as string);
+    const contenido = await ensobrar(k, salClave, claro, true);
     await host.invokeTexto('folder_write', JSON.stringify({ name: nombre.ok, contents: contenido }));
     const lista = (await host.invoke('folder_list', {})) as string[];
     const viejas = send('copias/podar', { lista, nueva: nombre.ok });

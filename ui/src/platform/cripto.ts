@@ -64,4 +64,30 @@ async function porFlujo(datos: Bytes, flujo: GenericTransformStream): Promise<By
   return new Uint8Array(await new Response(salida).arrayBuffer());
 }
 export const comprimir = (datos: Bytes) => porFlujo(datos, new CompressionStream('gzip'));
-export const descomprimir = (datos: Bytes) => porFlujo(datos, new DecompressionStream('gzip'));
+// The most a copy may hold once inflated: what the host reads of any copy, and
+// about what one text of the page can hold. A small file that inflates past it (made
+// to, or damaged) is refused as it grows, never held whole.
+export const MAXIMO_DESCOMPRIMIDO = 400 * 1024 * 1024;
+
+export async function descomprimir(datos: Bytes, maximo = MAXIMO_DESCOMPRIMIDO): Promise<Bytes> {
+  const lector = new Blob([datos]).stream().pipeThrough(new DecompressionStream('gzip')).getReader();
+  const partes: Uint8Array[] = [];
+  let total = 0;
+  for (;;) {
+    const { done, value } = await lector.read();
+    if (done) break;
+    total += value.length;
+    if (total > maximo) {
+      await lector.cancel();
+      throw new Error('copia demasiado grande');
+    }
+    partes.push(value);
+  }
+  const r = new Uint8Array(total);
+  let p = 0;
+  for (const parte of partes) {
+    r.set(parte, p);
+    p += parte.length;
+  }
+  return r;
+}

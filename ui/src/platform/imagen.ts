@@ -1,5 +1,7 @@
 // Pictures the user chooses: read, decoded by the engine, and redrawn smaller.
 
+import { conectarHost } from './host';
+
 export function leerComoDataUrl(archivo: Blob): Promise<string> {
   return new Promise((ok, mal) => {
     const r = new FileReader();
@@ -55,5 +57,18 @@ export async function reducirLogo(archivo: Blob): Promise<string | null> {
     return png.startsWith('data:image/png') ? png : original;
   } catch {
     return original;
+  }
+}
+
+// In the desktop program a photo is kept by the host, once, and the order stores a
+// reference that the page shows through the app's scheme (core never holds the
+// image's bytes). Without a host, or when the host cannot keep it, the data URL itself.
+export async function guardarFoto(url: string): Promise<string> {
+  const host = url ? await conectarHost() : null;
+  if (!host) return url;
+  try {
+    return (await host.invoke('photo_save', { url })) as string;
+  } catch {
+    return url;
   }
 }

@@ -1,6 +1,7 @@
 // The platform object core calls (core/wasm/bindings.cpp): the store backend and
 // the effects core cannot do itself.
 
+import { send } from '../core';
 import { almacenCambio } from './almacen';
 import { doBackup, scheduleBackup } from './backup';
 import { alerta } from './dialogs';
@@ -22,7 +23,8 @@ export function crearPlataforma(): Plataforma {
     remove: store.remove,
     keys: store.keys,
     scheduleBackup,
-    doBackup: (key, text) => void doBackup(key, text),
+    // A refused write: the backup that holds it, and whether it was written after all.
+    doBackup: (key, text) => void doBackup(key, text).then((hecha) => send('store/copiaDeRechazo', { hecha })),
     // Shown once the call into core that raised it has returned.
     alerta: (mensaje) => void setTimeout(() => alerta(mensaje), 0),
     ahora: () => Date.now(),

@@ -5,7 +5,9 @@ export const ESPERA_PROGRESO_MS = 500;
 
 // What the owner reads for each slow command.
 const ETIQUETAS: Record<string, string> = {
-  backup_write: 'Guardando la copia…',
+  backup_make: 'Guardando la copia…',
+  backup_text: 'Preparando la copia…',
+  export_save: 'Guardando el respaldo…',
   folder_write: 'Guardando la copia…',
   backup_read: 'Leyendo la copia…',
   folder_read: 'Leyendo la copia…',
