@@ -61,8 +61,8 @@ std::string fmt(double n) {
     n = -n;
   }
   if (std::isinf(n)) return out + "Infinity";
-  // From 1e21 up, JavaScript writes the number as it writes any number.
-  if (n >= 1e21) return out + json::numero(n);
+  // From 1e21 up JavaScript would write an exponent ("1e+21"); a figure on a screen
+  // or a receipt is always written out in digits.
   uint64_t c = 0;
   char buf[400];
   if (centavos(n, c)) {
@@ -133,7 +133,7 @@ double leerMonto(std::string_view texto) {
   if (auto coma = t.find(','); coma != std::string::npos) t[coma] = '.';
   const double v = parseFloatJs(t);
   // "Infinity", "1e400": no amount a shop types, and no JSON can keep them.
-  return std::isfinite(v) ? v : 0;
+  return std::isfinite(v) && std::fabs(v) <= kMontoMaximo ? v : 0;
 }
 
 std::string fmt(const rapidjson::Value& n) {
@@ -156,7 +156,37 @@ std::optional<double> numeroDeTexto(std::string_view t) {
 
 double leerDecimal(std::string_view texto) {
   const double v = parseFloatJs(texto);
-  return std::isfinite(v) ? v : 0;
+  return std::isfinite(v) && std::fabs(v) <= kMontoMaximo ? v : 0;
+}
+
+std::optional<std::string> avisoMonto(std::string_view texto, bool conComa, std::string_view moneda) {
+  const std::string t(texto::recortar(texto));
+  auto digito = [&](size_t i) { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+  // A period between digits with exactly three digits after it, then the end, a comma
+  // or another such period: "5.000", "1.234,56", "12.500.000".
+  bool miles = false;
+  for (size_t i = 1; i + 3 < t.size() + 1 && !miles; ++i)
+    miles = t[i] == '.' && digito(i - 1) && digito(i + 1) && digito(i + 2) && digito(i + 3) &&
+            (i + 4 == t.size() || t[i + 4] == ',' || t[i + 4] == '.');
+  const bool comaDecimal = !conComa && !miles && t.find(',') != std::string::npos;
+  if (!miles && !comaDecimal) return std::nullopt;
+  // What the owner meant: periods as thousands (when they are), the comma as decimals.
+  std::string quiso;
+  for (char c : t) {
+    if (c == '.' && miles) continue;
+    quiso += c;
+  }
+  const std::string escribir = conComa ? quiso : [&] {
+    std::string s = quiso;
+    if (auto c = s.find(','); c != std::string::npos) s[c] = '.';
+    return s;
+  }();
+  const double leido = conComa ? leerMonto(t) : leerDecimal(t);
+  const double pensado = leerMonto(quiso);
+  if (leido == pensado) return std::nullopt;
+  const std::string monto = moneda == "Bs" ? "Bs " + fmt(leido) : std::string(moneda) + fmt(leido);
+  if (miles) return "Se leerá como " + monto + ". Si son " + quiso + ", escribe " + escribir + " (sin puntos).";
+  return "Se leerá como " + monto + ". Para decimales usa punto: " + escribir + ".";
 }
 
 double redondearComoFmt(double v) {

@@ -25,14 +25,25 @@ std::string fmt(const rapidjson::Value& n);
 // it allowed, a plain decimal (blanks only: 0); nothing when it is not a number.
 std::optional<double> numeroDeTexto(std::string_view t);
 
+// The largest amount a field takes: past it (or not finite) a typed amount is no
+// amount at all. No workshop charges a trillion, and no screen must show "$1e+308".
+inline constexpr double kMontoMaximo = 1e12;
+
 // How amount fields are read: the first comma becomes a period, then the longest
-// leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none
-// or when it is not finite ("Infinity", "1e400").
+// leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none,
+// when it is not finite ("Infinity", "1e400") or beyond kMontoMaximo ("1e308").
 double leerMonto(std::string_view texto);
 
 // parseFloat's reading, for settings fields that take no comma: the leading decimal
-// number ("12.5 $" -> 12.5, "1,5" -> 1); 0 when none or when it is not finite.
+// number ("12.5 $" -> 12.5, "1,5" -> 1); 0 when none, not finite or beyond kMontoMaximo.
 double leerDecimal(std::string_view texto);
+
+// What an amount field says under itself when its text will not be read as the
+// owner most likely meant: thousands written with a period ("5.000" is 5, not five
+// thousand) or, in a field without the comma rule, decimals written with a comma
+// ("12,5" is 12). Nothing when the reading is what the text shows. `conComa`: the
+// field reads by leerMonto; `moneda`: "$" or "Bs".
+std::optional<std::string> avisoMonto(std::string_view texto, bool conComa, std::string_view moneda);
 // parseInt's reading: a sign and the leading digits ("30 días" -> 30); 0 when none.
 double leerEntero(std::string_view texto);
 

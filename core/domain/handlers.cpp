@@ -85,6 +85,13 @@ void registrarDominio(Registro& r) {
     return Resultado::valor(o + "]");
   });
 
+  // The line under an amount field when the text will not be read as it looks.
+  r.agregar("dinero/aviso", [](const rapidjson::Value& a, App&) {
+    const bool conComa = a.IsObject() && a.HasMember("conComa") && a["conComa"].IsTrue();
+    const auto aviso = avisoMonto(args::texto(a, "texto"), conComa, args::texto(a, "moneda", "$"));
+    return Resultado::valor(aviso ? texto(*aviso) : "null");
+  });
+
   r.agregar("dominio/fzSemaforo", [](const rapidjson::Value& a, App&) {
     auto n = fzSemaforo(args::numero(a, "precio"), args::numero(a, "costo"), args::numero(a, "amarillo", 20),
                         args::numero(a, "verde", 35));

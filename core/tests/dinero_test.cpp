@@ -36,7 +36,7 @@ TEST(Fmt, EjemplosDelNegocio) {
       {-0.001, "-0.00"},  // as toFixed writes it
       {-0.0, "0.00"},
       {std::nan(""), "0.00"},
-      {1e21, "1e+21"},
+      {1e21, "1.000.000.000.000.000.000.000.00"},  // never an exponent on a screen
       {123456789012345678.0, "123.456.789.012.345.680.00"},
       {std::numeric_limits<double>::infinity(), "Infinity"},
   };
@@ -86,8 +86,48 @@ TEST(LeerMonto, ComoSeEscribeEnLosCampos) {
       {"1e400", 0},
       {"-1e400", 0},
       {"∞", 0},
+      // Beyond a trillion: no amount either.
+      {"1e308", 0},
+      {"1000000000000", 1e12},
+      {"1000000000000,01", 0},
+      {"-1e13", 0},
   };
   for (const auto& c : casos) EXPECT_EQ(leerMonto(c.texto), c.v) << c.texto;
+  EXPECT_EQ(leerDecimal("1e308"), 0);
+  EXPECT_EQ(fmt(1e308).find('e'), std::string::npos);
+}
+
+TEST(AvisoMonto, MilesConPuntoYDecimalesConComa) {
+  struct Caso {
+    const char* texto;
+    bool conComa;
+    const char* moneda;
+    const char* aviso;  // nullptr: none
+  };
+  const Caso casos[] = {
+      {"5.000", true, "Bs", "Se leerá como Bs 5.00. Si son 5000, escribe 5000 (sin puntos)."},
+      {"1.234,56", true, "Bs", "Se leerá como Bs 1.23. Si son 1234,56, escribe 1234,56 (sin puntos)."},
+      {"12.500.000", true, "Bs", "Se leerá como Bs 12.50. Si son 12500000, escribe 12500000 (sin puntos)."},
+      {"1.234,56", false, "$", "Se leerá como $1.23. Si son 1234,56, escribe 1234.56 (sin puntos)."},
+      {"12,5", false, "$", "Se leerá como $12.00. Para decimales usa punto: 12.5."},
+      {"0,75", false, "$", "Se leerá como $0.00. Para decimales usa punto: 0.75."},
+      // Read as they look: nothing to say.
+      {"12,5", true, "$", nullptr},
+      {"5000", true, "Bs", nullptr},
+      {"5.5", true, "Bs", nullptr},
+      {"5.00", true, "Bs", nullptr},
+      {"5.0000", true, "Bs", nullptr},
+      {"12,0", false, "$", nullptr},
+      {"", true, "$", nullptr},
+      {".500", true, "$", nullptr},
+  };
+  for (const auto& c : casos) {
+    const auto a = avisoMonto(c.texto, c.conComa, c.moneda);
+    if (c.aviso)
+      EXPECT_EQ(a.value_or("(nada)"), c.aviso) << c.texto;
+    else
+      EXPECT_FALSE(a) << c.texto << ": " << *a;
+  }
 }
 
 TEST(Redondear2, MitadesHaciaArriba) {

@@ -327,6 +327,40 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("reinicio=%s\n",
                 qPrintable(esperarJs(
                     v, "window.__paso ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')")));
+  } else if (nombre == "foto") {
+    // An intake's photo as the page keeps it: handed to the host, which answers the
+    // reference the order stores; shown through the app's scheme; a reference whose
+    // photo is gone shows nothing.
+    std::printf("foto=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      if (window.__foto) return window.__foto;
+      if (window.__pedida || !(window.qt && window.QWebChannel)) return '';
+      window.__pedida = true;
+      const c = document.createElement('canvas');
+      c.width = 40;
+      c.height = 30;
+      const g = c.getContext('2d');
+      g.fillStyle = '#3AA6CE';
+      g.fillRect(0, 0, 40, 30);
+      const url = c.toDataURL('image/jpeg', 0.7);
+      new QWebChannel(qt.webChannelTransport, (canal) => {
+        const b = canal.objects.bridge;
+        b.respuesta.connect((id, trozo) => {
+          if (id !== 'foto-1') return;
+          const ref = JSON.parse(trozo).ok;
+          const ver = (src) => new Promise((r) => {
+            const im = new Image();
+            im.onload = () => r(im.naturalWidth + 'x' + im.naturalHeight);
+            im.onerror = () => r('nada');
+            im.src = src;
+          });
+          Promise.all([ver(ref), ver('vora://app/fotos/' + 'ab'.repeat(32))]).then(([a, b]) => {
+            window.__foto = ref.replace(/[0-9a-f]{64}$/, '<hash>') + ' ' + a + ' ' + b;
+          });
+        });
+        b.pedir('foto-1', 'photo_save', JSON.stringify({ url }));
+      });
+      return '';
+    })())JS")));
   } else if (nombre == "enlaces") {
     // Windows to other schemes, a blank one, a WhatsApp link, and the window sent
     // away without a click; then a page of another vora host asked for the data.
@@ -876,6 +910,11 @@ class HostTest : public QObject {
 
   // Nothing leaves but http and https from a new window; nothing stays open unseen;
   // another vora host gets nothing.
+  void unaFotoSeGuardaAparteYSeVePorElEsquema() {
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "foto"});
+    QVERIFY2(salida.contains("foto=vora://app/fotos/<hash> 40x30 nada\n"), qPrintable(salida));
+  }
+
   void soloSaleLoQueDebeYNadaQuedaAbierto() {
     const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "enlaces"});
     QVERIFY2(salida.contains("paginas=1\n"), qPrintable(salida));

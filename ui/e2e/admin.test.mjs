@@ -146,7 +146,7 @@ test('perfil, logo, negocio, precios y trabajos se guardan al momento', async ()
   await p.getByRole('button', { name: '📱 Servicio técnico' }).click();
   const tarifa = p.getByLabel('Tarifa de mano de obra por hora ($)');
   await tarifa.fill('');
-  assert.equal(await tarifa.inputValue(), '0');
+  assert.equal(await tarifa.inputValue(), ''); // what is typed stays; the store holds 0
   await tarifa.fill('12.');
   assert.equal(await tarifa.inputValue(), '12.');
   await tarifa.pressSequentially('5');

@@ -67,12 +67,21 @@ export function abrirNavegador() {
 // localStorage, seeded from `almacen`). Print, alert and confirm are recorded.
 export async function nuevaPagina(
   navegador,
-  { almacen = {}, locales = {}, sinHost = false, ancho = 1150, alto = 740, copias = {}, reloj = false } = {},
+  {
+    almacen = {},
+    locales = {},
+    sinHost = false,
+    ancho = 1150,
+    alto = 740,
+    copias = {},
+    reloj = false,
+    idioma = 'es-VE',
+  } = {},
 ) {
   const contexto = await navegador.newContext({
     viewport: { width: ancho, height: alto },
     acceptDownloads: true,
-    locale: 'es-VE',
+    locale: idioma,
     timezoneId: 'America/Caracas',
   });
   const pagina = await contexto.newPage();

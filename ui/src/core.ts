@@ -404,6 +404,7 @@ export interface Llamadas {
   'dominio/catalogos': [Record<string, never>, Catalogos];
   'dinero/fmt': [{ valores: unknown[] }, string[]];
   'dinero/leerMonto': [{ textos: string[] }, number[]];
+  'dinero/aviso': [{ texto: string; conComa: boolean; moneda: string }, string | null];
   'dominio/fzSemaforo': [{ precio: number; costo: number; amarillo?: number; verde?: number }, Semaforo | null];
   'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
   'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];

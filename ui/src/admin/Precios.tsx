@@ -3,26 +3,34 @@
 import { useState } from 'preact/hooks';
 import { hecho, send, type VistaAdmin } from '../core';
 import { Icon } from '../shell/Icon';
-import { Campo, inp } from '../shell/widgets';
+import { AvisoMonto, Campo, EntradaNumero, inp } from '../shell/widgets';
 
-// A field that shows the stored number and stores its text's number as it is typed;
-// core says what it shows after each change ("12." stays while typing 12.5).
+// A field that shows the stored number and stores, on every change, its text read
+// by the field's rule (core's). The text stays as typed while the owner types ("12,"
+// is not cut back to "12" under the cursor); the stored number shows once it is left,
+// and the line under it says when the reading is not what the text shows.
 function CampoNumero(props: {
   inicial: string;
-  guardar: (texto: string) => string | null;
+  guardar: (texto: string) => unknown;
   class?: string;
   label?: string;
+  entero?: boolean;
 }) {
-  const [texto, setTexto] = useState<string | null>(null);
+  const [texto, setTexto] = useState('');
   return (
-    <input
-      class={props.class ?? inp}
-      inputMode="decimal"
-      aria-label={props.label}
-      value={texto ?? props.inicial}
-      onInput={(e) => setTexto(props.guardar(e.currentTarget.value))}
-      onBlur={() => setTexto(null)}
-    />
+    <>
+      <EntradaNumero
+        class={props.class ?? inp}
+        aria-label={props.label}
+        valor={props.inicial}
+        onTexto={(t) => {
+          setTexto(t);
+          props.guardar(t);
+        }}
+        alSalir={() => setTexto('')}
+      />
+      {!props.entero && <AvisoMonto texto={texto} conComa={false} />}
+    </>
   );
 }
 
@@ -42,7 +50,12 @@ export function MotorPrecios({ v }: { v: VistaAdmin }) {
       <div class="admin-rejilla">
         {MOTOR.map((m) => (
           <Campo key={m.campo} etiqueta={m.label}>
-            <CampoNumero inicial={v.motor[m.campo]} guardar={guardar(m.campo)} />
+            <CampoNumero
+              inicial={v.motor[m.campo]}
+              guardar={guardar(m.campo)}
+              label={m.label}
+              entero={m.campo === 'garantiaDias'}
+            />
           </Campo>
         ))}
       </div>
@@ -113,6 +126,7 @@ export function TrabajosFrecuentes({ v }: { v: VistaAdmin }) {
           onInput={(e) => setPrecio(e.currentTarget.value)}
           onKeyDown={(e) => e.key === 'Enter' && agregar()}
         />
+        <AvisoMonto texto={precio} conComa={true} />
         <button class="boton-primario" onClick={agregar}>
           Agregar
         </button>

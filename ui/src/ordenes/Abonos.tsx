@@ -5,7 +5,7 @@ import { useState } from 'preact/hooks';
 import { send, ver, type VistaDetalle } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { inp } from '../shell/widgets';
+import { AvisoMonto, inp } from '../shell/widgets';
 import { PayPick } from './PayPick';
 
 export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
@@ -61,6 +61,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
             <option value="BS">Bs bolívares</option>
           </select>
         </div>
+        <AvisoMonto texto={monto} conComa={true} moneda={moneda === 'BS' ? 'Bs' : '$'} />
         <PayPick value={metodo} onChange={setMetodo} />
         <button class="boton-primario" onClick={abonar}>
           Abonar

@@ -2,7 +2,7 @@
 // margin it uses, the sales a profit needs, and the price traffic light's thresholds.
 
 import { send, type VistaMetas } from '../core';
-import { Badge, Card, inp } from '../shell/widgets';
+import { AvisoMonto, Badge, Card, EntradaNumero, inp } from '../shell/widgets';
 
 export function Metas({ m, meta, onMeta }: { m: VistaMetas; meta: string; onMeta: (t: string) => void }) {
   return (
@@ -24,14 +24,11 @@ export function Metas({ m, meta, onMeta }: { m: VistaMetas; meta: string; onMeta
             <span>⚖️ Punto de equilibrio</span>
             <span class="margen-campo">
               Margen
-              <input
+              <EntradaNumero
                 class={inp}
-                type="number"
-                min={0}
-                max={100}
                 aria-label="Margen"
-                value={m.campoMargen}
-                onInput={(e) => send('reportes/margen', { texto: e.currentTarget.value })}
+                valor={m.campoMargen}
+                onTexto={(texto) => send('reportes/margen', { texto })}
               />
               %
             </span>
@@ -61,15 +58,14 @@ export function Metas({ m, meta, onMeta }: { m: VistaMetas; meta: string; onMeta
           <div class="reporte-titulo">💰 ¿Cuánto quieres ganar?</div>
           <label class="campo">
             <span class="lab">Ganancia que quieres al mes ($)</span>
-            <input
+            <EntradaNumero
               class={inp}
-              type="number"
-              min={0}
               placeholder="Ej: 500"
               aria-label="Ganancia que quieres al mes ($)"
-              value={meta}
-              onInput={(e) => onMeta(e.currentTarget.value)}
+              valor={meta}
+              onTexto={onMeta}
             />
+            <AvisoMonto texto={meta} conComa={false} />
           </label>
           {m.meta && (
             <div class="metas-cifras">
@@ -93,26 +89,20 @@ export function Metas({ m, meta, onMeta }: { m: VistaMetas; meta: string; onMeta
           <div class="umbrales">
             <label class="campo">
               <span class="lab">🟡 Amarillo desde</span>
-              <input
+              <EntradaNumero
                 class={inp}
-                type="number"
-                min={0}
-                max={100}
                 aria-label="Amarillo desde"
-                value={m.amarillo}
-                onInput={(e) => send('reportes/umbral', { campo: 'amarillo', texto: e.currentTarget.value })}
+                valor={String(m.amarillo)}
+                onTexto={(texto) => send('reportes/umbral', { campo: 'amarillo', texto })}
               />
             </label>
             <label class="campo">
               <span class="lab">🟢 Verde desde</span>
-              <input
+              <EntradaNumero
                 class={inp}
-                type="number"
-                min={0}
-                max={100}
                 aria-label="Verde desde"
-                value={m.verde}
-                onInput={(e) => send('reportes/umbral', { campo: 'verde', texto: e.currentTarget.value })}
+                valor={String(m.verde)}
+                onTexto={(texto) => send('reportes/umbral', { campo: 'verde', texto })}
               />
             </label>
           </div>

@@ -2,7 +2,8 @@
 
 import type { ComponentChildren, JSX } from 'preact';
 import { createPortal } from 'preact/compat';
-import { useEffect, useRef } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
+import { send } from '../core';
 import { Icon } from './Icon';
 import './widgets.css';
 
@@ -151,8 +152,54 @@ export function MasAlFinal({ onVisible }: { onVisible: () => void }) {
   return <div ref={ref} class="mas-al-final" aria-hidden="true" />;
 }
 
+// A number field that keeps its text exactly as typed while it has the focus (never
+// rewritten under the cursor, whatever the engine's language: a plain text field,
+// not the engine's number field) and shows `valor` once it is left. Core reads the
+// text by the field's own rule.
+export function EntradaNumero({
+  valor,
+  onTexto,
+  alSalir,
+  ...resto
+}: { valor: string; onTexto: (texto: string) => void; alSalir?: () => void; placeholder?: string } & Omit<
+  JSX.HTMLAttributes<HTMLInputElement>,
+  'value' | 'onInput' | 'type' | 'onBlur'
+>) {
+  const [texto, setTexto] = useState<string | null>(null);
+  return (
+    <input
+      {...resto}
+      type="text"
+      inputMode="decimal"
+      value={texto ?? valor}
+      onInput={(e) => {
+        const t = e.currentTarget.value;
+        setTexto(t);
+        onTexto(t);
+      }}
+      onBlur={() => {
+        setTexto(null);
+        alSalir?.();
+      }}
+    />
+  );
+}
+
+// The warning under an amount field whose text will not be read as it looks
+// ("5.000" is 5, "12,5" in a field without the comma rule is 12): core says it.
+export function AvisoMonto({ texto, conComa, moneda = '$' }: { texto: string; conComa: boolean; moneda?: string }) {
+  const r = texto.trim() ? send('dinero/aviso', { texto, conComa, moneda }) : null;
+  if (!r || !('ok' in r) || !r.ok) return null;
+  return (
+    <span class="aviso-monto" role="status">
+      {r.ok}
+    </span>
+  );
+}
+
 // A money field: a label above, the text kept as typed, a prefix drawn inside at
-// the left ("$" unless told). The form reads the number; this field checks nothing.
+// the left ("$" unless told). The form reads the text as a plain decimal number; the
+// line under it says when that reading is not what the text shows.
 export function CostField({
   label,
   value,
@@ -173,15 +220,14 @@ export function CostField({
         </span>
         <input
           class={inp}
-          type="number"
-          min={0}
-          step="any"
+          type="text"
           inputMode="decimal"
           aria-label={label}
           value={value}
           onInput={(e) => onChange(e.currentTarget.value)}
         />
       </span>
+      <AvisoMonto texto={value} conComa={false} />
     </label>
   );
 }
