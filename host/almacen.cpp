@@ -249,20 +249,16 @@ void Almacen::limpiarFotos() {
 }
 
 bool Almacen::escribirClave(const QString& clave, const QByteArray* nuevo, Piezas& piezas) {
-  const QByteArray claveUtf8 = clave.toUtf8();
-  Sentencia quitarTrozo(db_, "DELETE FROM trozos WHERE id = ?1");
-  if (!quitarTrozo) return false;
-  auto quitar = [&](size_t desde, size_t hasta) {
-    for (size_t i = desde; i < hasta; ++i) {
+  if (!nuevo) {
+    Sentencia quitarTrozo(db_, "DELETE FROM trozos WHERE id = ?1");
+    Sentencia quitarClave(db_, "DELETE FROM claves WHERE clave = ?1");
+    if (!quitarTrozo || !quitarClave) return false;
+    for (qint64 id : piezas.ids) {
       sqlite3_stmt* s = quitarTrozo.otraVez();
-      sqlite3_bind_int64(s, 1, piezas.ids[i]);
+      sqlite3_bind_int64(s, 1, id);
       if (sqlite3_step(s) != SQLITE_DONE) return false;
     }
-    return true;
-  };
-  if (!nuevo) {
-    Sentencia quitarClave(db_, "DELETE FROM claves WHERE clave = ?1");
-    if (!quitarClave || !quitar(0, piezas.ids.size())) return false;
+    const QByteArray claveUtf8 = clave.toUtf8();
     enlazarTexto(*quitarClave, 1, claveUtf8);
     if (sqlite3_step(*quitarClave) != SQLITE_DONE) return false;
     piezas = {};
@@ -271,28 +267,44 @@ bool Almacen::escribirClave(const QString& clave, const QByteArray* nuevo, Pieza
   const QByteArray& viejo = valores_.count(clave) && !piezas.ids.empty() ? valores_.at(clave) : QByteArray();
   if (!piezas.ids.empty() && viejo == *nuevo) return true;
   const auto [prefijo, sufijo] = piezas.ids.empty() ? std::pair<qsizetype, qsizetype>{0, 0} : comunes(viejo, *nuevo);
-  const trozos::Plan plan = trozos::planear(piezas.largos, prefijo, sufijo, nuevo->size());
+  return escribirTrozos(
+      clave, prefijo, sufijo, nuevo->size(),
+      [nuevo](qsizetype desde, qsizetype hasta) { return nuevo->mid(desde, hasta - desde); }, piezas);
+}
+
+bool Almacen::escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype sufijo, qsizetype largoNuevo,
+                             const Region& region, Piezas& piezas) {
+  const trozos::Plan plan = trozos::planear(piezas.largos, prefijo, sufijo, largoNuevo);
+  Sentencia quitarTrozo(db_, "DELETE FROM trozos WHERE id = ?1");
   Sentencia poner(db_, "INSERT INTO trozos (texto) VALUES (?1)");
-  if (!poner || !quitar(plan.primero, plan.fin)) return false;
+  Sentencia clave_(db_, "INSERT OR REPLACE INTO claves (clave, trozos) VALUES (?1, ?2)");
+  if (!quitarTrozo || !poner || !clave_) return false;
+  for (size_t i = plan.primero; i < plan.fin; ++i) {
+    sqlite3_stmt* s = quitarTrozo.otraVez();
+    sqlite3_bind_int64(s, 1, piezas.ids[i]);
+    if (sqlite3_step(s) != SQLITE_DONE) return false;
+  }
+  qsizetype total = 0;
+  for (qsizetype largo : plan.nuevos) total += largo;
+  const QByteArray nuevos = region(plan.desde, plan.desde + total);
   std::vector<qint64> ids;
-  qsizetype desde = plan.desde;
+  qsizetype desde = 0;
   for (qsizetype largo : plan.nuevos) {
     sqlite3_stmt* s = poner.otraVez();
-    enlazar(s, 1, QByteArrayView(*nuevo).sliced(desde, largo));
+    enlazar(s, 1, QByteArrayView(nuevos).sliced(desde, largo));
     if (sqlite3_step(s) != SQLITE_DONE) return false;
     ids.push_back(sqlite3_last_insert_rowid(db_));
     desde += largo;
   }
   Piezas r;
-  r.ids.assign(piezas.ids.begin(), piezas.ids.begin() + static_cast<qsizetype>(plan.primero));
-  r.largos.assign(piezas.largos.begin(), piezas.largos.begin() + static_cast<qsizetype>(plan.primero));
+  const auto primero = static_cast<qsizetype>(plan.primero), fin = static_cast<qsizetype>(plan.fin);
+  r.ids.assign(piezas.ids.begin(), piezas.ids.begin() + primero);
+  r.largos.assign(piezas.largos.begin(), piezas.largos.begin() + primero);
   r.ids.insert(r.ids.end(), ids.begin(), ids.end());
   r.largos.insert(r.largos.end(), plan.nuevos.begin(), plan.nuevos.end());
-  r.ids.insert(r.ids.end(), piezas.ids.begin() + static_cast<qsizetype>(plan.fin), piezas.ids.end());
-  r.largos.insert(r.largos.end(), piezas.largos.begin() + static_cast<qsizetype>(plan.fin), piezas.largos.end());
-  Sentencia clave_(db_, "INSERT OR REPLACE INTO claves (clave, trozos) VALUES (?1, ?2)");
-  if (!clave_) return false;
-  const QByteArray empacadas = empacar(r.ids);
+  r.ids.insert(r.ids.end(), piezas.ids.begin() + fin, piezas.ids.end());
+  r.largos.insert(r.largos.end(), piezas.largos.begin() + fin, piezas.largos.end());
+  const QByteArray claveUtf8 = clave.toUtf8(), empacadas = empacar(r.ids);
   enlazarTexto(*clave_, 1, claveUtf8);
   enlazar(*clave_, 2, empacadas);
   if (sqlite3_step(*clave_) != SQLITE_DONE) return false;
@@ -315,10 +327,35 @@ namespace {
 
 // One pass over a batch: each operation's new value, worked out over the batch's
 // earlier ones, and whether it is taken.
-struct Nuevo {
-  std::optional<QByteArray> guardado;  // nullopt: removed
-  std::optional<QByteArray> pagina;    // the page's text, where images make it differ
+// A stretch of a stored text replaced where it stands: a keystroke in a list of
+// megabytes never builds a second copy of the list (on some machines the fresh
+// memory alone costs more than the disk).
+struct Cambio {
+  qsizetype desde = 0, hasta = 0, largoViejo = 0;
+  QByteArray texto;
 };
+struct Nuevo {
+  std::optional<QByteArray> guardado;  // nullopt: removed (unless `cambio`)
+  std::optional<QByteArray> pagina;    // the page's text, where images make it differ
+  std::optional<Cambio> cambio;        // instead of `guardado`: the old text with this stretch replaced
+};
+
+QByteArray conCambio(const QByteArray& viejo, const Cambio& c) {
+  return viejo.left(c.desde) + c.texto + viejo.mid(c.hasta);
+}
+
+// Bytes [a, b) of the old text with the change made, without making all of it.
+QByteArray regionConCambio(const QByteArray& viejo, const Cambio& c, qsizetype a, qsizetype b) {
+  QByteArray r;
+  r.reserve(b - a);
+  const qsizetype finTexto = c.desde + c.texto.size();
+  if (a < c.desde) r.append(viejo.constData() + a, std::min(b, c.desde) - a);
+  const qsizetype t0 = std::max(a, c.desde), t1 = std::min(b, finTexto);
+  if (t0 < t1) r.append(c.texto.constData() + (t0 - c.desde), t1 - t0);
+  const qsizetype o0 = std::max(a, finTexto);
+  if (o0 < b) r.append(viejo.constData() + (o0 - finTexto + c.hasta), b - o0);
+  return r;
+}
 struct Pasada {
   std::vector<bool> hechas;
   std::map<QString, Nuevo> nuevos;
@@ -336,15 +373,27 @@ struct Estado {
 Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limite, bool conTope) {
   Pasada p{std::vector<bool>(static_cast<size_t>(ops.size()), false), {}, {}, {}, ocupado};
   // The text the page holds for a key, and the one stored.
+  // A change made in place earlier in this batch is made whole once another
+  // operation of the batch needs the text.
+  auto enTexto = [&](Nuevo& n, const QString& k) {
+    if (!n.cambio) return;
+    n.guardado = conCambio(e.valores.at(k), *n.cambio);
+    n.cambio.reset();
+  };
   auto pagina = [&](const QString& k) -> std::optional<QByteArray> {
-    if (auto it = p.nuevos.find(k); it != p.nuevos.end())
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) {
+      enTexto(it->second, k);
       return it->second.pagina ? it->second.pagina : it->second.guardado;
+    }
     if (auto it = e.formaPagina.find(k); it != e.formaPagina.end()) return it->second;
     if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
     return std::nullopt;
   };
   auto guardado = [&](const QString& k) -> std::optional<QByteArray> {
-    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) return it->second.guardado;
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) {
+      enTexto(it->second, k);
+      return it->second.guardado;
+    }
     if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
     return std::nullopt;
   };
@@ -370,6 +419,23 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
           hasta > antes->size())
         continue;
       texto = op.value("text").toString().toUtf8();
+      // The common case, a key's one change in the batch, with no images about: in place.
+      if (!p.nuevos.count(clave) && !conPagina(clave) && e.valores.count(clave) && !fotos::puedeTenerFotos(texto)) {
+        const qsizetype largo = antes->size() - (hasta - desde) + texto.size();
+        const qint64 total = p.ocupado - antes->size() + largo;
+        Cambio c{desde, hasta, antes->size(), std::move(texto)};
+        if (conTope && total > limite && total > p.ocupado) {
+          p.rechazados[clave] = conCambio(*antes, c);
+          continue;
+        }
+        p.ocupado = total;
+        p.rechazados.erase(clave);
+        Nuevo n;
+        n.cambio = std::move(c);
+        p.nuevos[clave] = std::move(n);
+        p.hechas[static_cast<size_t>(i)] = true;
+        continue;
+      }
       despues = antes->left(desde) + texto + antes->mid(hasta);
     } else if (tipo != "del") {
       continue;
@@ -432,7 +498,15 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
     fallo = !guardarFotoEnTransaccion(it->first, it->second);
   for (auto it = p.nuevos.begin(); it != p.nuevos.end() && !fallo; ++it) {
     Piezas pz = piezas_.count(it->first) ? piezas_.at(it->first) : Piezas{};
-    fallo = !escribirClave(it->first, it->second.guardado ? &*it->second.guardado : nullptr, pz);
+    if (const auto& c = it->second.cambio) {
+      const QByteArray& viejo = valores_.at(it->first);
+      const qsizetype largo = c->largoViejo - (c->hasta - c->desde) + c->texto.size();
+      fallo = !escribirTrozos(
+          it->first, c->desde, c->largoViejo - c->hasta, largo,
+          [&viejo, &c](qsizetype a, qsizetype b) { return regionConCambio(viejo, *c, a, b); }, pz);
+    } else {
+      fallo = !escribirClave(it->first, it->second.guardado ? &*it->second.guardado : nullptr, pz);
+    }
     piezas[it->first] = std::move(pz);
   }
   if (fallo || !ejecutar("COMMIT")) {
@@ -442,7 +516,11 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
     for (qsizetype i = 0; i < ops.size(); ++i) {
       const QJsonObject op = ops[i].toObject();
       const QString clave = op.value("key").toString();
-      if (auto it = p.nuevos.find(clave); it != p.nuevos.end() && it->second.guardado)
+      const auto it = p.nuevos.find(clave);
+      if (it == p.nuevos.end()) continue;
+      if (it->second.cambio)
+        rechazados_[clave] = conCambio(valores_.at(clave), *it->second.cambio);
+      else if (it->second.guardado)
         rechazados_[clave] = it->second.pagina ? *it->second.pagina : *it->second.guardado;
     }
     return ninguna;
@@ -453,7 +531,11 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
       formaPagina_[k] = std::move(*n.pagina);
     else
       formaPagina_.erase(k);
-    if (n.guardado) {
+    if (n.cambio) {
+      // Where it stands (a copy only while a backup still reads the old text).
+      valores_[k].replace(n.cambio->desde, n.cambio->hasta - n.cambio->desde, n.cambio->texto);
+      piezas_[k] = std::move(piezas[k]);
+    } else if (n.guardado) {
       valores_[k] = std::move(*n.guardado);
       piezas_[k] = std::move(piezas[k]);
     } else {

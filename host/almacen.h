@@ -82,6 +82,12 @@ class Almacen {
   bool cargar(QString* error);
   // Writes a key's new text over its old pieces; inside a transaction.
   bool escribirClave(const QString& clave, const QByteArray* nuevo, Piezas& piezas);
+  // The bytes [desde, hasta) of a key's new text, wherever they come from.
+  using Region = std::function<QByteArray(qsizetype desde, qsizetype hasta)>;
+  // Rewrites the pieces of a change that keeps the first `prefijo` and the last
+  // `sufijo` bytes of the old text: only the pieces it touches.
+  bool escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype sufijo, qsizetype largoNuevo,
+                      const Region& region, Piezas& piezas);
   bool guardarFotoEnTransaccion(const QByteArray& hash, const QByteArray& url);
   void limpiarFotos();
 

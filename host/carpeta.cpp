@@ -92,6 +92,8 @@ Respuesta CarpetaCifrada::fijar(const QString& sal, const QString& verificador) 
 }
 
 Respuesta CarpetaCifrada::olvidar() {
+  claveDeLaSesion_.fill('\0');
+  claveDeLaSesion_.clear();
   auto a = ajustesDelPrograma();
   a->remove("carpetaCifrada");
   a->sync();
@@ -137,6 +139,17 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
     return c.fijar(a.value("sal").toString(), a.value("verificador").toString());
   });
   p.registrar("folder_forget", [&c](const QJsonObject&) { return c.olvidar(); });
+  p.registrar("folder_key_keep", [&c](const QJsonObject& a) {
+    const QByteArray clave = QByteArray::fromBase64(a.value("clave").toString().toLatin1());
+    if (clave.size() != 32 || c.carpeta().isEmpty()) return Respuesta::falla("clave invalida");
+    c.guardarClave(clave);
+    return Respuesta::exito();
+  });
+  p.registrar("folder_key_get", [&c](const QJsonObject&) {
+    const QByteArray clave = c.claveGuardada();
+    if (clave.isEmpty() || c.carpeta().isEmpty()) return Respuesta::exito();
+    return Respuesta::exito(QString::fromLatin1(clave.toBase64()));
+  });
   // The copies themselves are written and read on the worker thread.
   p.registrarLento("folder_write", [&c](const QJsonObject& a) -> Trabajo {
     return [&c, nombre = a.value("name").toString(), contenido = a.value("contents").toString()] {

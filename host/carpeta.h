@@ -30,8 +30,16 @@ class CarpetaCifrada {
   // The folder the settings name (empty when none is chosen).
   QString carpeta() const;
 
+  // The copies' key for this run, handed over by the page once the owner typed the
+  // passphrase: a reload of the page (an import, a restore) asks for it again here
+  // instead of the owner. Memory only: never written, never logged; gone with the
+  // folder or the program.
+  void guardarClave(const QByteArray& clave) { claveDeLaSesion_ = clave; }
+  QByteArray claveGuardada() const { return claveDeLaSesion_; }
+
  private:
   QString pendiente_;
+  QByteArray claveDeLaSesion_;
 };
 
 void registrarCarpeta(Puente& puente, CarpetaCifrada& carpeta, QWidget* ventana);

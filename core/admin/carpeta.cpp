@@ -48,8 +48,12 @@ std::string vistaCarpeta(const EstadoCarpeta& e) {
     o += ",\"texto\":" + texto(
                              "Escribe la contraseña de las copias para seguir copiando en esta carpeta. "
                              "Se pide una vez cada vez que abres el programa.");
+  // A folder that is not there holds no copies that can be seen: said as missing,
+  // never as empty.
   o += ",\"ultima\":" + texto(e.ultima ? "Última copia: " + haceCuanto(*e.ultima, e.ahora) + "."
-                                       : std::string("Todavía no hay copias en esta carpeta."));
+                              : !e.disponible
+                                  ? "No encuentro la carpeta " + *e.carpeta + ". ¿Está conectada la memoria USB?"
+                                  : std::string("Todavía no hay copias en esta carpeta."));
   o += ",\"aviso\":";
   o += e.disponible ? "null"
                     : texto(

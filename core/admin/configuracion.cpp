@@ -33,7 +33,7 @@ bool decimalEnCurso(std::string_view t) {
 }  // namespace
 
 std::string textoCampo(std::string_view tecleado, double guardado) {
-  if (decimalEnCurso(tecleado) && leerDecimal(tecleado) == guardado) return std::string(tecleado);
+  if (decimalEnCurso(tecleado) && parseFloatJs(tecleado) == guardado) return std::string(tecleado);
   return json::numero(guardado);
 }
 

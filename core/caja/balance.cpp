@@ -37,7 +37,7 @@ Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde) {
   for (size_t k = 0; k < PAY.size(); ++k)
     if (porClave[k] != 0) f.porMetodo.emplace_back(PAY[k].name, porClave[k]);
   for (const auto& g : gastos) {
-    const double monto = g.monto.value_or(0);
+    const double monto = montoDe(g);
     if (g.ts.value_or(0) >= desde && std::isfinite(monto)) f.gastos += monto;
   }
   f.neta = f.totMO + (f.totRep - f.costoRep) - f.gastos;

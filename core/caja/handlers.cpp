@@ -44,9 +44,7 @@ std::string filaGasto(const Gasto& g) {
     o.nulo("icono").txt("emoji", "💸");
     nombre = metodo;
   }
-  return o.txt("linea", tiempo::dia2Mes(g.ts.value_or(0)) + " · " + nombre)
-      .txt("monto", "-$" + fmt(g.monto.value_or(0)))
-      .fin();
+  return o.txt("linea", tiempo::dia2Mes(g.ts.value_or(0)) + " · " + nombre).txt("monto", "-$" + fmt(montoDe(g))).fin();
 }
 
 std::string vistaGastos(App& app, const rapidjson::Value& a) {
@@ -57,17 +55,17 @@ std::string vistaGastos(App& app, const rapidjson::Value& a) {
   double totalFijos = 0;
   Lista filasFijos;
   for (const auto& f : fs) {
-    totalFijos += f.monto.value_or(0);
+    totalFijos += montoDe(f);
     filasFijos.raw(Objeto()
                        .num("id", f.id.value_or(0))
                        .txt("desc", f.desc.value_or(""))
-                       .txt("linea", "$" + fmt(f.monto.value_or(0)) + " cada mes")
+                       .txt("linea", "$" + fmt(montoDe(f)) + " cada mes")
                        .si("registrado", caja::registradoEn(f, gastos, mes))
                        .fin());
   }
   const auto pendientes = caja::pendientes(fs, gastos, mes);
   double sumaPendientes = 0;
-  for (size_t i : pendientes) sumaPendientes += fs[i].monto.value_or(0);
+  for (size_t i : pendientes) sumaPendientes += montoDe(fs[i]);
   Objeto fijosVista;
   fijosVista.txtONulo("total", fs.empty() ? "" : "Total: $" + fmt(totalFijos) + "/mes")
       .raw("filas", filasFijos.fin())
@@ -79,7 +77,7 @@ std::string vistaGastos(App& app, const rapidjson::Value& a) {
   double totalMes = 0;
   Lista filasMes;
   for (size_t i : caja::delMes(gastos, tiempo::inicioMes(ahora))) {
-    totalMes += gastos[i].monto.value_or(0);
+    totalMes += montoDe(gastos[i]);
     filasMes.raw(filaGasto(gastos[i]));
   }
   return Objeto()
@@ -129,8 +127,19 @@ std::string resumen(const caja::Figuras& f, std::string_view periodo) {
       .fin();
 }
 
+// The period's name with its date ("Hoy, 16/12/2026", "Diciembre 2026"), and a key
+// that changes when the period does: the screen follows the clock past midnight.
+std::string fechaDelPeriodo(double desde, std::string_view periodo) {
+  if (periodo == "hoy") return "Hoy, " + tiempo::fechaCorta(desde);
+  const tiempo::Fecha d = tiempo::local(desde);
+  std::string mes = tiempo::mesLargo(d.mes);
+  mes[0] = static_cast<char>(mes[0] - 'a' + 'A');
+  return mes + " " + std::to_string(d.anio);
+}
+
 std::string vistaBalance(App& app, std::string_view periodo) {
-  const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), inicioDe(app, periodo));
+  const double desde = inicioDe(app, periodo);
+  const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde);
   Lista metodos;
   for (const auto& [nombre, monto] : f.porMetodo)
     metodos.raw(Objeto().txt("name", nombre).txt("monto", "$" + fmt(monto)).fin());
@@ -143,7 +152,7 @@ std::string vistaBalance(App& app, std::string_view periodo) {
       .txt("gananciaRep", "$" + fmt(f.totRep - f.costoRep))
       .txt("gastos", "− $" + fmt(f.gastos))
       .txt("neta", "$" + fmt(f.neta))
-      .si("netaNegativa", f.neta < 0)
+      .si("netaNegativa", redondearComoFmt(f.neta) < 0)
       .num("pctMO", f.pctMO)
       .num("pctRep", f.pctRep)
       .txt("leyendaMO", "🔧 Mano de obra " + pctMO + "%")
@@ -153,6 +162,8 @@ std::string vistaBalance(App& app, std::string_view periodo) {
       .txt("pendiente", "$" + fmt(f.pendiente))
       .num("enCurso", f.enCurso)
       .raw("resumen", resumen(f, periodo))
+      .txt("fecha", fechaDelPeriodo(desde, periodo))
+      .num("desde", desde)
       .fin();
 }
 
@@ -276,6 +287,10 @@ void registrarCaja(Registro& r) {
   // Whether today's closing is stored, read when the screen opens.
   r.agregar("balance/abrir", [](const rapidjson::Value&, App& app) {
     return Resultado::valor(caja::hayCierreDelDia(app.store().raw(claves::kCierres), app.ahora()) ? "true" : "false");
+  });
+  // The first moment of the period as of now: the screen compares it with what it shows.
+  r.agregar("balance/desde", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(json::numero(inicioDe(app, args::texto(a, "periodo"))));
   });
   r.agregar("balance/vista", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(vistaBalance(app, args::texto(a, "periodo")));

@@ -3,11 +3,13 @@
 #include "app/app.h"
 #include "app/args.h"
 #include "app/registro.h"
+#include "caja/balance.h"
 #include "documentos/recibos.h"
 #include "documentos/whatsapp.h"
 #include "json/json.h"
 #include "json/objeto.h"
 #include "ordenes/lista.h"
+#include "time/calendario.h"
 
 namespace vora {
 
@@ -28,6 +30,7 @@ documentos::ResumenCierre resumen(const rapidjson::Value& a) {
   r.gastos = args::numero(a, "gastos");
   r.neta = args::numero(a, "neta");
   r.cobrado = args::numero(a, "cobrado");
+  r.desde = args::numero(a, "desde");
   if (a.IsObject() && a.HasMember("porMetodo") && a["porMetodo"].IsArray())
     for (const auto& m : a["porMetodo"].GetArray())
       r.porMetodo.emplace_back(args::texto(m, "name"), args::numero(m, "monto"));
@@ -61,8 +64,30 @@ void registrarDocumentos(Registro& r) {
     return Resultado::valor(documentos::aJson(
         documentos::ReciboEntrega(*o, app.perfil.valor(), app.bcv(), app.cfg.valor().garantia(), app.ahora())));
   });
+  // The closing's paper. Asked for by period ("hoy" or "mes"), its figures are those
+  // of this very moment: a page left open past midnight never prints yesterday's
+  // figures as today's. It names its day and the moment it was printed.
   r.agregar("documentos/reciboCierre", [](const rapidjson::Value& a, App& app) {
-    return Resultado::valor(documentos::aJson(documentos::ReciboCierreTaller(resumen(a), app.perfil.valor())));
+    const double ahora = app.ahora();
+    const std::string periodo = args::texto(a, "periodo");
+    documentos::ResumenCierre c;
+    if (periodo == "hoy" || periodo == "mes") {
+      c.periodo = periodo == "hoy" ? "Hoy" : "Este mes";
+      c.desde = periodo == "hoy" ? tiempo::inicioDia(ahora) : tiempo::inicioMes(ahora);
+      const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), c.desde);
+      c.entregas = f.entregas;
+      c.totMO = f.totMO;
+      c.totRep = f.totRep;
+      c.costoRep = f.costoRep;
+      c.gastos = f.gastos;
+      c.neta = f.neta;
+      c.cobrado = f.cobrado;
+      for (const auto& [nombre, monto] : f.porMetodo) c.porMetodo.emplace_back(std::string(nombre), monto);
+    } else {
+      c = resumen(a);
+    }
+    c.impreso = ahora;
+    return Resultado::valor(documentos::aJson(documentos::ReciboCierreTaller(c, app.perfil.valor())));
   });
 }
 

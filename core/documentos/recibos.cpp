@@ -105,9 +105,18 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
 Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
   Recibo r = marco(perfil, "Cierre · " + c.periodo, "Documento interno del taller.");
   Bloque datos;
-  datos.filas = {fila("Órdenes entregadas", json::numero(c.entregas)), fila("Mano de obra", dinero(c.totMO)),
-                 fila("Repuestos (venta)", dinero(c.totRep)), fila("Costo de repuestos", "− $" + fmt(c.costoRep)),
-                 fila("Gastos del período", "− $" + fmt(c.gastos))};
+  if (c.desde > 0) {
+    const tiempo::Fecha d = tiempo::local(c.desde);
+    datos.filas.push_back(c.periodo == "Hoy"
+                              ? fila("Día", tiempo::fechaCorta(c.desde))
+                              : fila("Mes", std::string(tiempo::mesLargo(d.mes)) + " " + std::to_string(d.anio)));
+  }
+  if (c.impreso > 0)
+    datos.filas.push_back(fila("Impreso", tiempo::fechaCorta(c.impreso) + " " + tiempo::hora(c.impreso)));
+  datos.filas.insert(datos.filas.end(),
+                     {fila("Órdenes entregadas", json::numero(c.entregas)), fila("Mano de obra", dinero(c.totMO)),
+                      fila("Repuestos (venta)", dinero(c.totRep)), fila("Costo de repuestos", "− $" + fmt(c.costoRep)),
+                      fila("Gastos del período", "− $" + fmt(c.gastos))});
   r.bloques.push_back(std::move(datos));
   Bloque neta{Regla::Solida, 5, 4, 12, {}, {fila("GANANCIA NETA", dinero(c.neta), true, true)}};
   r.bloques.push_back(std::move(neta));

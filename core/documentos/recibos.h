@@ -40,6 +40,10 @@ struct Recibo {
 // The closing summary printed by the daily closing.
 struct ResumenCierre {
   std::string periodo;
+  // The period's first moment and the moment of printing (0: not given): the paper
+  // names its day and when it was printed, so a closing kept in a drawer means
+  // something the next day.
+  double desde = 0, impreso = 0;
   double entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
   std::vector<std::pair<std::string, double>> porMetodo;
 };

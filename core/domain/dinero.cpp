@@ -66,6 +66,8 @@ std::string fmt(double n) {
   uint64_t c = 0;
   char buf[400];
   if (centavos(n, c)) {
+    // A figure that rounds to nothing has no sign: never "-0.00".
+    if (c == 0) out.clear();
     std::snprintf(buf, sizeof buf, "%llu", static_cast<unsigned long long>(c / 100));
     agruparMiles(buf, out);
     out += '.';
@@ -92,7 +94,8 @@ size_t saltarBlancos(std::string_view t, size_t p) {
   return p;
 }
 
-// parseFloat: the longest leading decimal literal after blanks; NaN when none.
+}  // namespace
+
 double parseFloatJs(std::string_view t) {
   size_t p = saltarBlancos(t, 0);
   const size_t inicio = p;
@@ -126,8 +129,6 @@ double parseFloatJs(std::string_view t) {
   return v;
 }
 
-}  // namespace
-
 double leerMonto(std::string_view texto) {
   std::string t(texto);
   if (auto coma = t.find(','); coma != std::string::npos) t[coma] = '.';
@@ -158,6 +159,25 @@ double leerDecimal(std::string_view texto) {
   const double v = parseFloatJs(texto);
   return std::isfinite(v) && std::fabs(v) <= kMontoMaximo ? v : 0;
 }
+
+namespace {
+
+double montoDeMiembro(const std::optional<double>& monto, const json::Forma& forma) {
+  if (monto) return *monto;
+  // A text kept as it came (a member of another kind): the number it holds.
+  for (const auto& e : forma.extra) {
+    if (e.nombre != "monto") continue;
+    const auto doc = json::parse(e.texto);
+    if (doc && doc->IsString())
+      return numeroDeTexto(std::string_view(doc->GetString(), doc->GetStringLength())).value_or(0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+double montoDe(const Gasto& g) { return montoDeMiembro(g.monto, g.forma); }
+double montoDe(const GastoFijo& f) { return montoDeMiembro(f.monto, f.forma); }
 
 std::optional<std::string> avisoMonto(std::string_view texto, bool conComa, std::string_view moneda) {
   const std::string t(texto::recortar(texto));

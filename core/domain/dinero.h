@@ -47,6 +47,14 @@ std::optional<std::string> avisoMonto(std::string_view texto, bool conComa, std:
 // parseInt's reading: a sign and the leading digits ("30 días" -> 30); 0 when none.
 double leerEntero(std::string_view texto);
 
+// parseFloat as the page's JavaScript reads: the leading decimal number, NaN when none.
+double parseFloatJs(std::string_view t);
+
+// An expense's amount as a number: its number, or the number a text holds ("2.5"
+// counts as 2.5, as the page's Number() reads it); 0 when it holds none.
+double montoDe(const Gasto& g);
+double montoDe(const GastoFijo& f);
+
 // The two-decimal value fmt shows for v, as a number (36.456 -> 36.46).
 double redondearComoFmt(double v);
 

@@ -25,8 +25,9 @@ bool empiezaConNumero(std::string_view t) {
 
 std::optional<double> leerMargen(std::string_view t) {
   if (!empiezaConNumero(t)) return std::nullopt;
-  const double m = leerDecimal(t);
-  return std::isfinite(m) ? std::optional<double>(m) : std::nullopt;
+  // "1e400" is no margin, as "Infinity" is: the default margin applies, never 0 %.
+  const double m = parseFloatJs(t);
+  return std::isfinite(m) && std::fabs(m) <= kMontoMaximo ? std::optional<double>(m) : std::nullopt;
 }
 
 std::optional<Repuesto> leerNuevo(const FormRepuesto& f, double ahora) {

@@ -506,4 +506,30 @@ std::string escribir(const rapidjson::Value& v) {
   return t;
 }
 
+std::string decimalPlano(double value) {
+  std::string t = numero(value);
+  const size_t e = t.find('e');
+  if (e == std::string::npos) return t;
+  const bool negativo = t[0] == '-';
+  std::string digitos;
+  int punto = -1;  // digits before the decimal point in the mantissa
+  for (size_t i = negativo ? 1 : 0; i < e; ++i) {
+    if (t[i] == '.')
+      punto = static_cast<int>(digitos.size());
+    else
+      digitos += t[i];
+  }
+  if (punto < 0) punto = static_cast<int>(digitos.size());
+  punto += std::stoi(t.substr(e + 1));
+  std::string r = negativo ? "-" : "";
+  if (punto <= 0) {
+    r += "0." + std::string(static_cast<size_t>(-punto), '0') + digitos;
+  } else if (static_cast<size_t>(punto) >= digitos.size()) {
+    r += digitos + std::string(static_cast<size_t>(punto) - digitos.size(), '0');
+  } else {
+    r += digitos.substr(0, static_cast<size_t>(punto)) + "." + digitos.substr(static_cast<size_t>(punto));
+  }
+  return r;
+}
+
 }  // namespace vora::json

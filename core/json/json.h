@@ -22,6 +22,9 @@ std::optional<rapidjson::Document> parseInsitu(std::string& buffer);
 // ECMAScript Number::toString of a double: "13", "18.9", "1e+21", "0.30000000000000004".
 // NaN and the infinities give "null", as JSON.stringify writes them.
 std::string numero(double value);
+// The same shortest digits written out in plain decimal form, never with an
+// exponent: 1e21 is "1000000000000000000000", -3.55e-15 is "-0.00000000000000355".
+std::string decimalPlano(double value);
 void numero(double value, Salida& out);
 
 // A text as a JSON string literal, quotes included, escaped as JSON.stringify escapes it.

@@ -109,7 +109,7 @@ std::string graficoNeta(const std::vector<Mes>& meses) {
   for (size_t i = 0; i < meses.size(); ++i) {
     const Mes& m = meses[i];
     const double x = a.izq + (static_cast<double>(i) + 0.5) * ranura - bw / 2;
-    const bool ganancia = m.neta >= 0;
+    const bool ganancia = redondearComoFmt(m.neta) >= 0;
     const double h = std::max(2.0, std::fabs(y(m.neta) - cero));
     const double arriba = ganancia ? cero - h : cero;
     const bool actual = i + 1 == meses.size();

@@ -73,7 +73,8 @@ std::string destino(const reportes::Mes& c, double margen) {
              "Aún no hay ventas entregadas este mes. Cuando entregues órdenes verás aquí a dónde va cada dólar.")
         .fin();
   }
-  if (c.neta < 0)
+  // A loss is a loss in cents: -0.000000000000003 is no loss.
+  if (redondearComoFmt(c.neta) < 0)
     return o.txt("forma", "perdida")
         .txt("mensaje", "Este mes los gastos superaron la ganancia. Revisa el flujo de caja arriba.")
         .fin();

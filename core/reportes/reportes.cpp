@@ -53,7 +53,10 @@ std::vector<Mes> ventana(const Ordenes& ordenes, const Gastos& gastos, double ah
     if (o.estado.value_or("") == "entregado") {
       const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : o.ts.value_or(0);
       if (Mes* m = cual(cuando)) {
-        m->ventas += moTotal(o) + repTotal(o);
+        // Summed apart and added at the end, as the figure is defined: (10+10)+(18.9+30.8)
+        // is 69.7, where order by order it would be 69.69999999999999.
+        m->mo += moTotal(o);
+        m->rep += repTotal(o);
         m->costo += repCosto(o);
         m->count++;
       }
@@ -65,11 +68,14 @@ std::vector<Mes> ventana(const Ordenes& ordenes, const Gastos& gastos, double ah
     }
   }
   for (const auto& g : gastos) {
-    const double monto = g.monto.value_or(0);
+    const double monto = montoDe(g);
     if (!std::isfinite(monto)) continue;
     if (Mes* m = cual(g.ts.value_or(0))) m->salio += monto;
   }
-  for (auto& m : meses) m.neta = m.ventas - m.costo - m.salio;
+  for (auto& m : meses) {
+    m.ventas = m.mo + m.rep;
+    m.neta = m.ventas - m.costo - m.salio;
+  }
   return meses;
 }
 
@@ -131,8 +137,8 @@ std::string nombreCsv(int R) { return "VORA-taller-reportes-" + std::to_string(R
 std::string csv(const std::vector<Mes>& meses) {
   std::string o = "Mes,Ventas USD,Costo repuestos USD,Gastos USD,Ganancia neta USD,Entro (cobrado) USD";
   for (const auto& m : meses)
-    o += "\n" + m.label + "," + json::numero(m.ventas) + "," + json::numero(m.costo) + "," + json::numero(m.salio) +
-         "," + json::numero(m.neta) + "," + json::numero(m.entro);
+    o += "\n" + m.label + "," + json::decimalPlano(m.ventas) + "," + json::decimalPlano(m.costo) + "," +
+         json::decimalPlano(m.salio) + "," + json::decimalPlano(m.neta) + "," + json::decimalPlano(m.entro);
   return o;
 }
 

@@ -20,6 +20,7 @@ struct Mes {
   std::string label;
   double inicio = 0, fin = 0;
   double ventas = 0, costo = 0, entro = 0, salio = 0, neta = 0;
+  double mo = 0, rep = 0;  // the month's labour and parts, each summed on its own
   int count = 0;
 };
 

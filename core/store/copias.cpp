@@ -242,6 +242,59 @@ std::string loteDe(const Claves& plan) {
   return o + "]";
 }
 
+namespace {
+
+// "1.234": whole numbers with the thousands as the screens write them.
+std::string miles(size_t n) {
+  std::string d = std::to_string(n), r;
+  for (size_t i = 0; i < d.size(); ++i) {
+    if (i && (d.size() - i) % 3 == 0) r += '.';
+    r += d[i];
+  }
+  return r;
+}
+
+std::string ordenes(size_t n) { return n == 1 ? "1 orden" : miles(n) + " órdenes"; }
+
+// Milliseconds of a UTC date and time (the proleptic Gregorian calendar), with no
+// help from the system: timegm is not everywhere.
+double msUtc(int a, int m, int d, int h, int mi, int s) {
+  a -= m <= 2;
+  const int era = (a >= 0 ? a : a - 399) / 400;
+  const int anioEra = a - era * 400;
+  const int diaAnio = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int diaEra = anioEra * 365 + anioEra / 4 - anioEra / 100 + diaAnio;
+  const double dias = static_cast<double>(era) * 146097 + diaEra - 719468;
+  return ((dias * 24 + h) * 60 + mi) * 60000.0 + s * 1000.0;
+}
+
+}  // namespace
+
+std::optional<std::string> preguntaRestaurar(std::string_view texto, size_t ordenesAhora) {
+  const auto doc = json::parse(texto);
+  if (!doc || !doc->IsObject() || !doc->HasMember("data") || !(*doc)["data"].IsObject()) return std::nullopt;
+  size_t vienen = 0;
+  const auto& data = (*doc)["data"];
+  if (auto it = data.FindMember(claves::kOrdenes); it != data.MemberEnd() && it->value.IsString())
+    if (const auto lista = json::parse(std::string_view(it->value.GetString(), it->value.GetStringLength()));
+        lista && lista->IsArray())
+      vienen = lista->Size();
+  // The file's moment: "ts" of an automatic backup, "fecha" (ISO, UTC) of an export.
+  std::string fecha;
+  if (auto ts = doc->FindMember("ts"); ts != doc->MemberEnd() && ts->value.IsNumber() && ts->value.GetDouble() > 0) {
+    fecha = tiempo::fechaCorta(ts->value.GetDouble());
+  } else if (auto f = doc->FindMember("fecha"); f != doc->MemberEnd() && f->value.IsString()) {
+    const std::string iso = f->value.GetString();
+    int a = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
+    if (std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%d", &a, &m, &d, &h, &mi, &s) == 6)
+      fecha = tiempo::fechaCorta(msUtc(a, m, d, h, mi, s));
+  }
+  std::string q = "¿Restaurar este archivo? Se reemplazarán " + ordenes(ordenesAhora) + " por " +
+                  (vienen == 1 ? "la 1" : "las " + miles(vienen)) + " del archivo";
+  if (!fecha.empty()) q += " del " + fecha;
+  return q + ", y la app se recarga.";
+}
+
 std::string fechaIsoUtc(double ms) {
   const double s = std::floor(ms / 1000);
   const std::tm u = tiempo::partesUtc(static_cast<std::time_t>(s));

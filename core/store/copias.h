@@ -69,6 +69,11 @@ bool aplicar(Store& store, const Claves& plan);
 // The plan as one batch for the host's store ([{"key","op":"set","text"}, …]).
 std::string loteDe(const Claves& plan);
 
+// The question before a file replaces everything: how many orders go and how many
+// come, and the file's date ("Se reemplazarán 1.234 órdenes por las 1.180 del
+// archivo del 12/12/2026."). Nothing when the file is no backup or export.
+std::optional<std::string> preguntaRestaurar(std::string_view texto, size_t ordenesAhora);
+
 // The manual export: two-space indented, with the UTC moment in ISO form.
 std::string textoExportacion(const Claves& datos, double ms);
 std::string nombreExportacion(double ms);

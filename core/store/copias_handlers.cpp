@@ -87,6 +87,12 @@ void registrarCopias(Registro& r) {
                             ",\"fecha\":" + texto(copias::fechaIsoUtc(ahora)) + "}");
   });
 
+  // Asked before a file replaces all data.
+  r.agregar("copias/pregunta", [](const rapidjson::Value& a, App& app) {
+    const auto q = copias::preguntaRestaurar(args::texto(a, "texto"), app.ordenes.valor().size());
+    return Resultado::valor(q ? texto(*q) : "null");
+  });
+
   r.agregar("copias/exportar", [](const rapidjson::Value&, App& app) {
     const double ahora = app.store().platform().ahora();
     return Resultado::valor(

@@ -289,6 +289,12 @@ TEST(Carpeta, EstadosDeLaTarjeta) {
   EXPECT_NE(v.find(R"("forma":"activa")"), std::string::npos);
   EXPECT_NE(v.find("Última copia: hace 3 min."), std::string::npos);
   EXPECT_NE(v.find("se desconectó el pendrive"), std::string::npos);
+  // Moved away or unplugged: its copies cannot be seen, and it is named as missing, never as empty.
+  e.ultima.reset();
+  v = admin::vistaCarpeta(e);
+  EXPECT_NE(v.find("No encuentro la carpeta /media/pendrive/copias. ¿Está conectada la memoria USB?"),
+            std::string::npos);
+  EXPECT_EQ(v.find("Todavía no hay copias"), std::string::npos);
 }
 
 }  // namespace

@@ -148,6 +148,26 @@ TEST_F(Caja, BalanceDelDiaYDelMes) {
   EXPECT_STREQ(mes["gastos"].GetString(), "− $14.00");
   EXPECT_STREQ(mes["pendiente"].GetString(), hoy["pendiente"].GetString());
   EXPECT_STREQ(mes["resumen"]["periodo"].GetString(), "Este mes");
+  EXPECT_STREQ(hoy["fecha"].GetString(), "Hoy, 15/12/2026");
+  EXPECT_STREQ(mes["fecha"].GetString(), "Diciembre 2026");
+}
+
+// Printed a minute past midnight from a screen opened the day before: the paper holds
+// the new day's figures, names that day and the moment it was printed.
+TEST_F(Caja, ElCierreImpresoEsDelDiaEnQueSeImprime) {
+  mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","mo":[{"precio":40}]}])";
+  abrir();
+  pf.reloj = desdeLocal(2026, 12, 15, 23, 59);
+  auto antes = ok("balance/vista", R"({"periodo":"hoy"})");
+  EXPECT_STREQ(antes["neta"].GetString(), "$40.00");
+  pf.reloj = desdeLocal(2026, 12, 16, 0, 0, 39);
+  EXPECT_NE(ok("balance/desde", R"({"periodo":"hoy"})").GetDouble(), antes["desde"].GetDouble());
+  auto r = ok("documentos/reciboCierre", R"({"periodo":"hoy"})");
+  std::string filas;
+  for (const auto& f : r["bloques"][0]["filas"].GetArray())
+    filas += std::string(f["label"].GetString()) + " | " + f["valor"].GetString() + "\n";
+  EXPECT_EQ(filas.substr(0, filas.find("Mano de obra")),
+            "Día | 16/12/2026\nImpreso | 16/12/2026 00:00\nÓrdenes entregadas | 0\n");
 }
 
 TEST_F(Caja, SinVentasTodoEsManoDeObra) {

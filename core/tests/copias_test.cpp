@@ -139,6 +139,29 @@ TEST_F(Copias, PodaEnEscalones) {
   EXPECT_EQ(copias::listadas({"vora-taller-manual.json"}, ahora)[0].etiqueta, "vora-taller-manual.json");
 }
 
+TEST_F(Copias, PreguntaAntesDeRestaurarUnArchivo) {
+  test::fijarZona("America/Caracas");
+  const std::string mil = [] {
+    std::string o = "[";
+    for (int i = 0; i < 1180; ++i) o += (i ? ",{}" : "{}");
+    return o + "]";
+  }();
+  const std::string copia = R"({"app":"taller","ver":1,"ts":)" + json::numero(tiempo::desdeLocal(2026, 12, 12, 9)) +
+                            R"(,"data":{"taller_ordenes":)" + json::texto(mil) + "}}";
+  EXPECT_EQ(copias::preguntaRestaurar(copia, 1234),
+            "¿Restaurar este archivo? Se reemplazarán 1.234 órdenes por las 1.180 del archivo del 12/12/2026, y la app "
+            "se recarga.");
+  // An export: its moment in ISO form, in UTC (03:00 on the 13th is still the 12th in Caracas).
+  EXPECT_EQ(
+      copias::preguntaRestaurar(
+          R"({"app":"VORA Dozezu","fecha":"2026-12-13T03:00:00.000Z","data":{"taller_ordenes":"[{}]"}})", 1),
+      "¿Restaurar este archivo? Se reemplazarán 1 orden por la 1 del archivo del 12/12/2026, y la app se recarga.");
+  EXPECT_EQ(copias::preguntaRestaurar(R"({"data":{}})", 0),
+            "¿Restaurar este archivo? Se reemplazarán 0 órdenes por las 0 del archivo, y la app se recarga.");
+  EXPECT_FALSE(copias::preguntaRestaurar("no es json", 3));
+  EXPECT_FALSE(copias::preguntaRestaurar(R"({"data":7})", 3));
+}
+
 TEST_F(Copias, PlanesDeRestauracionEImportacion) {
   struct Caso {
     const char* texto;

@@ -33,7 +33,9 @@ TEST(Fmt, EjemplosDelNegocio) {
       {0.375, "0.38"},
       {1.005, "1.00"},  // the double lies below 1.005
       {2.675, "2.67"},
-      {-0.001, "-0.00"},  // as toFixed writes it
+      {-0.001, "0.00"},  // rounds to nothing: no sign (toFixed would write "-0.00")
+      {-1.4210854715202004e-14, "0.00"},
+      {-0.005, "-0.01"},
       {-0.0, "0.00"},
       {std::nan(""), "0.00"},
       {1e21, "1.000.000.000.000.000.000.000.00"},  // never an exponent on a screen

@@ -204,6 +204,15 @@ TEST_F(Documentos, ReciboDeCierre) {
   EXPECT_EQ(texto(r.bloques[1]), std::vector<std::string>{"GANANCIA NETA | $-12.50"});
   EXPECT_EQ(*r.bloques[2].cabeza, "COBRADO POR MÉTODO");
   EXPECT_EQ(texto(r.bloques[2]), std::vector<std::string>{"Total cobrado | $0.00"});
+  // With its day and the moment it was printed.
+  sin.desde = tiempo::desdeLocal(2026, 12, 15);
+  sin.impreso = tiempo::desdeLocal(2026, 12, 16, 0, 0, 39);
+  const Recibo fechado = ReciboCierreTaller(sin, perfil);
+  EXPECT_EQ(texto(fechado.bloques[0])[0], "Día | 15/12/2026");
+  EXPECT_EQ(texto(fechado.bloques[0])[1], "Impreso | 16/12/2026 00:00");
+  sin.periodo = "Este mes";
+  sin.desde = tiempo::desdeLocal(2026, 12, 1);
+  EXPECT_EQ(texto(ReciboCierreTaller(sin, perfil).bloques[0])[0], "Mes | diciembre 2026");
 }
 
 }  // namespace

@@ -31,6 +31,9 @@ TEST(Inventario, LecturaDelFormulario) {
       {{"Disco", "∞", "1", ""}, false, 0, 0, std::nullopt},
       {{"Disco", "-0", "1", ""}, false, 0, 0, std::nullopt},
       {{"   ", "5", "1", ""}, false, 0, 0, std::nullopt},
+      // A margin that is not finite is no margin: the default applies, never 0 %.
+      {{"Disco", "5", "1", "1e400"}, true, 5, 1, std::nullopt},
+      {{"Disco", "5", "1", "Infinity"}, true, 5, 1, std::nullopt},
   };
   for (const auto& c : casos) {
     auto r = inventario::leerNuevo(c.f, 1000);

@@ -37,6 +37,20 @@ TEST(JsonNumero, EscribeComoJavaScript) {
   for (const auto& c : casos) EXPECT_EQ(numero(c.v), c.esperado) << c.esperado;
 }
 
+TEST(JsonNumero, DecimalPlanoSinExponente) {
+  const std::pair<double, const char*> casos[] = {
+      {0, "0"},
+      {69.7, "69.7"},
+      {-3.552713678800501e-15, "-0.000000000000003552713678800501"},
+      {1e21, "1000000000000000000000"},
+      {1.5e22, "15000000000000000000000"},
+      {1e-7, "0.0000001"},
+      {-1.4210854715202004e-14, "-0.000000000000014210854715202004"},
+      {123.456, "123.456"},
+  };
+  for (const auto& [v, t] : casos) EXPECT_EQ(vora::json::decimalPlano(v), t) << t;
+}
+
 TEST(JsonTexto, EscapaComoJsonStringify) {
   EXPECT_EQ(texto("Andrés \"el\" \\ ñ"), "\"Andrés \\\"el\\\" \\\\ ñ\"");
   EXPECT_EQ(texto("a\nb\tc\x01"), "\"a\\nb\\tc\\u0001\"");

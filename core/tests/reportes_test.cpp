@@ -141,6 +141,33 @@ TEST_F(Reportes, PantallaConSusCifrasYElCsv) {
   EXPECT_STREQ(v["diario"]["serie"]["puntos"][12]["titulo"].GetString(), "14/12 · $30.00");
 }
 
+// Sums in the order the figures are defined: the month's labour plus its parts,
+// not order by order; a net that rounds to nothing is no loss; an amount stored as
+// text counts as its number; the CSV never writes an exponent.
+TEST_F(Reportes, SumasEnSuOrdenYCeroSinSigno) {
+  pf.reloj = desdeLocal(2026, 12, 15, 12);
+  mem.datos["taller_ordenes"] = "[" + orden(1, t(2026, 12, 3), 10, 18.9, 18, 0, t(2026, 12, 3)) + "," +
+                                orden(2, t(2026, 12, 4), 10, 30.8, 18, 0, t(2026, 12, 4)) + "]";
+  mem.datos["taller_gastos"] =
+      R"([{"ts":)" + t(2026, 12, 2) + R"(,"monto":31.2},{"ts":)" + t(2026, 12, 5) + R"(,"monto":"2.5"}])";
+  abrir();
+  auto c = ok("reportes/csv", R"({"meses":6})");
+  const std::string csv = c["texto"].GetString();
+  EXPECT_EQ(csv.substr(csv.rfind('\n') + 1), "Dic,69.7,36,33.7,0,0");
+  auto v = ok("reportes/vista", R"({"meses":6,"meta":""})");
+  EXPECT_STRNE(v["destino"]["forma"].GetString(), "perdida");
+  EXPECT_STREQ(v["destino"]["neta"].GetString(), "$0.00");
+  // A few cents of rounding below zero: no loss, no sign, and the CSV in plain digits.
+  mem.datos["taller_gastos"] = R"([{"ts":)" + t(2026, 12, 2) + R"(,"monto":33.70000000000001}])";
+  abrir();
+  v = ok("reportes/vista", R"({"meses":6,"meta":""})");
+  EXPECT_STRNE(v["destino"]["forma"].GetString(), "perdida");
+  EXPECT_STREQ(v["tiles"][0]["valor"].GetString(), "$0.00");
+  c = ok("reportes/csv", R"({"meses":6})");
+  const std::string otra = c["texto"].GetString();
+  EXPECT_EQ(otra.substr(otra.rfind('\n') + 1), "Dic,69.7,36,33.70000000000001,-0.000000000000007105427357601002,0");
+}
+
 TEST_F(Reportes, Metas) {
   pf.reloj = desdeLocal(2026, 11, 20, 12);  // November: 30 days
   mem.datos["taller_ordenes"] = "[" + orden(1, t(2026, 11, 3), 100, 100, 60, 0, t(2026, 11, 3)) + "," +

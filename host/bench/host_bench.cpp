@@ -448,8 +448,43 @@ int fase(int argc, char* argv[], bool teclear) {
 
 }  // namespace
 
+// The store alone, without the window: a keystroke's batch (a few bytes changed in
+// the middle of the orders) applied to a store of `n` orders, as the host applies
+// it, with its full sync. `vora_host_bench almacen`.
+int almacenSolo(int n) {
+  QTemporaryDir datos;
+  Almacen a;
+  QString error;
+  if (!a.abrir(datos.path() + "/almacen.sqlite3", 1LL << 40, &error)) return 1;
+  const QString ordenes = QString::fromStdString(vora::bench::ordenesGeneradas(n, false));
+  a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}});
+  std::vector<double> ms;
+  for (int i = 0; i < 30; ++i) {
+    const QByteArray& t = a.valores().at("taller_ordenes");
+    const qsizetype donde = t.indexOf("\"notas\":\"", t.size() / 2) + 9;
+    QElapsedTimer reloj;
+    reloj.start();
+    a.aplicar({QJsonObject{{"key", "taller_ordenes"},
+                           {"op", "cambiar"},
+                           {"largo", t.size()},
+                           {"desde", donde},
+                           {"hasta", donde},
+                           {"text", QString::number(i % 10)}}});
+    ms.push_back(static_cast<double>(reloj.nsecsElapsed()) / 1e6);
+  }
+  std::printf("almacén de %d órdenes (%.1f MB): una tecla al disco, mediana %.1f ms, peor %.1f ms\n", n,
+              static_cast<double>(a.ocupado()) / 1e6, mediana(ms), *std::max_element(ms.begin(), ms.end()));
+  return 0;
+}
+
 int main(int argc, char* argv[]) {
   desdeElInicio.start();
+  if (argc == 2 && QString(argv[1]) == "almacen") {
+    QCoreApplication app(argc, argv);
+    bool con = false;
+    const int n = qEnvironmentVariableIntValue("VORA_BENCH_ORDENES", &con);
+    return almacenSolo(con ? n : 100000);
+  }
   if (argc == 3 && QString(argv[1]) == "--fase") return fase(argc, argv, QString(argv[2]) == "teclear");
   QCoreApplication app(argc, argv);
   const bool escala = argc == 2 && QString(argv[1]) == "escala";
@@ -498,7 +533,7 @@ int main(int argc, char* argv[]) {
     QDir().mkpath(datos.path() + "/carpeta");
     QStringList fases{"arrancar", "arrancar", "teclear", "carpeta"};
     if (escala || conFotos) fases = n ? QStringList{"arrancar", "teclear"} : QStringList{"arrancar"};
-    if (argc == 2 && !escala) fases = QStringList{argv[1]};  // one of them alone
+    if (argc == 2 && !escala && !conFotos) fases = QStringList{argv[1]};  // one of them alone
     for (const QString& f : fases) {
       if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");
       if (f == "archivos") entorno.insert("VORA_ARCHIVOS_GRANDES", "1");

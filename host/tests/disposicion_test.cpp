@@ -146,14 +146,21 @@ class DisposicionTest : public QObject {
       const qsizetype hasta = std::min<qsizetype>(texto.size(), desde + azar.bounded(0, ronda % 50 == 0 ? 40000 : 30));
       const QString nuevo = QString(azar.bounded(0, ronda % 40 == 0 ? 90000 : 20), QChar('a' + ronda % 26));
       const qint64 maximo = filas(ruta, "SELECT max(id) FROM trozos");
-      QVERIFY(a.aplicar({cambiar("taller_ordenes", texto.toUtf8().size(), desde, hasta, nuevo)})[0]);
+      QJsonArray lote{cambiar("taller_ordenes", texto.toUtf8().size(), desde, hasta, nuevo)};
       texto = texto.left(desde) + nuevo + texto.mid(hasta);
+      if (ronda % 7 == 3) {
+        // Two changes of the key in one batch, the second over the first's text.
+        lote.append(cambiar("taller_ordenes", texto.toUtf8().size(), 0, 1, "["));
+        lote.append(poner("taller_otra", QString::number(ronda)));
+        texto = "[" + texto.mid(1);
+      }
+      QCOMPARE(a.aplicar(lote), std::vector<bool>(static_cast<size_t>(lote.size()), true));
       QCOMPARE(a.valores().at("taller_ordenes"), texto.toUtf8());
       if (nuevo.size() < 20 && hasta - desde < 30) QVERIFY(filas(ruta, "SELECT max(id) FROM trozos") - maximo <= 2);
     }
     // No piece is left behind, and their count stays near the text's size.
     const qint64 bytes = filas(ruta, "SELECT sum(length(texto)) FROM trozos");
-    QCOMPARE(bytes, qint64(texto.toUtf8().size()));
+    QCOMPARE(bytes, qint64(texto.toUtf8().size() + a.valores().at("taller_otra").size()));
     QVERIFY(filas(ruta, "SELECT count(*) FROM trozos") <= bytes / trozos::kMinimo + 2);
     Almacen b;
     QVERIFY(b.abrir(ruta, 1LL << 40, nullptr));

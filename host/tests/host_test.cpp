@@ -28,6 +28,7 @@
 #include <QWebEngineView>
 #include <cstdio>
 
+#include "ajustes.h"
 #include "almacen.h"
 #include "carpeta.h"
 #include "copias.h"
@@ -794,6 +795,23 @@ class HostTest : public QObject {
       QFile::remove(carpetaCopias() + "/" + n);
   }
 
+  // The settings hold the folder copy's salt and check value: the file and its
+  // folder are its owner's alone, an existing loose file included.
+  void losAjustesSonSoloDelDueno() {
+    const QString archivo = ajustesDelPrograma()->fileName();
+    QFile(archivo).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther |
+                                  QFileDevice::ReadGroup);
+    QFile::setPermissions(QFileInfo(archivo).absolutePath(), QFileDevice::Permissions(0x7755));
+    {
+      auto a = ajustesDelPrograma();
+      a->setValue("prueba/valor", 1);
+      a->sync();
+    }
+    QCOMPARE(QFileInfo(archivo).permissions() & 0x0077, QFileDevice::Permissions());
+    QCOMPARE(QFileInfo(QFileInfo(archivo).absolutePath()).permissions() & 0x0077, QFileDevice::Permissions());
+    ajustesDelPrograma()->remove("prueba");
+  }
+
   void losComandosLleganPorElPuente() {
     Puente p;
     registrarCopias(p);
@@ -1152,6 +1170,19 @@ class HostTest : public QObject {
     QVERIFY(c.fijar("c2Fs", "verificador").ok);
     qunsetenv("VORA_CARPETA_ELEGIDA");
     QVERIFY(c.escribir("vora-taller-20261215-100000.vora", "cifrado").ok);
+    // The run's key, kept in memory through the bridge: never in the settings.
+    {
+      Puente p;
+      registrarCarpeta(p, c, nullptr);
+      const QByteArray clave(32, 'k');
+      QCOMPARE(p.invoke("folder_key_keep", R"({"clave":"corta"})"), QString(R"({"error":"clave invalida"})"));
+      QCOMPARE(p.invoke("folder_key_keep", "{\"clave\":\"" + QString::fromLatin1(clave.toBase64()) + "\"}"),
+               QString(R"({"ok":null})"));
+      QCOMPARE(p.invoke("folder_key_get", "{}"), "{\"ok\":\"" + QString::fromLatin1(clave.toBase64()) + "\"}");
+      QFile ajustes(ajustesDelPrograma()->fileName());
+      QVERIFY(ajustes.open(QIODevice::ReadOnly));
+      QVERIFY(!ajustes.readAll().contains(clave.toBase64()));
+    }
     const QString copia = carpeta.path() + "/vora-taller-20261215-100000.vora";
     QCOMPARE(QFileInfo(copia).permissions() & 0x0077, QFileDevice::Permissions());
     for (const char* malo : {"../vora-taller-1.vora", "vora-taller-1.vora/../../x", "vora-taller-1.json", "Notas.txt",
@@ -1180,6 +1211,7 @@ class HostTest : public QObject {
     QVERIFY(!QFileInfo::exists(ruta));
     QVERIFY(backupWrite("vora-taller-20261215-100001.json", "{}").ok);
     QVERIFY(c.olvidar().ok);
+    QVERIFY(c.claveGuardada().isEmpty());  // the key goes with the folder
     QVERIFY(c.estado().valor.toObject()["carpeta"].isNull());
   }
 

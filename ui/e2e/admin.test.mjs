@@ -271,6 +271,12 @@ test('copia cifrada en una carpeta: se escribe sin texto legible y se restaura s
   assert.equal(sobre.cifrado.nombre, 'AES-256-GCM');
   await captura(p, 'admin-carpeta');
 
+  // A reload of the page within the run (an import, a restore) keeps the passphrase.
+  await p.reload();
+  await entrar(p, 'Administrador');
+  await p.getByText(/^Última copia:/).waitFor();
+  assert.equal(await p.getByRole('button', { name: 'Seguir copiando' }).count(), 0);
+
   // The data change after the copy; a restore brings the copy's back.
   await p.locator('.nav-item', { hasText: 'Órdenes' }).click();
   await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
@@ -278,6 +284,7 @@ test('copia cifrada en una carpeta: se escribe sin texto legible y se restaura s
     const a = JSON.parse(sessionStorage.getItem('vora-almacen'));
     a.taller_ordenes = '[]';
     sessionStorage.setItem('vora-almacen', JSON.stringify(a));
+    sessionStorage.removeItem('vora-clave'); // the program starts again: its memory is new
   });
   await p.reload();
   await entrar(p, 'Administrador');

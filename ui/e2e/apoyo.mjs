@@ -198,8 +198,15 @@ export async function nuevaPagina(
         },
         folder_forget: () => {
           guardar('vora-carpeta', { ...carpeta(), ruta: null, sal: null, verificador: null });
+          sessionStorage.removeItem('vora-clave');
           return null;
         },
+        // The key of this run, as the host keeps it across reloads of the page.
+        folder_key_keep: ({ clave }) => {
+          sessionStorage.setItem('vora-clave', clave);
+          return null;
+        },
+        folder_key_get: () => sessionStorage.getItem('vora-clave'),
         folder_write: ({ name, contents }) => {
           escribible();
           const c = carpeta();

@@ -126,6 +126,12 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   await p.waitForFunction(() => window.__recibos.length === 1);
   const recibo = await p.evaluate(() => window.__recibos[0]);
   assert.ok(recibo.includes('Cierre · Hoy'), recibo.join(' / '));
+  assert.ok(recibo.includes('Día | 15/12/2026'), recibo.join(' / '));
+  assert.ok(
+    recibo.some((f) => /^Impreso \| 15\/12\/2026 \d\d:\d\d$/.test(f)),
+    recibo.join(' / '),
+  );
+  assert.equal(await p.locator('[data-screen="cierre"] .balance-fecha').textContent(), 'Hoy, 15/12/2026');
   assert.ok(recibo.includes('Pago Móvil | $43.00'), recibo.join(' / '));
   await captura(p, 'cierre');
 

@@ -148,6 +148,18 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   await selector.setInputFiles({ name: 'malo.json', mimeType: 'application/json', buffer: Buffer.from('{"data":5}') });
   await destino.locator('.mensaje.mal', { hasText: 'Ese archivo no parece un respaldo de VORA Dozezu.' }).waitFor();
   assert.equal(await selector.inputValue(), '', 'el selector queda limpio');
+  // Everything is replaced: asked first, naming what goes and what comes; "no" changes nothing.
+  const archivo = { name: guardados[0].name, mimeType: 'application/json', buffer: Buffer.from(texto) };
+  await destino.evaluate(() => (window.__respuesta = false));
+  await selector.setInputFiles(archivo);
+  const pregunta = await destino.waitForFunction(() =>
+    window.__preguntas.find((q) => q.startsWith('¿Restaurar este archivo?')),
+  );
+  assert.match(
+    await pregunta.jsonValue(),
+    /^¿Restaurar este archivo\? Se reemplazarán 0 órdenes por las? \d+ del archivo del \d{1,2}\/\d{1,2}\/\d{4}, y la app se recarga\.$/,
+  );
+  await destino.evaluate(() => (window.__respuesta = true));
   await Promise.all([
     destino.waitForEvent('load', { timeout: 5000 }),
     selector.setInputFiles({
@@ -160,7 +172,7 @@ test('exportar e importar en otro equipo reproduce cada registro, el tema y el P
   assert.deepEqual(await taller(destino), await taller(origen));
 });
 
-test('con copias fechadas en el futuro (un reloj atrasado), la copia nueva no se borra', async () => {
+test('con copias fechadas en el futuro (un reloj atrasado), las del presente no se borran y se listan primero', async () => {
   const copias = {};
   for (let d = 1; d <= 15; d++) copias[`vora-taller-203001${String(d).padStart(2, '0')}-090000.json`] = '{}';
   const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN }, copias });
@@ -172,10 +184,20 @@ test('con copias fechadas en el futuro (un reloj atrasado), la copia nueva no se
     await p.locator('.copias-estado', { hasText: 'Copia guardada ✓' }).waitFor();
     await p.waitForTimeout(1100); // the next one gets another second in its name
   }
-  await p.waitForFunction(() => Object.keys(JSON.parse(sessionStorage.getItem('vora-archivos'))).length === 15);
+  const presente = (nombres) => nombres.filter((n) => !n.startsWith('vora-taller-2030'));
+  await p.waitForFunction(
+    () =>
+      Object.keys(JSON.parse(sessionStorage.getItem('vora-archivos'))).filter((n) => !n.includes('-2030')).length >= 2,
+  );
   const nombres = Object.keys(await archivosDe(p)).sort();
-  assert.equal(nombres.filter((n) => n.startsWith('vora-taller-2026')).length, 1, 'la más nueva real queda');
-  assert.ok(!nombres.includes('vora-taller-20300101-090000.json'));
+  assert.ok(presente(nombres).length >= 2, 'cada copia del presente queda');
+  assert.equal(nombres.length - presente(nombres).length, 15, 'las del futuro no empujan a las del presente');
+  // The list: the present first.
+  await p.getByRole('button', { name: 'Respaldar ahora' }).click();
+  await p.locator('.copias-estado', { hasText: 'Copia guardada ✓' }).waitFor();
+  const filas = p.locator('.copias-lista li span');
+  await filas.first().waitFor();
+  assert.doesNotMatch(await filas.first().innerText(), /2030/);
 });
 
 test('en un navegador sin el programa, el respaldo se ofrece como descarga', async () => {
@@ -189,4 +211,17 @@ test('en un navegador sin el programa, el respaldo se ofrece como descarga', asy
   ]);
   assert.match(descarga.suggestedFilename(), /^VORA-taller-respaldo-\d{4}-\d{2}-\d{2}\.json$/);
   await p.locator('.mensaje.bien', { hasText: '✓ Respaldo descargado.' }).waitFor();
+});
+
+// A small copy that inflates past any real store (made to, or damaged) is refused as
+// it grows: the page never holds it whole.
+test('una copia que se infla sin fin se rechaza mientras crece', async () => {
+  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA } });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-screen="home"]').waitFor();
+  const grande = await p.evaluate(() => window.__voraPruebas.inflarHasta(64 * 1024 * 1024, 8 * 1024 * 1024));
+  assert.match(grande, /^\d+ → copia demasiado grande$/);
+  const [comprimido] = grande.split(' ');
+  assert.ok(Number(comprimido) < 200 * 1024, grande); // kilobytes that would grow to 64 MB
+  assert.match(await p.evaluate(() => window.__voraPruebas.inflarHasta(1000, 8 * 1024 * 1024)), /^\d+ → 1000$/);
 });

@@ -110,6 +110,9 @@ test('cada documento llena el área de impresión con su recibo; el código de d
     'SALDO PENDIENTE | $23.90',
     'Garantía del trabajo: 30 días. ¡Gracias por su confianza!',
   ]);
+  // The paper says when it was printed (the tests' clock starts at 10:00 on the 15th).
+  const [impreso] = cierre.splice(CABECERA.length + 1, 1);
+  assert.match(impreso, /^Impreso \| 15\/12\/2026 10:0\d$/);
   assert.deepEqual(cierre, [
     ...CABECERA,
     'Cierre · Hoy',

@@ -142,6 +142,8 @@ export interface VistaBalance {
   pendiente: string;
   enCurso: number;
   resumen: import('./documentos').ResumenCierre;
+  fecha: string; // "Hoy, 16/12/2026", "Diciembre 2026"
+  desde: number; // the period's first moment when the view was made
 }
 
 export interface VistaInicio {
@@ -413,6 +415,7 @@ export interface Llamadas {
   'copias/restaurar': [{ texto: string }, null];
   'copias/exportar': [Record<string, never>, Archivo];
   'copias/momento': [Record<string, never>, { nombre: string; ts: string }];
+  'copias/pregunta': [{ texto: string }, string | null];
   'copias/exportacion': [Record<string, never>, { nombre: string; fecha: string }];
   'copias/importar': [{ texto: string }, null];
   'copias/lote': [{ texto: string; para: 'importar' | 'restaurar' }, { lote: string; siNoCabe: string }];
@@ -453,7 +456,7 @@ export interface Llamadas {
   'documentos/whatsappTel': [{ tel: string; texto: string }, string];
   'documentos/reciboOrden': [{ id: number }, Recibo];
   'documentos/reciboEntrega': [{ id: number }, Recibo];
-  'documentos/reciboCierre': [import('./documentos').ResumenCierre, Recibo];
+  'documentos/reciboCierre': [import('./documentos').ResumenCierre | { periodo: 'hoy' | 'mes' }, Recibo];
   'pin/forma': [SinArgs, 'crear' | 'entrar'];
   'pin/digitos': [{ texto: string }, string];
   'pin/validar': [
@@ -482,6 +485,7 @@ export interface Llamadas {
   'gastos/fijo/registrarTodos': [SinArgs, boolean];
   'balance/abrir': [SinArgs, boolean];
   'balance/vista': [{ periodo: 'hoy' | 'mes' }, VistaBalance];
+  'balance/desde': [{ periodo: 'hoy' | 'mes' }, number];
   'balance/cierre': [SinArgs, null];
   'inicio/vista': [{ cuantas: number }, VistaInicio];
   'reportes/abrir': [SinArgs, null];

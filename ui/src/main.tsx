@@ -3,6 +3,7 @@ import { iniciarNucleo, prepararEnReposo } from './core';
 import { crearPlataforma } from './platform';
 import { vigilarCopias } from './platform/backup';
 import { abrirAlmacen } from './platform/almacen';
+import { retomarClave } from './platform/carpeta';
 import { escucharFinDeImpresion } from './platform/print';
 import { pruebas } from './pruebas';
 import { App } from './shell/App';
@@ -20,6 +21,8 @@ async function arrancar(): Promise<void> {
   // The page benchmark measures up to the first frame after the first screen.
   requestAnimationFrame(() => performance.mark('vora-pantalla'));
   prepararEnReposo();
+  // The folder copy's passphrase typed earlier this run (before a reload) still holds.
+  void retomarClave();
   // A fake host (tests) may drive what no screen uses yet: printing, a long dialog.
   if (window.__voraHost) Object.assign(window, { __voraPruebas: pruebas() });
 }

@@ -5,6 +5,7 @@ import { render } from 'preact';
 import { imprimirCierre } from './documentos';
 import { comprimirImg } from './ordenes/foto';
 import { vaciarAlmacen } from './platform/almacen';
+import { comprimir, descomprimir } from './platform/cripto';
 import { imprimir } from './platform/print';
 import { Modal } from './shell/widgets';
 
@@ -14,6 +15,15 @@ export function pruebas() {
   return {
     comprimirImg,
     vaciarAlmacen,
+    // A copy that inflates without end, as an envelope's data would hold it.
+    inflarHasta: async (ceros: number, maximo: number) => {
+      const gz = await comprimir(new Uint8Array(ceros));
+      try {
+        return `${gz.length} → ${(await descomprimir(gz, maximo)).length}`;
+      } catch (e) {
+        return `${gz.length} → ${e instanceof Error ? e.message : String(e)}`;
+      }
+    },
     // The daily closing prints its receipt; until it lands the tests ask for it here.
     imprimirCierre,
     imprimir: (t: string) => imprimir(<p>{t}</p>),

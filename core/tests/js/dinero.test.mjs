@@ -13,11 +13,14 @@ function lote(nombre, args) {
   return r.ok;
 }
 
-// toFixed(2) with "." between thousands, as the program shows money.
+// toFixed(2) with "." between thousands, as the program shows money; two mends:
+// a figure that rounds to nothing has no sign ("0.00", never "-0.00"), and one of
+// 1e21 or more is written out in digits, never with an exponent.
 function fmtJs(n) {
   const x = Number.isNaN(n) ? 0 : n;
-  const s = x.toFixed(2);
-  if (s.includes('e')) return s;
+  let s = x.toFixed(2);
+  if (s.includes('e')) s = BigInt(x).toString() + '.00';
+  if (s === '-0.00') s = '0.00';
   const [entero, dec] = s.split('.');
   return entero.replace(/\B(?=(\d{3})+(?!\d))/g, '.') + (dec === undefined ? '' : '.' + dec);
 }
@@ -42,7 +45,7 @@ test('fmt coincide con toFixed(2) y la regla de miles', () => {
   assert.equal(textos.length, valores.length);
 });
 
-test('leerMonto coincide con parseFloat tras cambiar la primera coma (0 si no es finito)', () => {
+test('leerMonto coincide con parseFloat tras cambiar la primera coma (0 si no es finito o pasa del billón)', () => {
   let s = 99;
   const azar = (n) => ((s = (Math.imul(s, 1103515245) + 12345) >>> 0), s % n);
   const piezas = ['0', '1', '5', '9', '12', '007', '.', ',', ',', '-', '+', 'e', 'E', 'e-', ' ', '\u00a0', '\t',
@@ -56,7 +59,7 @@ test('leerMonto coincide con parseFloat tras cambiar la primera coma (0 si no es
   const leidos = lote('dinero/leerMonto', { textos });
   const oraculo = (t) => {
     const v = parseFloat(t.replace(',', '.'));
-    return Number.isFinite(v) ? v : 0;
+    return Number.isFinite(v) && Math.abs(v) <= 1e12 ? v : 0;
   };
   const distintos = textos
     .map((t, i) => [t, leidos[i], oraculo(t)])

@@ -2,6 +2,7 @@
 // import, the automatic copies on this computer, then the copy in a folder.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
+import { send } from '../core';
 import { doBackup, listarCopias, reiniciar, restaurarCopia } from '../platform/backup';
 import { escribirRespaldo } from '../platform/restaurar';
 import { preguntar } from '../platform/dialogs';
@@ -62,6 +63,9 @@ export function RespaldoCard() {
     } catch {
       texto = '';
     }
+    // Everything is replaced: said first, with what goes and what comes.
+    const pregunta = send('copias/pregunta', { texto });
+    if ('ok' in pregunta && pregunta.ok && !preguntar(pregunta.ok)) return;
     const fallo = await escribirRespaldo(texto, 'importar');
     if (fallo !== null) {
       setMensaje({ ok: false, texto: fallo });

@@ -2,7 +2,7 @@
 // "Balance" (opens on this month) and "Cierre del día" (opens on today); every
 // figure comes from core.
 
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { send, useVersion, ver } from '../core';
 import { imprimirCierre } from '../documentos';
 import { Icon } from '../shell/Icon';
@@ -14,7 +14,17 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
   const [periodo, setPeriodo] = useState<'hoy' | 'mes'>(pantalla === 'cierre' ? 'hoy' : 'mes');
   // Read once, when the screen opens; set after generating.
   const [generado, setGenerado] = useState(() => ver('balance/abrir', {}));
+  const [, setReloj] = useState(0);
   const v = ver('balance/vista', { periodo });
+  // Past midnight the screen moves to the new day by itself, and nothing is printed
+  // or generated from the figures of a day that is over.
+  const alDia = () => ver('balance/desde', { periodo }) === v.desde;
+  useEffect(() => {
+    const t = setInterval(() => {
+      if (!alDia()) setReloj((n) => n + 1);
+    }, 15000);
+    return () => clearInterval(t);
+  });
 
   const generar = () => {
     send('balance/cierre', {});
@@ -44,6 +54,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
       </div>
 
       <Card class="caja-tarjeta">
+        <div class="balance-fecha">{v.fecha}</div>
         <div class="balance-titulo">{v.titulo}</div>
         <Fila label="Mano de obra" valor={v.mo} />
         <Fila label="Repuestos (venta)" valor={v.rep} />
@@ -66,7 +77,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
             )}
           </>
         )}
-        <button class="boton-secundario boton-ancho" onClick={() => imprimirCierre(v.resumen)}>
+        <button class="boton-secundario boton-ancho" onClick={() => imprimirCierre({ periodo })}>
           <Icon name="printer" /> Imprimir cierre
         </button>
       </Card>

@@ -26,7 +26,9 @@ export interface ResumenCierre {
   cobrado: number;
 }
 
-export function imprimirCierre(resumen: ResumenCierre): void {
+// The closing of a period ("hoy", "mes") with its figures of this moment, or of the
+// figures given (the tests' own).
+export function imprimirCierre(resumen: ResumenCierre | { periodo: 'hoy' | 'mes' }): void {
   imprimir(<ReciboWrap r={ver('documentos/reciboCierre', resumen)} />);
 }
 

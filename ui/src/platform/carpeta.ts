@@ -4,7 +4,18 @@
 // automatic backup and decrypts a copy for a restore.
 
 import { send } from '../core';
-import { aBase64, azar, cifrar, claveDeFrase, comprimir, deBase64, descifrar, descomprimir } from './cripto';
+import {
+  aBase64,
+  azar,
+  bytesDeFrase,
+  cifrar,
+  claveDeBytes,
+  claveDeFrase,
+  comprimir,
+  deBase64,
+  descifrar,
+  descomprimir,
+} from './cripto';
 import { conectarHost } from './host';
 import { escribirRespaldo } from './restaurar';
 
@@ -126,7 +137,8 @@ export async function activarCarpeta(frase: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
   const sal = aBase64(azar(16));
-  const k = await claveDeFrase(frase, deBase64(sal), ITERACIONES);
+  const bytes = await bytesDeFrase(frase, deBase64(sal), ITERACIONES);
+  const k = await claveDeBytes(bytes);
   const verificador = await ensobrar(k, sal, CONTROL, false);
   try {
     await host.invoke('folder_set', { sal, verificador });
@@ -135,6 +147,7 @@ export async function activarCarpeta(frase: string): Promise<boolean> {
   }
   clave = k;
   salClave = sal;
+  await host.invoke('folder_key_keep', { clave: aBase64(bytes) }).catch(() => {});
   avisar();
   void copiarEnCarpeta();
   return true;
@@ -146,13 +159,36 @@ export async function recordarFrase(frase: string): Promise<boolean> {
   if (!cfg?.sal || !cfg.verificador) return false;
   const sobre = leerSobre(cfg.verificador);
   if (!sobre) return false;
-  const k = await claveDeFrase(frase, deBase64(cfg.sal), ITERACIONES);
+  const bytes = await bytesDeFrase(frase, deBase64(cfg.sal), ITERACIONES);
+  const k = await claveDeBytes(bytes);
   if ((await abrirSobre(sobre, k)) !== CONTROL) return false;
   clave = k;
   salClave = cfg.sal;
+  const host = await conectarHost();
+  await host?.invoke('folder_key_keep', { clave: aBase64(bytes) }).catch(() => {});
   avisar();
   void copiarEnCarpeta();
   return true;
+}
+
+// A reload of the page (an import, a restore) does not forget the passphrase typed
+// this run: the host kept the key. Checked against the folder's check value.
+export async function retomarClave(): Promise<void> {
+  const host = await conectarHost();
+  const cfg = await configuracion();
+  if (!host || !cfg?.sal || !cfg.verificador || clave) return;
+  try {
+    const guardada = (await host.invoke('folder_key_get', {})) as string | null;
+    if (!guardada) return;
+    const k = await claveDeBytes(deBase64(guardada));
+    const sobre = leerSobre(cfg.verificador);
+    if (!sobre || (await abrirSobre(sobre, k)) !== CONTROL) return;
+    clave = k;
+    salClave = cfg.sal;
+    avisar();
+  } catch {
+    // No key kept: the card asks for the passphrase, as at a start.
+  }
 }
 
 export async function olvidarCarpeta(): Promise<void> {

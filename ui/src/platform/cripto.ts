@@ -39,10 +39,16 @@ export async function derivarPin(
   return { sal: aBase64(bytesSal), hash: aBase64(hash) };
 }
 
-// The AES-256-GCM key of a passphrase; it never leaves this run's memory.
+// The AES-256-GCM key of a passphrase; it never leaves this run's memory (the page's,
+// and the host's, which keeps it across reloads of the page).
 export async function claveDeFrase(frase: string, sal: Bytes, iteraciones: number): Promise<CryptoKey> {
-  const bits = await pbkdf2(frase, sal, iteraciones, 256);
-  return sutil().importKey('raw', bits, 'AES-GCM', false, ['encrypt', 'decrypt']);
+  return claveDeBytes(new Uint8Array(await pbkdf2(frase, sal, iteraciones, 256)));
+}
+export async function bytesDeFrase(frase: string, sal: Bytes, iteraciones: number): Promise<Bytes> {
+  return new Uint8Array(await pbkdf2(frase, sal, iteraciones, 256));
+}
+export function claveDeBytes(bytes: Bytes): Promise<CryptoKey> {
+  return sutil().importKey('raw', bytes, 'AES-GCM', false, ['encrypt', 'decrypt']);
 }
 
 export async function cifrar(clave: CryptoKey, datos: Bytes): Promise<{ iv: Bytes; cifrado: Bytes }> {
