@@ -67,6 +67,22 @@ bool delDia(const rapidjson::Value& c, double ahora) {
 
 }  // namespace
 
+std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& guardado) {
+  std::vector<CierreGuardado> r;
+  auto d = lista(guardado);
+  if (!d) return r;
+  auto num = [](const rapidjson::Value& c, const char* k) {
+    const auto it = c.FindMember(k);
+    return it != c.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
+  };
+  for (const auto& c : d->GetArray()) {
+    if (!c.IsObject() || !(num(c, "ts") > 0)) continue;
+    r.push_back({num(c, "ts"), num(c, "entregas"), num(c, "totMO"), num(c, "totRep"), num(c, "costoRep"),
+                 num(c, "gastos"), num(c, "neta"), num(c, "cobrado")});
+  }
+  return r;
+}
+
 bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora) {
   auto d = lista(guardado);
   if (!d) return false;

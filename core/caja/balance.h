@@ -26,6 +26,13 @@ Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde);
 
 // Whether the stored closings (their text, as stored) hold one of the local day of `ahora`.
 bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora);
+// A stored closing as it was generated; what a record lacks reads as 0.
+struct CierreGuardado {
+  double ts = 0, entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
+};
+// The stored closings, newest first as stored; records without a moment are left out.
+std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& guardado);
+
 // The stored list with today's record in front (the day's earlier one replaced, at
 // most 120); nothing when the stored text is not a list.
 std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& hoy,

@@ -288,6 +288,22 @@ void registrarCaja(Registro& r) {
   r.agregar("balance/abrir", [](const rapidjson::Value&, App& app) {
     return Resultado::valor(caja::hayCierreDelDia(app.store().raw(claves::kCierres), app.ahora()) ? "true" : "false");
   });
+  // The closings kept (up to 120), newest first, each to be printed again as it was.
+  r.agregar("balance/cierres", [](const rapidjson::Value&, App& app) {
+    Lista filas;
+    const auto cierres = caja::cierresGuardados(app.store().raw(claves::kCierres));
+    for (size_t i = 0; i < cierres.size(); ++i) {
+      const auto& c = cierres[i];
+      filas.raw(Objeto()
+                    .num("i", static_cast<double>(i))
+                    .txt("fecha", tiempo::fechaCorta(c.ts))
+                    .txt("linea", json::numero(c.entregas) + " entregadas · neta $" + fmt(c.neta) + " · cobrado $" +
+                                      fmt(c.cobrado))
+                    .si("negativa", redondearComoFmt(c.neta) < 0)
+                    .fin());
+    }
+    return Resultado::valor(filas.fin());
+  });
   // The first moment of the period as of now: the screen compares it with what it shows.
   r.agregar("balance/desde", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(json::numero(inicioDe(app, args::texto(a, "periodo"))));

@@ -9,6 +9,7 @@
 #include "json/json.h"
 #include "json/objeto.h"
 #include "ordenes/lista.h"
+#include "store/claves.h"
 #include "time/calendario.h"
 
 namespace vora {
@@ -63,6 +64,27 @@ void registrarDocumentos(Registro& r) {
     if (!o) return Resultado::error("orden desconocida");
     return Resultado::valor(documentos::aJson(
         documentos::ReciboEntrega(*o, app.perfil.valor(), app.bcv(), app.cfg.valor().garantia(), app.ahora())));
+  });
+  // A kept closing printed again with the figures it was generated with: its day, the
+  // moment it was generated and the moment of this printing.
+  r.agregar("documentos/reciboCierreGuardado", [](const rapidjson::Value& a, App& app) {
+    const auto cierres = caja::cierresGuardados(app.store().raw(claves::kCierres));
+    const double i = args::numero(a, "i", -1);
+    if (!(i >= 0 && i < static_cast<double>(cierres.size()))) return Resultado::error("cierre desconocido");
+    const auto& g = cierres[static_cast<size_t>(i)];
+    documentos::ResumenCierre c;
+    c.periodo = tiempo::fechaCorta(g.ts);
+    c.desde = tiempo::inicioDia(g.ts);
+    c.generado = g.ts;
+    c.impreso = app.ahora();
+    c.entregas = g.entregas;
+    c.totMO = g.totMO;
+    c.totRep = g.totRep;
+    c.costoRep = g.costoRep;
+    c.gastos = g.gastos;
+    c.neta = g.neta;
+    c.cobrado = g.cobrado;
+    return Resultado::valor(documentos::aJson(documentos::ReciboCierreTaller(c, app.perfil.valor())));
   });
   // The closing's paper. Asked for by period ("hoy" or "mes"), its figures are those
   // of this very moment: a page left open past midnight never prints yesterday's

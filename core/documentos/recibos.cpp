@@ -107,10 +107,12 @@ Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
   Bloque datos;
   if (c.desde > 0) {
     const tiempo::Fecha d = tiempo::local(c.desde);
-    datos.filas.push_back(c.periodo == "Hoy"
+    datos.filas.push_back(c.periodo != "Este mes"
                               ? fila("Día", tiempo::fechaCorta(c.desde))
                               : fila("Mes", std::string(tiempo::mesLargo(d.mes)) + " " + std::to_string(d.anio)));
   }
+  if (c.generado > 0)
+    datos.filas.push_back(fila("Generado", tiempo::fechaCorta(c.generado) + " " + tiempo::hora(c.generado)));
   if (c.impreso > 0)
     datos.filas.push_back(fila("Impreso", tiempo::fechaCorta(c.impreso) + " " + tiempo::hora(c.impreso)));
   datos.filas.insert(datos.filas.end(),

@@ -44,6 +44,7 @@ struct ResumenCierre {
   // names its day and when it was printed, so a closing kept in a drawer means
   // something the next day.
   double desde = 0, impreso = 0;
+  double generado = 0;  // a kept closing: when it was generated
   double entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
   std::vector<std::pair<std::string, double>> porMetodo;
 };

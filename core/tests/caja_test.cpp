@@ -152,6 +152,35 @@ TEST_F(Caja, BalanceDelDiaYDelMes) {
   EXPECT_STREQ(mes["fecha"].GetString(), "Diciembre 2026");
 }
 
+// The kept closings, newest first, and one printed again days later with the figures
+// it was generated with, whatever happened since.
+TEST_F(Caja, LosCierresGuardadosSeListanYSeReimprimenComoEran) {
+  mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","mo":[{"precio":40}]}])";
+  mem.datos["taller_cierres"] = R"([{"ts":)" + t(12, 14, 19) + R"(,"entregas":2,"neta":-5,"cobrado":30},{"x":1}])";
+  abrir();
+  pf.reloj = desdeLocal(2026, 12, 15, 18, 30);
+  ok("balance/cierre");
+  auto l = ok("balance/cierres");
+  ASSERT_EQ(l.Size(), 2u);  // a record without a moment is left out
+  EXPECT_STREQ(l[0]["fecha"].GetString(), "15/12/2026");
+  EXPECT_STREQ(l[0]["linea"].GetString(), "1 entregadas · neta $40.00 · cobrado $0.00");
+  EXPECT_STREQ(l[1]["fecha"].GetString(), "14/12/2026");
+  EXPECT_TRUE(l[1]["negativa"].GetBool());
+  // A week later, with the order's labour changed: the paper holds what was kept.
+  mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","mo":[{"precio":99}]}])";
+  abrir();
+  pf.reloj = desdeLocal(2026, 12, 22, 10, 5);
+  auto r = ok("documentos/reciboCierreGuardado", R"({"i":0})");
+  EXPECT_STREQ(r["titulo"].GetString(), "Cierre · 15/12/2026");
+  std::string filas;
+  for (const auto& f : r["bloques"][0]["filas"].GetArray())
+    filas += std::string(f["label"].GetString()) + " | " + f["valor"].GetString() + "\n";
+  EXPECT_EQ(filas.substr(0, filas.find("Repuestos")),
+            "Día | 15/12/2026\nGenerado | 15/12/2026 18:30\nImpreso | "
+            "22/12/2026 10:05\nÓrdenes entregadas | 1\nMano de obra | $40.00\n");
+  EXPECT_NE(n->send("documentos/reciboCierreGuardado", R"({"i":7})").find("cierre desconocido"), std::string::npos);
+}
+
 // Printed a minute past midnight from a screen opened the day before: the paper holds
 // the new day's figures, names that day and the moment it was printed.
 TEST_F(Caja, ElCierreImpresoEsDelDiaEnQueSeImprime) {

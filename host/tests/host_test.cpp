@@ -155,9 +155,13 @@ class ClicReal : public QObject {
   explicit ClicReal(QWebEngineView* v) : vista_(v) {
     connect(&reloj_, &QTimer::timeout, this, [this] {
       vista_->page()->runJavaScript(
+          // Only once the element stands still (a dialog grows into place) and is the
+          // one under that point: a click that lands beside it proves nothing.
           "(() => { const e = window.__clicReal && document.querySelector(window.__clicReal); "
-          "if (!e) return ''; window.__clicReal = null; const r = e.getBoundingClientRect(); "
-          "return (r.x + r.width / 2) + ',' + (r.y + r.height / 2); })()",
+          "if (!e || document.getAnimations().some((a) => a.playState === 'running')) return ''; "
+          "const r = e.getBoundingClientRect(), x = r.x + r.width / 2, y = r.y + r.height / 2; "
+          "const d = document.elementFromPoint(x, y); if (!d || !(d === e || e.contains(d))) return ''; "
+          "window.__clicReal = null; return x + ',' + y; })()",
           [this](const QVariant& x) {
             const QStringList p = x.toString().split(',');
             if (p.size() == 2)
@@ -389,10 +393,12 @@ int fase(int argc, char* argv[], const QString& nombre) {
         b.remove();
       });
       document.body.appendChild(b);
+      window.__clicReal = '#clic-de-prueba';
       return 'si';
     })())JS");
-    QTest::mouseClick(v->focusProxy(), Qt::LeftButton, {}, QPoint(200, 200));
-    QTest::qWait(3000);
+    ClicReal clic(v);
+    esperarJs(v, "document.getElementById('clic-de-prueba') ? '' : 'pulsado'");
+    QTest::qWait(1500);
     std::printf("paginas=%lld\n", static_cast<long long>(ventana.findChildren<QWebEnginePage*>().size()));
     std::printf("entregadas=%s\n", qPrintable(entregas.lista.join(" ")));
     std::printf("direccion=%s\n", qPrintable(esperarJs(v, "location.href")));
@@ -440,8 +446,21 @@ int fase(int argc, char* argv[], const QString& nombre) {
         () => sub().startsWith('04141234567') || (window.__paso('Guardar cambios'), false),
         () => window.__paso('⇄ Fusionar') || !!q('.candidatos'),
         () => sub().endsWith('2 trabajos') || (q('.candidatos li button')?.click(), false),
-        () => (window.__clicReal = '.ficha-wa', true),
-        () => window.__clicReal === null,
+        () => {
+          // What the page hands to the window: proof that the mouse's click reached the button.
+          if (!window.__envuelto) {
+            const abrir = window.open;
+            window.open = (...a) => ((window.__abiertos ??= []).push(a[0]), abrir.apply(window, a));
+            window.__envuelto = true;
+          }
+          window.__clicReal = '.ficha-wa';
+          window.__clicArmado = Date.now();
+          return true;
+        },
+        // A click that went astray is made again.
+        () => (window.__abiertos ?? []).length > 0 ||
+              (window.__clicReal === null && Date.now() - window.__clicArmado > 3000 &&
+               ((window.__clicReal = '.ficha-wa'), (window.__clicArmado = Date.now())), false),
         () => (window.__paso('✕') || !q('[role="dialog"]')) && !q('[role="dialog"]'),
         () => (q('[data-screen="repuestos"]:not(.bloqueo)') ? true
                : window.__hay('PIN') ? (window.__poner('PIN', '2468') && window.__paso('Entrar'), false)

@@ -134,6 +134,19 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   assert.equal(await p.locator('[data-screen="cierre"] .balance-fecha').textContent(), 'Hoy, 15/12/2026');
   assert.ok(recibo.includes('Pago Móvil | $43.00'), recibo.join(' / '));
   await captura(p, 'cierre');
+  // The kept closings, newest first: today's printed again as it was generated.
+  const guardado = p.locator('.cierres-guardados li').first();
+  assert.equal(await guardado.locator('b').textContent(), '15/12/2026');
+  await guardado.scrollIntoViewIfNeeded();
+  await captura(p, 'cierres-guardados');
+  await guardado.getByRole('button', { name: 'Reimprimir' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 2);
+  const otraVez = await p.evaluate(() => window.__recibos[1]);
+  assert.ok(otraVez.includes('Cierre · 15/12/2026'), otraVez.join(' / '));
+  assert.ok(
+    otraVez.some((f) => /^Generado \| 15\/12\/2026 \d\d:\d\d$/.test(f)),
+    otraVez.join(' / '),
+  );
 
   // "Balance" opens on this month.
   await p.locator('[data-nav="balance"]').click();

@@ -486,6 +486,8 @@ export interface Llamadas {
   'balance/abrir': [SinArgs, boolean];
   'balance/vista': [{ periodo: 'hoy' | 'mes' }, VistaBalance];
   'balance/desde': [{ periodo: 'hoy' | 'mes' }, number];
+  'balance/cierres': [Record<string, never>, { i: number; fecha: string; linea: string; negativa: boolean }[]];
+  'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
   'balance/cierre': [SinArgs, null];
   'inicio/vista': [{ cuantas: number }, VistaInicio];
   'reportes/abrir': [SinArgs, null];

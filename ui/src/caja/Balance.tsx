@@ -4,7 +4,7 @@
 
 import { useEffect, useState } from 'preact/hooks';
 import { send, useVersion, ver } from '../core';
-import { imprimirCierre } from '../documentos';
+import { imprimirCierre, imprimirCierreGuardado } from '../documentos';
 import { Icon } from '../shell/Icon';
 import { Card, H } from '../shell/widgets';
 import './caja.css';
@@ -99,7 +99,32 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
         <Fila label="Pendiente por cobrar (todas)" valor={v.pendiente} clase="monto-ambar" />
         <Fila label="Órdenes en curso" valor={String(v.enCurso)} />
       </Card>
+
+      {pantalla === 'cierre' && <CierresGuardados />}
     </section>
+  );
+}
+
+// The closings kept on this computer (up to 120), newest first: each printed again
+// with the figures it was generated with, its day and the moment it was generated.
+function CierresGuardados() {
+  const lista = ver('balance/cierres', {});
+  if (lista.length === 0) return null;
+  return (
+    <Card class="caja-tarjeta">
+      <div class="balance-titulo">Cierres guardados</div>
+      <ul class="cierres-guardados">
+        {lista.map((c) => (
+          <li key={c.i}>
+            <b>{c.fecha}</b>
+            <span class={c.negativa ? 'monto-neg' : undefined}>{c.linea}</span>
+            <button class="boton-secundario" onClick={() => imprimirCierreGuardado(c.i)}>
+              <Icon name="printer" /> Reimprimir
+            </button>
+          </li>
+        ))}
+      </ul>
+    </Card>
   );
 }
 

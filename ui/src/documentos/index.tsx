@@ -32,6 +32,11 @@ export function imprimirCierre(resumen: ResumenCierre | { periodo: 'hoy' | 'mes'
   imprimir(<ReciboWrap r={ver('documentos/reciboCierre', resumen)} />);
 }
 
+// A kept closing, as it was generated.
+export function imprimirCierreGuardado(i: number): void {
+  imprimir(<ReciboWrap r={ver('documentos/reciboCierreGuardado', { i })} />);
+}
+
 // abrirWA: the chat with this phone, the text typed in (may be empty).
 export function abrirWA(tel: string, texto: string): void {
   abrirFuera(ver('documentos/whatsappTel', { tel, texto }));
