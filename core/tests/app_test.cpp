@@ -18,6 +18,27 @@ rapidjson::Document ok(const std::string& respuesta) {
   return r;
 }
 
+// The quiet line of a full store says where the refused change is: in the backup,
+// or, when the backup failed too, nowhere but on the screen; it goes once it is kept.
+TEST(Shell, LaLineaDeAlmacenLlenoDiceLaVerdad) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  Nucleo n(mem, pf);
+  size_t usado = 0;
+  for (const auto& [k, v] : mem.datos) usado += k.size() + v.size();
+  mem.capacidad = usado;  // "dark" to "light" is one byte more: refused
+  n.send("shell/tema", "{}");
+  EXPECT_EQ(std::string(ok(n.send("shell/vista", "{}"))["lleno"].GetString()).rfind("Almacenamiento lleno: tus", 0),
+            0u);
+  n.send("store/copiaDeRechazo", R"({"hecha":false})");
+  EXPECT_EQ(std::string(ok(n.send("shell/vista", "{}"))["lleno"].GetString()),
+            "Almacenamiento lleno y sin espacio para la copia de seguridad: tus últimos cambios aún no están "
+            "guardados. Libera espacio en el disco y se guardarán solos; no cierres el programa hasta entonces.");
+  mem.capacidad = 0;
+  n.send("store/reintentar", "{}");
+  EXPECT_TRUE(ok(n.send("shell/vista", "{}"))["lleno"].IsNull());
+}
+
 TEST(Shell, VistaInicialConAlmacenVacio) {
   MemoriaBackend mem;
   PlataformaFalsa pf;

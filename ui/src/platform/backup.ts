@@ -23,7 +23,8 @@ export function scheduleBackup(): void {
 }
 
 // Writes a backup now (with `text` in place of the stored text of `key`) and
-// prunes to the 15 newest. True when the write and the listing went through.
+// prunes the folder (core's rule: the 15 newest, and the newest of each recent day
+// and month). True when the write and the listing went through.
 // The host writes the file from its own store, after every batch sent before
 // this call; the page only names it.
 export async function doBackup(key?: string, text?: string): Promise<boolean> {
@@ -97,7 +98,7 @@ export function vigilarCopias(): void {
   Object.assign(window, {
     // Closing: the name and moment of the last backup and every change the host does not
     // hold yet, for the host to write itself before the program ends; with the
-    // folder's names, the old copies it then deletes to keep the newest 15.
+    // folder's names, the old copies it then deletes (the same rule as every backup).
     voraCierre: (lista?: string[]) => {
       send('store/reintentar', {}); // a change the store refused goes in the last batch too
       const copia = send('copias/momento', {});
