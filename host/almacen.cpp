@@ -127,8 +127,11 @@ bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
   if (sqlite3_open_v2(rutaParaElSistema(ruta).c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK)
     return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
-  // WAL with a full sync on every commit: a commit that returned is on the disk.
+  // WAL with a full sync on every commit: a commit that returned is on the disk. The
+  // log goes back to a few megabytes after a large batch (an import, the first
+  // layout's migration) instead of keeping its size on the disk for ever.
   if (!ejecutar("PRAGMA journal_mode=WAL") || !ejecutar("PRAGMA synchronous=FULL") ||
+      !ejecutar("PRAGMA journal_size_limit=16777216") ||
       !ejecutar("CREATE TABLE IF NOT EXISTS claves (clave TEXT PRIMARY KEY, trozos BLOB NOT NULL)") ||
       !ejecutar("CREATE TABLE IF NOT EXISTS trozos (id INTEGER PRIMARY KEY, texto BLOB NOT NULL)") ||
       !ejecutar("CREATE TABLE IF NOT EXISTS fotos (hash TEXT PRIMARY KEY, datos BLOB NOT NULL)") ||
