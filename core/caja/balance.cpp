@@ -78,7 +78,7 @@ std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& g
   for (const auto& c : d->GetArray()) {
     if (!c.IsObject() || !(num(c, "ts") > 0)) continue;
     r.push_back({num(c, "ts"), num(c, "entregas"), num(c, "totMO"), num(c, "totRep"), num(c, "costoRep"),
-                 num(c, "gastos"), num(c, "neta"), num(c, "cobrado")});
+                 num(c, "gastos"), num(c, "neta"), num(c, "cobrado"), arqueoDeJson(c)});
   }
   return r;
 }
@@ -91,13 +91,21 @@ bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora) {
   return false;
 }
 
-std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& h, double ahora) {
+std::optional<CierreGuardado> cierreDelDia(const std::optional<std::string>& guardado, double ahora) {
+  for (auto& c : cierresGuardados(guardado))
+    if (tiempo::mismoDia(c.ts, ahora)) return std::move(c);
+  return std::nullopt;
+}
+
+std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& h,
+                                           const Arqueo& arqueo, double ahora) {
   auto d = lista(guardado);
   if (!d) return std::nullopt;
   std::string o = "[{\"ts\":" + json::numero(ahora) + ",\"entregas\":" + json::numero(h.entregas) +
                   ",\"totMO\":" + json::numero(h.totMO) + ",\"totRep\":" + json::numero(h.totRep) +
                   ",\"costoRep\":" + json::numero(h.costoRep) + ",\"gastos\":" + json::numero(h.gastos) +
-                  ",\"neta\":" + json::numero(h.neta) + ",\"cobrado\":" + json::numero(h.cobrado) + "}";
+                  ",\"neta\":" + json::numero(h.neta) + ",\"cobrado\":" + json::numero(h.cobrado) +
+                  arqueoAJson(arqueo) + "}";
   int n = 1;
   for (const auto& c : d->GetArray()) {
     if (delDia(c, ahora)) continue;

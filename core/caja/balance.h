@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "caja/arqueo.h"
 #include "domain/registros.h"
 
 namespace vora::caja {
@@ -29,13 +30,17 @@ bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora);
 // A stored closing as it was generated; what a record lacks reads as 0.
 struct CierreGuardado {
   double ts = 0, entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
+  Arqueo arqueo;  // empty for records kept before the count existed
 };
 // The stored closings, newest first as stored; records without a moment are left out.
 std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& guardado);
 
 // The stored list with today's record in front (the day's earlier one replaced, at
-// most 120); nothing when the stored text is not a list.
+// most 120); nothing when the stored text is not a list. The count rides along as
+// members of its own, so readers of the first record form are unaffected.
 std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& hoy,
-                                           double ahora);
+                                           const Arqueo& arqueo, double ahora);
+// Today's kept record, if any: the screen starts from the count it holds.
+std::optional<CierreGuardado> cierreDelDia(const std::optional<std::string>& guardado, double ahora);
 
 }  // namespace vora::caja

@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "app/args.h"
 #include "app/registro.h"
+#include "caja/arqueo.h"
 #include "caja/balance.h"
 #include "caja/gastos.h"
 #include "caja/inicio.h"
@@ -167,6 +168,45 @@ std::string vistaBalance(App& app, std::string_view periodo) {
       .fin();
 }
 
+// Today's count, with the drawer as the owner typed it.
+caja::Arqueo arqueoDeHoy(App& app, const rapidjson::Value& a) {
+  auto q = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), tiempo::inicioDia(app.ahora()), app.bcv());
+  q.contado = {caja::leerContado(args::texto(a, "contadoUsd")), caja::leerContado(args::texto(a, "contadoBs"))};
+  return q;
+}
+
+std::string montos(double usd, double bs) {
+  std::string t = usd != 0 || bs == 0 ? "$" + fmt(usd) : "";
+  if (bs != 0) t += (t.empty() ? "" : " · ") + std::string("Bs ") + fmt(bs);
+  return t;
+}
+
+std::string vistaArqueo(App& app, const rapidjson::Value& a) {
+  const auto q = arqueoDeHoy(app, a);
+  Lista metodos;
+  for (const auto& m : q.metodos) {
+    const MetodoPago* p = pagoDe(m.clave);
+    metodos.raw(Objeto()
+                    .txt("name", p ? std::string(p->name) : m.clave)
+                    .txt("recibido", montos(m.usd, m.bs))
+                    .txtONulo("gastos", m.gastos != 0 ? "− $" + fmt(m.gastos) : "")
+                    .fin());
+  }
+  auto dif = [](const std::optional<double>& contado, double esperado, std::string_view moneda) {
+    if (!contado) return std::string("null");
+    return Objeto()
+        .txt("texto", caja::diferencia(*contado, esperado, moneda))
+        .num("signo", caja::signoDiferencia(*contado, esperado))
+        .fin();
+  };
+  return Objeto()
+      .raw("metodos", metodos.fin())
+      .txt("esperado", montos(q.efectivoUsd(), q.efectivoBs()))
+      .raw("difUsd", dif(q.contado.usd, q.efectivoUsd(), "$"))
+      .raw("difBs", dif(q.contado.bs, q.efectivoBs(), "Bs"))
+      .fin();
+}
+
 // ---- home -------------------------------------------------------------------
 
 std::string marcaModelo(const Equipo& e) {
@@ -311,11 +351,23 @@ void registrarCaja(Registro& r) {
   r.agregar("balance/vista", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(vistaBalance(app, args::texto(a, "periodo")));
   });
+  // Today's cash count as the owner types the drawer in.
+  r.agregar("balance/arqueo",
+            [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaArqueo(app, a)); });
+  // The drawer as counted in today's kept closing, as text for the fields ("" when not counted).
+  r.agregar("balance/contado", [](const rapidjson::Value&, App& app) {
+    const auto c = caja::cierreDelDia(app.store().raw(claves::kCierres), app.ahora());
+    auto texto = [](const std::optional<double>& v) { return v ? json::numero(*v) : std::string(); };
+    return Resultado::valor(Objeto()
+                                .txt("usd", c ? texto(c->arqueo.contado.usd) : "")
+                                .txt("bs", c ? texto(c->arqueo.contado.bs) : "")
+                                .fin());
+  });
   // The day's closing, written straight to the store (no backup is scheduled by it).
-  r.agregar("balance/cierre", [](const rapidjson::Value&, App& app) {
+  r.agregar("balance/cierre", [](const rapidjson::Value& a, App& app) {
     const double ahora = app.ahora();
     const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), tiempo::inicioDia(ahora));
-    if (auto lista = caja::conCierreDelDia(app.store().raw(claves::kCierres), hoy, ahora))
+    if (auto lista = caja::conCierreDelDia(app.store().raw(claves::kCierres), hoy, arqueoDeHoy(app, a), ahora))
       app.store().rawSet(claves::kCierres, *lista);
     return Resultado::valor("null");
   });

@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/args.h"
 #include "app/registro.h"
+#include "caja/arqueo.h"
 #include "caja/balance.h"
 #include "documentos/recibos.h"
 #include "documentos/whatsapp.h"
@@ -84,6 +85,7 @@ void registrarDocumentos(Registro& r) {
     c.gastos = g.gastos;
     c.neta = g.neta;
     c.cobrado = g.cobrado;
+    if (!g.arqueo.metodos.empty() || g.arqueo.contado.usd || g.arqueo.contado.bs) c.arqueo = g.arqueo;
     return Resultado::valor(documentos::aJson(documentos::ReciboCierreTaller(c, app.perfil.valor())));
   });
   // The closing's paper. Asked for by period ("hoy" or "mes"), its figures are those
@@ -105,6 +107,11 @@ void registrarDocumentos(Registro& r) {
       c.neta = f.neta;
       c.cobrado = f.cobrado;
       for (const auto& [nombre, monto] : f.porMetodo) c.porMetodo.emplace_back(std::string(nombre), monto);
+      if (periodo == "hoy") {
+        c.arqueo = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), c.desde, app.bcv());
+        c.arqueo->contado = {caja::leerContado(args::texto(a, "contadoUsd")),
+                             caja::leerContado(args::texto(a, "contadoBs"))};
+      }
     } else {
       c = resumen(a);
     }

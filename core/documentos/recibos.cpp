@@ -102,6 +102,35 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
   return r;
 }
 
+// The count: each method in the money it came in, what was paid out of it, then the
+// drawer's cash expected and, when counted, the count and its difference.
+static void agregarArqueo(Recibo& r, const caja::Arqueo& a) {
+  Bloque metodos{Regla::Guiones, 5, 4, 12, "ARQUEO POR MÉTODO", {}};
+  for (const auto& m : a.metodos) {
+    const MetodoPago* p = pagoDe(m.clave);
+    const std::string nombre = p ? std::string(p->name) : m.clave;
+    const bool enDolares = m.usd != 0 || m.bs == 0;
+    if (enDolares) metodos.filas.push_back(fila(nombre, dinero(m.usd)));
+    if (m.bs != 0) metodos.filas.push_back(fila(enDolares ? "  en Bs" : nombre, "Bs " + fmt(m.bs)));
+    if (m.gastos != 0) metodos.filas.push_back(fila("  gastos", "− $" + fmt(m.gastos)));
+  }
+  if (!metodos.filas.empty()) r.bloques.push_back(std::move(metodos));
+  const bool hayEfectivo = a.efectivoUsd() != 0 || a.efectivoBs() != 0;
+  if (!hayEfectivo && !a.contado.usd && !a.contado.bs) return;
+  Bloque cajon{Regla::Guiones, 5, 4, 12, "EFECTIVO EN CAJA", {}};
+  cajon.filas.push_back(fila("Esperado $", dinero(a.efectivoUsd())));
+  if (a.contado.usd) {
+    cajon.filas.push_back(fila("Contado $", dinero(*a.contado.usd)));
+    cajon.filas.push_back(fila("Diferencia $", caja::diferencia(*a.contado.usd, a.efectivoUsd(), "$"), true));
+  }
+  if (a.efectivoBs() != 0 || a.contado.bs) cajon.filas.push_back(fila("Esperado Bs", "Bs " + fmt(a.efectivoBs())));
+  if (a.contado.bs) {
+    cajon.filas.push_back(fila("Contado Bs", "Bs " + fmt(*a.contado.bs)));
+    cajon.filas.push_back(fila("Diferencia Bs", caja::diferencia(*a.contado.bs, a.efectivoBs(), "Bs"), true));
+  }
+  r.bloques.push_back(std::move(cajon));
+}
+
 Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
   Recibo r = marco(perfil, "Cierre · " + c.periodo, "Documento interno del taller.");
   Bloque datos;
@@ -126,6 +155,7 @@ Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
   for (const auto& [metodo, monto] : c.porMetodo) cobro.filas.push_back(fila(metodo, dinero(monto)));
   cobro.filas.push_back(fila("Total cobrado", dinero(c.cobrado), true));
   r.bloques.push_back(std::move(cobro));
+  if (c.arqueo) agregarArqueo(r, *c.arqueo);
   return r;
 }
 

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "caja/arqueo.h"
 #include "domain/ajustes.h"
 #include "domain/registros.h"
 
@@ -47,6 +48,7 @@ struct ResumenCierre {
   double generado = 0;  // a kept closing: when it was generated
   double entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
   std::vector<std::pair<std::string, double>> porMetodo;
+  std::optional<caja::Arqueo> arqueo;  // a day's closing: the cash count under the money
 };
 
 Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa);

@@ -278,5 +278,89 @@ TEST_F(Caja, InicioSinOrdenes) {
   EXPECT_TRUE(v["vencidas"].IsNull());
 }
 
+// A day counted by hand: $40 and Bs 200 in cash (the bolivars without a rate of their
+// own, so at today's 100), a Pago Móvil of Bs 999.60 taken at 92.47, a $5 coffee paid
+// in cash. Yesterday's money, a method outside the catalogue and a fixed cost belong
+// to no method. The drawer holds $32 and Bs 220.
+TEST_F(Caja, ArqueoDelDiaConSuPropiaTasa) {
+  mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 10, 9) + R"(,"estado":"reparando","mo":[{"precio":100}],
+    "abonos":[{"monto":40,"metodo":"efectivo","ts":)" +
+                                t(12, 15, 10) + R"(},
+      {"monto":10.81,"metodo":"pm","ts":)" +
+                                t(12, 15, 11) + R"(,"curBs":true,"bcv":92.47},
+      {"monto":2,"metodo":"efectivo","ts":)" +
+                                t(12, 15, 12) + R"(,"curBs":true},
+      {"monto":5,"metodo":"zelle","ts":)" +
+                                t(12, 14, 12) + R"(},
+      {"monto":3,"metodo":"cripto","ts":)" +
+                                t(12, 15, 12) + R"(}]}])";
+  mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(12, 15, 13) + R"(,"desc":"Café","monto":5,"method":"efectivo"},
+    {"id":2,"ts":)" + t(12, 15, 13) +
+                               R"(,"desc":"Luz","monto":7,"method":"fijo","fijoId":1},
+    {"id":3,"ts":)" + t(12, 14, 13) +
+                               R"(,"desc":"Ayer","monto":9,"method":"efectivo"}])";
+  abrir();
+  auto v = ok("balance/arqueo", R"({"contadoUsd":"32","contadoBs":"220"})");
+  ASSERT_EQ(v["metodos"].Size(), 2u);
+  EXPECT_STREQ(v["metodos"][0]["name"].GetString(), "Pago Móvil");
+  EXPECT_STREQ(v["metodos"][0]["recibido"].GetString(), "Bs 999.60");
+  EXPECT_TRUE(v["metodos"][0]["gastos"].IsNull());
+  EXPECT_STREQ(v["metodos"][1]["name"].GetString(), "Efectivo $");
+  EXPECT_STREQ(v["metodos"][1]["recibido"].GetString(), "$40.00 · Bs 200.00");
+  EXPECT_STREQ(v["metodos"][1]["gastos"].GetString(), "− $5.00");
+  EXPECT_STREQ(v["esperado"].GetString(), "$35.00 · Bs 200.00");
+  EXPECT_STREQ(v["difUsd"]["texto"].GetString(), "faltan $3.00");
+  EXPECT_EQ(v["difUsd"]["signo"].GetInt(), -1);
+  EXPECT_STREQ(v["difBs"]["texto"].GetString(), "sobran Bs 20.00");
+  // Typed the Venezuelan way, or not typed at all.
+  struct {
+    const char *usd, *bs, *difUsd, *difBs;
+  } casos[] = {{"35,00", "200", "cuadra ✓", "cuadra ✓"},
+               {"34,996", "199.999", "cuadra ✓", "cuadra ✓"},
+               {"", "abc", nullptr, nullptr},
+               {"0", "1.000", "faltan $35.00", "faltan Bs 199.00"}};
+  for (const auto& c : casos) {
+    auto d = ok("balance/arqueo", std::string(R"({"contadoUsd":")") + c.usd + R"(","contadoBs":")" + c.bs + "\"}");
+    if (c.difUsd) {
+      EXPECT_STREQ(d["difUsd"]["texto"].GetString(), c.difUsd) << c.usd;
+      EXPECT_STREQ(d["difBs"]["texto"].GetString(), c.difBs) << c.bs;
+    } else {
+      EXPECT_TRUE(d["difUsd"].IsNull() && d["difBs"].IsNull());
+    }
+  }
+
+  // Generated with the count, then printed again a week later as it was.
+  ok("balance/cierre", R"({"contadoUsd":"32","contadoBs":"220"})");
+  auto guardado = json::parse(mem.datos["taller_cierres"]);
+  EXPECT_EQ((*guardado)[0]["contadoUsd"].GetDouble(), 32);
+  EXPECT_EQ((*guardado)[0]["arqueo"].Size(), 2u);
+  auto contado = ok("balance/contado");
+  EXPECT_STREQ(contado["usd"].GetString(), "32");
+  EXPECT_STREQ(contado["bs"].GetString(), "220");
+  auto arqueoImpreso = [](const rapidjson::Value& r) {
+    std::string filas;
+    for (const auto& b : r["bloques"].GetArray()) {
+      if (b["cabeza"].IsNull() || std::string(b["cabeza"].GetString()) == "COBRADO POR MÉTODO") continue;
+      filas += std::string(b["cabeza"].GetString()) + "\n";
+      for (const auto& f : b["filas"].GetArray())
+        filas += std::string(f["label"].GetString()) + " | " + f["valor"].GetString() + "\n";
+    }
+    return filas;
+  };
+  const std::string esperado =
+      "ARQUEO POR MÉTODO\nPago Móvil | Bs 999.60\nEfectivo $ | $40.00\n  en Bs | Bs 200.00\n  gastos | − $5.00\n"
+      "EFECTIVO EN CAJA\nEsperado $ | $35.00\nContado $ | $32.00\nDiferencia $ | faltan $3.00\n"
+      "Esperado Bs | Bs 200.00\nContado Bs | Bs 220.00\nDiferencia Bs | sobran Bs 20.00\n";
+  EXPECT_EQ(arqueoImpreso(ok("documentos/reciboCierre", R"({"periodo":"hoy","contadoUsd":"32","contadoBs":"220"})")),
+            esperado);
+  mem.datos["taller_bcv"] = "130";
+  abrir();
+  pf.reloj = desdeLocal(2026, 12, 22, 10, 5);
+  EXPECT_EQ(arqueoImpreso(ok("documentos/reciboCierreGuardado", R"({"i":0})")), esperado);
+  EXPECT_STREQ(ok("balance/contado")["usd"].GetString(), "");  // today has no closing yet
+  // The month prints no count: a drawer is counted day by day.
+  EXPECT_EQ(arqueoImpreso(ok("documentos/reciboCierre", R"({"periodo":"mes"})")), "");
+}
+
 }  // namespace
 }  // namespace vora

@@ -106,6 +106,31 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   assert.ok(filas.includes('Cobrado en el período | $43.00 · Bs 4.300.00'), filas.join(' / '));
   assert.ok(filas.includes('\u00a0\u00a0\u00a0Pago Móvil | $43.00'), filas.join(' / '));
   await p.getByRole('button', { name: '✓ Generar cierre del día' }).click();
+  // The cash count: money by method as it came in, and the drawer typed key by key.
+  const arqueo = p.locator('.arqueo');
+  const filasArqueo = () =>
+    arqueo
+      .locator('.balance-fila')
+      .evaluateAll((fs) => fs.map((f) => f.children[0].textContent + ' | ' + f.children[1].textContent));
+  assert.deepEqual(await filasArqueo(), [
+    'Pago Móvil | $43.00',
+    'Zelle | $0.00',
+    '\u00a0\u00a0\u00a0gastos pagados | − $5.00',
+    'Efectivo esperado en caja | $0.00',
+  ]);
+  await arqueo.getByLabel('Contado en caja (Bs)').click();
+  await p.keyboard.type('2.000');
+  await arqueo.locator('.aviso-monto').waitFor();
+  assert.match(await arqueo.locator('.aviso-monto').textContent(), /^Se leerá como Bs 2\.00\./);
+  for (let i = 0; i < 5; i++) await p.keyboard.press('Backspace');
+  await p.keyboard.type('20,5');
+  await arqueo.getByLabel('Contado en caja ($)').click();
+  await p.keyboard.type('0,00');
+  await arqueo.locator('.balance-fila', { hasText: 'sobran Bs 20.50' }).waitFor();
+  assert.deepEqual((await filasArqueo()).slice(4), [
+    'Diferencia en $ | cuadra ✓',
+    'Diferencia en Bs | sobran Bs 20.50',
+  ]);
   await p.getByRole('button', { name: '✓ Cierre de hoy generado — actualizar' }).click();
   await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
   const almacen = await p.evaluate(() => JSON.parse(sessionStorage.getItem('vora-almacen')));
@@ -120,8 +145,12 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
     'gastos',
     'neta',
     'cobrado',
+    'arqueo',
+    'contadoUsd',
+    'contadoBs',
   ]);
   assert.equal(lista[0].neta, -272);
+  assert.equal(lista[0].contadoBs, 20.5);
   await p.getByRole('button', { name: 'Imprimir cierre' }).click();
   await p.waitForFunction(() => window.__recibos.length === 1);
   const recibo = await p.evaluate(() => window.__recibos[0]);
@@ -133,6 +162,7 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   );
   assert.equal(await p.locator('[data-screen="cierre"] .balance-fecha').textContent(), 'Hoy, 15/12/2026');
   assert.ok(recibo.includes('Pago Móvil | $43.00'), recibo.join(' / '));
+  assert.ok(recibo.includes('Diferencia Bs | sobran Bs 20.50'), recibo.join(' / '));
   await captura(p, 'cierre');
   // The kept closings, newest first: today's printed again as it was generated.
   const guardado = p.locator('.cierres-guardados li').first();
@@ -147,6 +177,7 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
     otraVez.some((f) => /^Generado \| 15\/12\/2026 \d\d:\d\d$/.test(f)),
     otraVez.join(' / '),
   );
+  assert.ok(otraVez.includes('Diferencia Bs | sobran Bs 20.50'), otraVez.join(' / '));
 
   // "Balance" opens on this month.
   await p.locator('[data-nav="balance"]').click();

@@ -124,6 +124,26 @@ export interface VistaGastos {
   mes: { id: number; icono: string | null; emoji: string | null; desc: string; linea: string; monto: string }[];
 }
 
+// The drawer as the owner typed it in, each side as text ("" when not counted).
+export interface Contado {
+  contadoUsd: string;
+  contadoBs: string;
+}
+
+// Counted against expected: the text ("faltan $3.00") and whether it is short (-1),
+// even (0) or over (1).
+export interface DiferenciaCaja {
+  texto: string;
+  signo: -1 | 0 | 1;
+}
+
+export interface VistaArqueo {
+  metodos: { name: string; recibido: string; gastos: string | null }[];
+  esperado: string;
+  difUsd: DiferenciaCaja | null;
+  difBs: DiferenciaCaja | null;
+}
+
 export interface VistaBalance {
   titulo: string;
   mo: string;
@@ -456,7 +476,10 @@ export interface Llamadas {
   'documentos/whatsappTel': [{ tel: string; texto: string }, string];
   'documentos/reciboOrden': [{ id: number }, Recibo];
   'documentos/reciboEntrega': [{ id: number }, Recibo];
-  'documentos/reciboCierre': [import('./documentos').ResumenCierre | { periodo: 'hoy' | 'mes' }, Recibo];
+  'documentos/reciboCierre': [
+    import('./documentos').ResumenCierre | ({ periodo: 'hoy' | 'mes' } & Partial<Contado>),
+    Recibo,
+  ];
   'pin/forma': [SinArgs, 'crear' | 'entrar'];
   'pin/digitos': [{ texto: string }, string];
   'pin/validar': [
@@ -488,7 +511,9 @@ export interface Llamadas {
   'balance/desde': [{ periodo: 'hoy' | 'mes' }, number];
   'balance/cierres': [Record<string, never>, { i: number; fecha: string; linea: string; negativa: boolean }[]];
   'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
-  'balance/cierre': [SinArgs, null];
+  'balance/arqueo': [Contado, VistaArqueo];
+  'balance/contado': [SinArgs, { usd: string; bs: string }];
+  'balance/cierre': [Contado, null];
   'inicio/vista': [{ cuantas: number }, VistaInicio];
   'reportes/abrir': [SinArgs, null];
   'reportes/vista': [{ meses: 6 | 12; meta: string }, VistaReportes];

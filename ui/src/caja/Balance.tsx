@@ -6,7 +6,8 @@ import { useEffect, useState } from 'preact/hooks';
 import { send, useVersion, ver } from '../core';
 import { imprimirCierre, imprimirCierreGuardado } from '../documentos';
 import { Icon } from '../shell/Icon';
-import { Card, H } from '../shell/widgets';
+import { Card, CostField, H } from '../shell/widgets';
+import type { Contado, DiferenciaCaja } from '../core';
 import './caja.css';
 
 export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
@@ -15,6 +16,11 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
   // Read once, when the screen opens; set after generating.
   const [generado, setGenerado] = useState(() => ver('balance/abrir', {}));
   const [, setReloj] = useState(0);
+  // The drawer as counted, kept with the day's closing; it starts from today's kept one.
+  const [contado, setContado] = useState<Contado>(() => {
+    const c = ver('balance/contado', {});
+    return { contadoUsd: c.usd, contadoBs: c.bs };
+  });
   const v = ver('balance/vista', { periodo });
   // Past midnight the screen moves to the new day by itself, and nothing is printed
   // or generated from the figures of a day that is over.
@@ -27,7 +33,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
   });
 
   const generar = () => {
-    send('balance/cierre', {});
+    send('balance/cierre', contado);
     setGenerado(true);
   };
 
@@ -77,10 +83,15 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
             )}
           </>
         )}
-        <button class="boton-secundario boton-ancho" onClick={() => imprimirCierre({ periodo })}>
+        <button
+          class="boton-secundario boton-ancho"
+          onClick={() => imprimirCierre(periodo === 'hoy' ? { periodo, ...contado } : { periodo })}
+        >
           <Icon name="printer" /> Imprimir cierre
         </button>
       </Card>
+
+      {periodo === 'hoy' && <ArqueoDeCaja contado={contado} cambiar={setContado} />}
 
       <Card class="caja-tarjeta">
         <div class="balance-titulo">Mezcla de la venta</div>
@@ -103,6 +114,52 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
       {pantalla === 'cierre' && <CierresGuardados />}
     </section>
   );
+}
+
+// Today's money by method in the currency it came in (bolivars at each payment's own
+// rate, as the bank shows them), what was paid out of each, and the drawer counted
+// against the cash expected.
+function ArqueoDeCaja({ contado, cambiar }: { contado: Contado; cambiar: (c: Contado) => void }) {
+  const a = ver('balance/arqueo', contado);
+  return (
+    <Card class="caja-tarjeta arqueo">
+      <div class="balance-titulo">Arqueo de caja</div>
+      {a.metodos.length === 0 && <div class="caja-nota">Hoy no ha entrado dinero.</div>}
+      {a.metodos.map((m) => (
+        <div key={m.name}>
+          <Fila label={m.name} valor={m.recibido} />
+          {m.gastos && <Fila label={'\u00a0\u00a0\u00a0gastos pagados'} valor={m.gastos} clase="monto-neg" />}
+        </div>
+      ))}
+      <Fila label="Efectivo esperado en caja" valor={a.esperado} />
+      <div class="arqueo-contado">
+        <CostField
+          label="Contado en caja ($)"
+          conComa
+          placeholder="sin contar"
+          value={contado.contadoUsd}
+          onChange={(t) => cambiar({ ...contado, contadoUsd: t })}
+        />
+        <CostField
+          label="Contado en caja (Bs)"
+          prefijo="Bs"
+          conComa
+          placeholder="sin contar"
+          value={contado.contadoBs}
+          onChange={(t) => cambiar({ ...contado, contadoBs: t })}
+        />
+      </div>
+      <Diferencia label="Diferencia en $" d={a.difUsd} />
+      <Diferencia label="Diferencia en Bs" d={a.difBs} />
+      <div class="caja-nota">El conteo se guarda con el cierre del día y sale en el cierre impreso.</div>
+    </Card>
+  );
+}
+
+function Diferencia({ label, d }: { label: string; d: DiferenciaCaja | null }) {
+  if (!d) return null;
+  const clase = d.signo < 0 ? 'monto-neg' : d.signo > 0 ? 'monto-ambar' : 'monto-pos';
+  return <Fila label={label} valor={d.texto} clase={clase} />;
 }
 
 // The closings kept on this computer (up to 120), newest first: each printed again

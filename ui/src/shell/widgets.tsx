@@ -198,23 +198,28 @@ export function AvisoMonto({ texto, conComa, moneda = '$' }: { texto: string; co
 }
 
 // A money field: a label above, the text kept as typed, a prefix drawn inside at
-// the left ("$" unless told). The form reads the text as a plain decimal number; the
-// line under it says when that reading is not what the text shows.
+// the left ("$" unless told). The form reads the text as a plain decimal number (or,
+// told `conComa`, with the comma as decimals); the line under it says when that
+// reading is not what the text shows.
 export function CostField({
   label,
   value,
   onChange,
   prefijo = '$',
+  conComa = false,
+  placeholder,
 }: {
   label: string;
   value: string;
   onChange: (texto: string) => void;
   prefijo?: string;
+  conComa?: boolean;
+  placeholder?: string;
 }) {
   return (
     <label class="campo costo-campo">
       <span class={lab}>{label}</span>
-      <span class="costo-entrada">
+      <span class={'costo-entrada' + (prefijo.length > 1 ? ' prefijo-largo' : '')}>
         <span class="costo-prefijo" aria-hidden="true">
           {prefijo}
         </span>
@@ -223,11 +228,12 @@ export function CostField({
           type="text"
           inputMode="decimal"
           aria-label={label}
+          placeholder={placeholder}
           value={value}
           onInput={(e) => onChange(e.currentTarget.value)}
         />
       </span>
-      <AvisoMonto texto={value} conComa={false} />
+      <AvisoMonto texto={value} conComa={conComa} moneda={prefijo === 'Bs' ? 'Bs' : '$'} />
     </label>
   );
 }
