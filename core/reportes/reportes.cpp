@@ -13,11 +13,15 @@ namespace vora::reportes {
 
 double redondear(double v) { return std::floor(v + 0.5) + 0.0; }
 
+// Thousands keep their one decimal ("$32608.0k", "$2.0k" for 1960) unless the
+// whole dollars are an exact multiple of 1000 ("$2k").
 std::string km(double v) {
   const double r = redondear(v);
   if (r >= 1000) {
-    const double miles = redondear(r / 100) / 10;
-    return "$" + json::numero(miles) + "k";
+    if (std::fmod(r, 1000) == 0) return "$" + json::numero(r / 1000) + "k";
+    const double decimas = redondear(r / 100);  // a half (…50) is exact in binary: it goes up
+    const double enteros = std::floor(decimas / 10);
+    return "$" + json::numero(enteros) + "." + json::numero(decimas - enteros * 10) + "k";
   }
   return "$" + json::numero(r);
 }

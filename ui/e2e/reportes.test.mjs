@@ -79,3 +79,58 @@ test('reportes: 6 y 12 meses, el texto de una barra, el CSV y las metas', async 
   await captura(p, 'reportes');
   assert.deepEqual(p.errores, []);
 });
+
+// A month where the net is exactly 0 draws no net segment and the cost keeps its
+// 40 %; a year of big figures keeps every axis label inside its card.
+test('reportes: el reparto mide lo que dice y las etiquetas grandes caben', async () => {
+  const orden = (id, mo, precio, costo) => ({
+    ...entregada(id, HOY - DIA, mo, 0, 'pm'),
+    rep: [{ name: 'Pieza', precio, costo, qty: 1 }],
+    abonos: [],
+  });
+  const abrir = async (ordenes, gastos) => {
+    const p = await nuevaPagina(uso.navegador, {
+      reloj: true,
+      almacen: {
+        taller_cfg: CFG_MECANICA,
+        taller_pin: digestDe('2468'),
+        taller_bcv: '100',
+        taller_ordenes: JSON.stringify(ordenes),
+        taller_gastos: JSON.stringify(gastos),
+      },
+    });
+    await p.goto(uso.servidor.url);
+    await p.locator('[data-screen="home"]').waitFor();
+    // The balance first: its styles are on the page when the reports are drawn.
+    await entrar(p, 'Balance');
+    await p.locator('[data-screen="balance"] .neta').waitFor();
+    await p.locator('[data-nav="reportes"]').click();
+    await p.locator('.tile').first().waitFor();
+    return p;
+  };
+  const p = await abrir([orden(1, 60, 40, 40)], [{ id: 1, ts: HOY - DIA, desc: 'Luz', monto: 60, method: 'pm' }]);
+  const anchos = await p.evaluate(() => {
+    const w = (s) => document.querySelector(s).getBoundingClientRect().width;
+    return { todo: w('.reparto'), costo: w('.reparto .costo'), neta: w('.reparto .neta') };
+  });
+  assert.equal(anchos.neta, 0);
+  assert.ok(Math.abs(anchos.costo / anchos.todo - 0.4) < 0.005, JSON.stringify(anchos));
+  assert.deepEqual(p.errores, []);
+
+  const q = await abrir([orden(1, 1622249, 0, 0)], []);
+  await q.getByRole('button', { name: '12 meses' }).click();
+  await q.locator('.grafico-eje', { hasText: 'k' }).first().waitFor();
+  const fuera = await q.evaluate(() =>
+    [...document.querySelectorAll('.grafico')].flatMap((g) => {
+      const tarjeta = g.closest('.reporte-tarjeta').getBoundingClientRect();
+      return [...g.querySelectorAll('.grafico-eje')]
+        .filter((t) => t.getBoundingClientRect().left < tarjeta.left)
+        .map((t) => t.textContent);
+    }),
+  );
+  assert.deepEqual(fuera, []);
+  const etiquetas = await q.locator('.grafico-eje').allTextContents();
+  assert.ok(etiquetas.includes('$1622.2k'), etiquetas.join(' '));
+  await captura(q, 'reportes-grandes');
+  assert.deepEqual(q.errores, []);
+});

@@ -2,14 +2,33 @@
 // (each with its hover text), texts, and for the daily chart a line over a fading
 // area with hover zones. Scales to the card's width with a fixed aspect.
 
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { GraficoReporte } from '../core';
 
 let siguienteId = 0;
 
 export function Grafico({ g }: { g: GraficoReporte }) {
   const degradado = `degradado-${(siguienteId = (siguienteId + 1) % 1e6)}`;
+  // Long axis labels ("$1622.2k") reach past the drawing's left margin: the view
+  // widens to the left by what they need, so they are never cut at the card's edge.
+  const svg = useRef<SVGSVGElement>(null);
+  const [izquierda, setIzquierda] = useState(0);
+  useLayoutEffect(() => {
+    let min = 0;
+    svg.current?.querySelectorAll<SVGTextElement>('.grafico-eje').forEach((t) => {
+      min = Math.min(min, t.getBBox().x);
+    });
+    const falta = min < 0 ? Math.ceil(-min) + 2 : 0;
+    if (falta !== izquierda) setIzquierda(falta);
+  });
   return (
-    <svg class="grafico" viewBox={`0 0 ${g.ancho} ${g.alto}`} role="img" aria-label={g.nombre}>
+    <svg
+      ref={svg}
+      class="grafico"
+      viewBox={`${-izquierda} 0 ${g.ancho + izquierda} ${g.alto}`}
+      role="img"
+      aria-label={g.nombre}
+    >
       {g.lineas.map((l, i) => (
         <g key={'l' + i}>
           <line class="grafico-rejilla" x1={l.x1} x2={l.x2} y1={l.y} y2={l.y} />
