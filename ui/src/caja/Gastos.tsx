@@ -5,7 +5,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, useVersion, ver } from '../core';
 import { PayPick } from '../ordenes/PayPick';
 import { Icon } from '../shell/Icon';
-import { Badge, Card, CostField, H, inp, lab, SignoMas } from '../shell/widgets';
+import { AlEnter, Badge, Card, CostField, H, inp, lab, SignoMas } from '../shell/widgets';
 import './caja.css';
 
 export function Gastos() {
@@ -70,7 +70,7 @@ export function Gastos() {
           </button>
         )}
         {v.fijos.todos && <div class="caja-bien">✓ Todos los gastos fijos de este mes ya están registrados.</div>}
-        <div class="caja-entrada">
+        <AlEnter class="caja-entrada" enviar={() => v.fijos.puedeAgregar && agregarFijo()}>
           <label class="campo">
             <span class={lab}>Nuevo gasto fijo</span>
             <input
@@ -85,13 +85,13 @@ export function Gastos() {
           <button class="boton-primario" disabled={!v.fijos.puedeAgregar} onClick={agregarFijo}>
             <SignoMas /> Agregar
           </button>
-        </div>
+        </AlEnter>
         <div class="caja-nota">Se definen una sola vez. Cada mes tocas “Registrar” y entran al balance de ese mes.</div>
       </Card>
 
       <Card class="caja-tarjeta">
         <div class="caja-titulo">💸 Gasto del mes (puntual)</div>
-        <div class="caja-entrada">
+        <AlEnter class="caja-entrada" enviar={() => v.puedeAgregar && agregar()}>
           <label class="campo">
             <span class={lab}>Descripción</span>
             <input
@@ -103,7 +103,7 @@ export function Gastos() {
             />
           </label>
           <CostField label="Monto" value={monto} onChange={setMonto} />
-        </div>
+        </AlEnter>
         <div class={lab}>Pagado con</div>
         <PayPick value={metodo} onChange={setMetodo} />
         <button class="boton-primario boton-ancho" disabled={!v.puedeAgregar} onClick={agregar}>

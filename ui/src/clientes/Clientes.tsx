@@ -2,12 +2,12 @@
 // search, and a customer's card with the edit, the merge, the devices and the
 // history. Every text and rule comes from core.
 
-import { useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { send, useVersion, ver, type FichaCliente } from '../core';
 import { abrirWA } from '../documentos';
 import { alerta, preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { Badge, Card, H, inp, MasAlFinal, Modal } from '../shell/widgets';
+import { AlEnter, Badge, Card, H, inp, MasAlFinal, Modal } from '../shell/widgets';
 import './clientes.css';
 
 const NEG = '#E5484D';
@@ -82,6 +82,14 @@ function FichaDeCliente({
 }) {
   const f = ver('clientes/ficha', { clave });
   const [forma, setForma] = useState<Forma>('nada');
+  // Whether the header had to cut the name: then the body shows it whole.
+  const titulo = useRef<HTMLSpanElement>(null);
+  const [cortado, setCortado] = useState(false);
+  useLayoutEffect(() => {
+    const t = titulo.current;
+    const ahora = !!t && t.scrollHeight > t.clientHeight + 1;
+    if (ahora !== cortado) setCortado(ahora);
+  });
   if (!f) return null;
   return (
     <Modal
@@ -89,7 +97,10 @@ function FichaDeCliente({
       onClose={onClose}
       title={
         <span class="ficha-titulo">
-          <Icon name="users" /> <span class="texto-registro">{f.nombre}</span>
+          <Icon name="users" />{' '}
+          <span class="texto-registro" ref={titulo}>
+            {f.nombre}
+          </span>
         </span>
       }
       sub={<span class="texto-registro">{f.sub}</span>}
@@ -101,6 +112,7 @@ function FichaDeCliente({
         )
       }
     >
+      {cortado && <div class="ficha-nombre texto-registro">{f.nombre}</div>}
       <div class="ficha-cifras">
         <div class="cifra">
           <div class="cifra-etiqueta">Facturado total</div>
@@ -189,7 +201,7 @@ function EditarCliente({
     }
   };
   return (
-    <div class="ficha-forma">
+    <AlEnter class="ficha-forma" enfocar enviar={guardar}>
       <input
         class={inp}
         placeholder="Nombre"
@@ -214,7 +226,7 @@ function EditarCliente({
         </button>
       </div>
       <div class="ficha-nota">El cambio se aplica a todas las órdenes de este cliente.</div>
-    </div>
+    </AlEnter>
   );
 }
 

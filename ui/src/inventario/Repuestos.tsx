@@ -6,7 +6,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, useVersion, ver, type FormRepuesto } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { Badge, Card, H, inp } from '../shell/widgets';
+import { AlEnter, Badge, Card, H, inp } from '../shell/widgets';
 import './inventario.css';
 
 const VACIO: FormRepuesto = { nombre: '', costo: '', stock: '', margen: '' };
@@ -36,7 +36,7 @@ export function Repuestos() {
         </div>
       )}
       <Card class="repuesto-nuevo">
-        <div class="repuesto-campos">
+        <AlEnter class="repuesto-campos" enviar={agregar}>
           <input
             class={inp + ' repuesto-nombre'}
             placeholder="Nombre del repuesto"
@@ -71,7 +71,7 @@ export function Repuestos() {
           <button class="boton-primario" onClick={agregar}>
             Agregar
           </button>
-        </div>
+        </AlEnter>
         {v.chip && (
           <span class="chip-semaforo" style={{ color: v.chip.color, background: v.chip.fondo }}>
             ● {v.chip.texto}

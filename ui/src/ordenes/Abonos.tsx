@@ -5,7 +5,7 @@ import { useState } from 'preact/hooks';
 import { send, ver, type VistaDetalle } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { AvisoMonto, inp } from '../shell/widgets';
+import { AlEnter, AvisoMonto, inp } from '../shell/widgets';
 import { PayPick } from './PayPick';
 
 export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
@@ -42,7 +42,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
           </button>
         </div>
       ))}
-      <div class="entrada-abono">
+      <AlEnter class="entrada-abono" enviar={abonar}>
         <div class="fila-agregar">
           <input
             class={inp + ' corto'}
@@ -67,7 +67,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
           Abonar
         </button>
         {pista && <div class="nota-suave">{pista}</div>}
-      </div>
+      </AlEnter>
       <div class="barra-saldo">
         <span>{v.resumen}</span>
         {v.saldo !== null ? <b class="negativo">{v.saldo}</b> : <b class="verde">✓ Cancelado</b>}

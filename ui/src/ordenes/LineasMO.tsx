@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { inp, SignoMas } from '../shell/widgets';
+import { AlEnter, inp, SignoMas } from '../shell/widgets';
 
 interface Props {
   id: number;
@@ -88,6 +88,7 @@ export function LineasMO({ id, v, pedido }: Props) {
             </>
           )}
           <div class="panel-etiqueta">O un trabajo personalizado:</div>
+          <AlEnter class="campos-juntos" enviar={agregar}>
           <input
             class={inp}
             placeholder="Descripción (ej: soldadura del escape)"
@@ -124,6 +125,7 @@ export function LineasMO({ id, v, pedido }: Props) {
               Agregar
             </button>
           </div>
+          </AlEnter>
           {vistaHoras && <div class="vista-previa">{vistaHoras}</div>}
         </div>
       )}

@@ -4,7 +4,7 @@
 import { useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { inp } from '../shell/widgets';
+import { AlEnter, inp } from '../shell/widgets';
 
 export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
   const [abierto, setAbierto] = useState(false);
@@ -94,7 +94,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
           </div>
           <hr class="regla-punteada" />
           <div class="panel-etiqueta">O uno comprado para esta orden (no está en inventario):</div>
-          <div class="fila-agregar">
+          <AlEnter class="fila-agregar" enviar={agregarManual}>
             <input
               class={inp}
               placeholder="Nombre del repuesto"
@@ -118,7 +118,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
             <button class="boton-primario chico" onClick={agregarManual}>
               Agregar
             </button>
-          </div>
+          </AlEnter>
           {vista && (
             <div class="vista-previa">
               Se venderá en <b>${vista.precio}</b>

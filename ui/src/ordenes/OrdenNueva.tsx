@@ -105,6 +105,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       sub="El comprobante impreso es opcional — también puedes imprimirlo después desde la orden."
       maxWidth={560}
       onClose={onClose}
+      sucio={() => Object.entries(f).some(([k, x]) => k !== 'tipo' && x.trim() !== '')}
       footer={
         <>
           <button class="boton-primario ingreso-crear" disabled={!v.completo} onClick={() => crear(false)}>
@@ -129,7 +130,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
               // leaving the field always means the list is not wanted.
               onBlur={() => setSugerir(false)}
               onKeyDown={(e) => {
-                if (e.key === 'Escape' && sugerir) {
+                if (e.key === 'Escape' && sugerir && v.sugerencias.length > 0) {
                   e.stopPropagation();
                   setSugerir(false);
                 }

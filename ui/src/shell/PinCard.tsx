@@ -15,10 +15,16 @@ function CampoClave(props: {
   valor: string;
   onCambio: (v: string) => void;
   placeholder: string;
-  onEnter?: () => void;
+  onEnter?: (campo: HTMLInputElement) => void;
+  enfocar?: boolean;
 }) {
+  const campo = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    if (props.enfocar) campo.current?.focus();
+  }, []);
   return (
     <input
+      ref={campo}
       class="inp pin-campo"
       type="password"
       inputMode="numeric"
@@ -32,7 +38,7 @@ function CampoClave(props: {
         e.currentTarget.value = limpio; // a refused character must not stay on screen
         props.onCambio(limpio);
       }}
-      onKeyDown={(e) => e.key === 'Enter' && props.onEnter?.()}
+      onKeyDown={(e) => e.key === 'Enter' && props.onEnter?.(e.currentTarget)}
     />
   );
 }
@@ -78,7 +84,14 @@ function CrearPin() {
         <CampoClave
           valor={nuevo}
           placeholder="Nueva clave (4 a 6 números)"
+          enfocar
           onCambio={(v) => (setNuevo(v), setError(null))}
+          // Enter goes on to the repeat while it is empty, then creates.
+          onEnter={(campo) =>
+            repetido === ''
+              ? campo.parentElement?.querySelector<HTMLInputElement>('input:last-of-type')?.focus()
+              : void crear()
+          }
         />
         <CampoClave
           valor={repetido}

@@ -4,6 +4,7 @@ import type { ComponentChildren, JSX } from 'preact';
 import { createPortal } from 'preact/compat';
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { send } from '../core';
+import { preguntar } from '../platform/dialogs';
 import { Icon } from './Icon';
 import './widgets.css';
 
@@ -90,21 +91,67 @@ interface ModalProps {
   // Buttons in the header, before the close button.
   acciones?: ComponentChildren;
   onClose: () => void;
+  // Whether closing now would throw away something typed: then it asks first.
+  sucio?: () => boolean;
 }
 
-// A dialog over a dark veil. A click on the veil or on "✕" closes it; clicks
-// inside the box do not. The body scrolls under a header that stays in view.
-// It is drawn at the end of the body: a screen's entry animation would otherwise
-// make the veil cover the screen instead of the window.
-export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, onClose }: ModalProps) {
+// The dialogs open now, the newest last: only that one hears the keyboard.
+const abiertos: object[] = [];
+
+const ENFOCABLES =
+  'a[href], button:not([disabled]), input:not([type="hidden"]):not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+const CAMPOS = 'input:not([type="hidden"]):not([type="file"]):not([disabled]):not([readonly]), select:not([disabled]), textarea:not([disabled])';
+
+// A dialog over a dark veil. A click on the veil, "✕" or Escape closes it (asking
+// first when something typed would be lost); clicks inside the box do not. The
+// keyboard stays inside while it is open: Tab goes round its own fields, never to
+// the screen behind. Its first field takes the focus when it opens, and the focus
+// goes back where it was when it closes. The body scrolls under a header that stays
+// in view. It is drawn at the end of the body: a screen's entry animation would
+// otherwise make the veil cover the screen instead of the window.
+export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, onClose, sucio }: ModalProps) {
   const abierto = useRef(performance.now());
   const pulsadoEnVelo = useRef(false);
+  const caja = useRef<HTMLDivElement>(null);
+  const cerrar = () => {
+    if (sucio?.() && !preguntar('¿Cerrar sin guardar? Se perderá lo que escribiste.')) return;
+    onClose();
+  };
+  const alCerrar = useRef(cerrar);
+  alCerrar.current = cerrar;
+  useEffect(() => {
+    const yo = {};
+    abiertos.push(yo);
+    const antes = document.activeElement instanceof HTMLElement ? document.activeElement : null;
+    const primero = caja.current?.querySelector<HTMLElement>(`.modal-cuerpo :is(${CAMPOS})`);
+    (primero ?? caja.current)?.focus();
+    const tecla = (e: KeyboardEvent) => {
+      if (abiertos[abiertos.length - 1] !== yo || !caja.current) return;
+      if (e.key === 'Escape' && !e.defaultPrevented) {
+        e.preventDefault();
+        alCerrar.current();
+      } else if (e.key === 'Tab') {
+        const todos = [...caja.current.querySelectorAll<HTMLElement>(ENFOCABLES)].filter((x) => x.offsetParent);
+        if (todos.length === 0) return;
+        const i = todos.indexOf(document.activeElement as HTMLElement);
+        const siguiente = e.shiftKey ? (i <= 0 ? todos.length - 1 : i - 1) : i < 0 || i === todos.length - 1 ? 0 : i + 1;
+        e.preventDefault();
+        todos[siguiente].focus();
+      }
+    };
+    document.addEventListener('keydown', tecla);
+    return () => {
+      document.removeEventListener('keydown', tecla);
+      abiertos.splice(abiertos.indexOf(yo), 1);
+      if (antes?.isConnected) antes.focus();
+    };
+  }, []);
   // Only a click pressed and released on the veil closes: a drag that selects text
   // inside and ends outside does not, nor does the second click of a double click
   // that opened this dialog (it lands on the new veil right away).
   const cerrarDesdeVelo = (e: MouseEvent) => {
     const enVelo = e.target === e.currentTarget;
-    if (enVelo && pulsadoEnVelo.current && performance.now() - abierto.current > VELO_SORDO_MS) onClose();
+    if (enVelo && pulsadoEnVelo.current && performance.now() - abierto.current > VELO_SORDO_MS) cerrar();
     pulsadoEnVelo.current = false;
   };
   return createPortal(
@@ -113,14 +160,14 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, 
       onMouseDown={(e) => (pulsadoEnVelo.current = e.target === e.currentTarget)}
       onClick={cerrarDesdeVelo}
     >
-      <div class="modal-caja" role="dialog" style={{ maxWidth }}>
+      <div class="modal-caja" role="dialog" aria-modal="true" tabIndex={-1} ref={caja} style={{ maxWidth }}>
         <div class="modal-cabecera">
           <div>
             <div class="modal-titulo">{title}</div>
             {sub && <div class="modal-sub">{sub}</div>}
           </div>
           {acciones}
-          <button class="modal-cerrar" aria-label="Cerrar" onClick={onClose}>
+          <button class="modal-cerrar" aria-label="Cerrar" onClick={cerrar}>
             ✕
           </button>
         </div>
@@ -129,6 +176,39 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, 
       </div>
     </div>,
     document.body,
+  );
+}
+
+// A group of fields where Enter does what the group's button does (a select, a
+// text area and the buttons keep their own Enter). Told `enfocar`, its first field
+// takes the focus when it appears: a form that opens is ready to be typed in.
+export function AlEnter({
+  enviar,
+  enfocar = false,
+  class: clase,
+  children,
+}: {
+  enviar: () => void;
+  enfocar?: boolean;
+  class?: string;
+  children: ComponentChildren;
+}) {
+  const caja = useRef<HTMLDivElement>(null);
+  useEffect(() => {
+    if (enfocar) caja.current?.querySelector<HTMLElement>(CAMPOS)?.focus();
+  }, []);
+  return (
+    <div
+      class={clase}
+      ref={caja}
+      onKeyDown={(e) => {
+        if (e.key !== 'Enter' || e.isComposing || !(e.target instanceof HTMLInputElement)) return;
+        e.preventDefault();
+        enviar();
+      }}
+    >
+      {children}
+    </div>
   );
 }
 
