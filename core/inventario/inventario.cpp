@@ -11,8 +11,9 @@ namespace vora::inventario {
 namespace {
 
 constexpr std::string_view kRojo = "#E5484D";
-constexpr std::string_view kAviso = "#F5A623";
-constexpr std::string_view kAcento = "#3B82F6";
+// The theme's own warning and accent: the light theme darkens them to stay readable.
+constexpr std::string_view kAviso = "var(--warm)";
+constexpr std::string_view kAcento = "var(--accent)";
 
 bool empiezaConNumero(std::string_view t) {
   size_t p = texto::blanco(t, 0);

@@ -214,3 +214,62 @@ test('impreso a PDF: una sola columna de 76 mm, en blanco y negro, sin nada de l
   }
   assert.deepEqual(p.errores, []);
 });
+
+// A long model wraps under itself; the label beside it keeps its word whole.
+test('el comprobante: un modelo largo no parte la etiqueta "Equipo"', async () => {
+  const p = await nuevaPagina(uso.navegador, {
+    reloj: true,
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_ordenes: JSON.stringify([
+        {
+          ...ORDEN,
+          equipo: { ...ORDEN.equipo, tipo: 'computadora', marca: 'Lenovo', modelo: 'IdeaPad 3 15ITL6 82H8' },
+        },
+      ]),
+    },
+  });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-nav="ordenes"]').click();
+  await p.locator('.fila-orden').first().click();
+  await p.evaluate(() => (window.print = () => (window.__listo = true)));
+  await p.locator('.pie-botones button', { hasText: 'Comprobante' }).click();
+  await p.waitForFunction(() => window.__listo);
+  await p.emulateMedia({ media: 'print' });
+  // Lines of a label: the distinct tops of its text's boxes (the cell itself
+  // stretches to the row's height).
+  const filas = await p.evaluate(() =>
+    [...document.querySelectorAll('#print-area .rrow:not(.sola)')].map((f) => {
+      const [etiqueta, valor] = f.children;
+      const lineas = (e) => {
+        const r = document.createRange();
+        r.selectNodeContents(e);
+        return new Set([...r.getClientRects()].map((x) => Math.round(x.top))).size;
+      };
+      return {
+        texto: etiqueta.textContent,
+        lineas: lineas(etiqueta),
+        valor: valor.textContent,
+        lineasValor: lineas(valor),
+      };
+    }),
+  );
+  const equipo = filas.find((f) => f.texto === 'Equipo');
+  assert.ok(equipo, JSON.stringify(filas));
+  assert.equal(equipo.lineas, 1, JSON.stringify(equipo));
+  // An amount is never broken: the label beside it gives way instead.
+  for (const f of filas.filter((f) => f.valor.startsWith('$'))) assert.equal(f.lineasValor, 1, JSON.stringify(f));
+  assert.ok(equipo.valor.includes('IdeaPad 3 15ITL6'), equipo.valor);
+  if (process.env.CAPTURAS) {
+    await p.pdf({ path: join(process.env.CAPTURAS, 'equipo-largo.pdf'), width: '80mm', height: '200mm' });
+    execFileSync('pdftoppm', [
+      '-r',
+      '96',
+      '-png',
+      '-singlefile',
+      join(process.env.CAPTURAS, 'equipo-largo.pdf'),
+      join(process.env.CAPTURAS, 'equipo-largo'),
+    ]);
+  }
+  assert.deepEqual(p.errores, []);
+});

@@ -10,10 +10,10 @@ import { Icon } from '../shell/Icon';
 import { AlEnter, Badge, Card, H, inp, MasAlFinal, Modal } from '../shell/widgets';
 import './clientes.css';
 
-const NEG = '#E5484D';
+const NEG = 'var(--neg)';
 // Rows are drawn a page at a time as the list scrolls.
 const PAGINA = 60;
-const VERDE = '#2ED8A3';
+const VERDE = 'var(--green)';
 
 export function Clientes() {
   useVersion();

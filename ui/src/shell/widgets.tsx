@@ -56,12 +56,12 @@ export function H({ title, sub }: { title: ComponentChildren; sub?: ComponentChi
 }
 
 // A small label in a colour, on the same colour at 12 %.
+// A colour is a fixed "#RRGGBB" (tinted with it at 12 %) or a theme token
+// ("var(--green)"), which follows the theme and is tinted by the badge itself.
 export function Badge({ color, children }: { color: string; children?: ComponentChildren }) {
+  const fijo = color.startsWith('#') && color.length === 7;
   return (
-    <span
-      class="badge"
-      style={{ color, background: color.startsWith('#') && color.length === 7 ? color + '1F' : undefined }}
-    >
+    <span class={fijo ? 'badge' : 'badge tinte-propio'} style={{ color, background: fijo ? color + '1F' : undefined }}>
       {children}
     </span>
   );
