@@ -39,16 +39,12 @@ int main(int argc, char* argv[]) {
   }
 
   Ventana ventana(kPerfilWeb);
-  QObject::connect(&instancia, &InstanciaUnica::traerAlFrente, &ventana, [&ventana] {
-    ventana.showNormal();
-    ventana.raise();
-    ventana.activateWindow();
-  });
+  QObject::connect(&instancia, &InstanciaUnica::traerAlFrente, &ventana, &Ventana::traerAlFrente);
   QObject::connect(&ventana, &Ventana::falloAlIniciar, &app, [](const QString& descripcion) {
     mostrarFallo(descripcion);
     QCoreApplication::exit(1);
   });
-  ventana.show();
+  ventana.mostrar();
   const int salida = app.exec();
   vora::sistema::finListo();  // closed and stored: a system waiting on us may end us
   // Every store write is on the disk by now. A worker still stuck (a read the system

@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -42,7 +44,42 @@ QWebEngineProfile* perfilEnEspanol(const QString& nombre, QObject* padre) {
   return perfil;
 }
 
+// What the system's frame adds around the page: a title bar and thin borders.
+constexpr int kMarcoAncho = 16;
+constexpr int kMarcoAlto = 48;
+
 }  // namespace
+
+Apertura aperturaPara(QSize disponible) {
+  Apertura a;
+  a.maximizada = disponible.width() < kAnchoInicial + kMarcoAncho || disponible.height() < kAltoInicial + kMarcoAlto;
+  a.minimo = QSize(std::min(kAnchoMinimo, std::max(1, disponible.width() - kMarcoAncho)),
+                   std::min(kAltoMinimo, std::max(1, disponible.height() - kMarcoAlto)));
+  return a;
+}
+
+void Ventana::mostrar() {
+  const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
+  const QRect disponible = pantalla ? pantalla->availableGeometry() : QRect(0, 0, 1920, 1080);
+  const Apertura a = aperturaPara(disponible.size());
+  setMinimumSize(a.minimo);
+  if (a.maximizada) {
+    // Sized to the room first: without a window manager to maximise it (or one that
+    // ignores the wish), the window still fits the screen.
+    setGeometry(QRect(disponible.topLeft(), disponible.size() - QSize(kMarcoAncho, kMarcoAlto)));
+    showMaximized();
+    return;
+  }
+  move(disponible.center() - QPoint(kAnchoInicial / 2, (kAltoInicial + kMarcoAlto) / 2));
+  show();
+}
+
+void Ventana::traerAlFrente() {
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
 
 Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     : QMainWindow(parent),
@@ -52,7 +89,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
       puente_(new Puente(this)) {
   setWindowTitle(kTitulo);
   resize(kAnchoInicial, kAltoInicial);
-  setMinimumSize(kAnchoMinimo, kAltoMinimo);
+  setMinimumSize(kAnchoMinimo, kAltoMinimo);  // mostrar() lowers it on a smaller screen
 
   auto* archivos = new ArchivosApp(perfil_);
   archivos->servirAlmacen([this] { return almacen_.volcado(); });

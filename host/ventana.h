@@ -16,6 +16,16 @@ namespace vora::host {
 
 class Puente;
 
+// How the window opens on a screen with this much room (less the system's bars): at
+// its usual size, or maximised when that size and its frame would not fit (a 1024×600
+// netbook), never with buttons off the screen. The minimum size gives way to a
+// screen smaller than it.
+struct Apertura {
+  bool maximizada = false;
+  QSize minimo;
+};
+Apertura aperturaPara(QSize disponible);
+
 class Ventana : public QMainWindow {
   Q_OBJECT
  public:
@@ -23,6 +33,11 @@ class Ventana : public QMainWindow {
   // unless a test asks for another).
   explicit Ventana(const QString& perfilWeb, QWidget* parent = nullptr);
   ~Ventana() override;
+
+  // Shows the window as its screen allows (see aperturaPara), centred on it.
+  void mostrar();
+  // A second launch brings this window forward as it was (maximised stays so).
+  void traerAlFrente();
 
   QWebEngineView* vista() const { return vista_; }
   Puente* puente() const { return puente_; }

@@ -712,6 +712,27 @@ class HostTest : public QObject {
     QDir(carpetaCopias()).removeRecursively();
   }
 
+  // A netbook's screen (1024×600 less its bar) and a 1366×768 laptop open the window
+  // maximised, with a minimum it can hold; a large screen opens it at its usual size.
+  void laVentanaCabeEnLaPantalla_data() {
+    QTest::addColumn<QSize>("disponible");
+    QTest::addColumn<bool>("maximizada");
+    QTest::addColumn<QSize>("minimo");
+    QTest::newRow("netbook") << QSize(1024, 570) << true << QSize(380, 522);
+    QTest::newRow("portátil") << QSize(1366, 728) << true << QSize(380, 600);
+    QTest::newRow("escritorio") << QSize(1920, 1040) << false << QSize(380, 600);
+    QTest::newRow("justo") << QSize(1166, 788) << false << QSize(380, 600);
+    QTest::newRow("un punto menos") << QSize(1166, 787) << true << QSize(380, 600);
+  }
+  void laVentanaCabeEnLaPantalla() {
+    QFETCH(QSize, disponible);
+    QFETCH(bool, maximizada);
+    QFETCH(QSize, minimo);
+    const Apertura a = aperturaPara(disponible);
+    QCOMPARE(a.maximizada, maximizada);
+    QCOMPARE(a.minimo, minimo);
+  }
+
   void reglaDelNombre_data() {
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("guardado");

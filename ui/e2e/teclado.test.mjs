@@ -156,7 +156,11 @@ test('Enter hace lo que hace el botón: mano de obra, repuestos, abonos, gastos,
   await escribir(p.getByLabel('Costo $'), '4');
   await escribir(p.getByLabel('Stock'), '3');
   await p.keyboard.press('Enter');
-  assert.equal(JSON.parse(await valorDe(p, 'taller_repuestos'))[0].nombre ?? 'Filtro', 'Filtro');
+  await p.locator('.fila-repuesto', { hasText: 'Filtro' }).waitFor();
+  assert.deepEqual(
+    JSON.parse(await valorDe(p, 'taller_repuestos')).map((r) => [r.name, r.costo, r.stock]),
+    [['Filtro', 4, 3]],
+  );
 
   // The customer: the edit form opens with its first field focused; Enter saves.
   await p.locator('[data-nav="clientes"]').click();
