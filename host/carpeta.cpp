@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -13,6 +12,7 @@
 
 #include "ajustes.h"
 #include "copias.h"
+#include "dialogos.h"
 
 namespace vora::host {
 
@@ -71,7 +71,7 @@ Respuesta CarpetaCifrada::elegir(QWidget* padre) {
   if (c.isEmpty()) {
     const QString inicio =
         carpeta().isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::HomeLocation) : carpeta();
-    c = QFileDialog::getExistingDirectory(padre, "Carpeta para las copias cifradas", inicio);
+    c = elegirCarpeta(padre, "Carpeta para las copias cifradas", inicio);
   }
   if (c.isEmpty()) return Respuesta::exito();  // cancelled
   pendiente_ = QDir(c).absolutePath();

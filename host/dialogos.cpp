@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QRegularExpression>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,8 +18,39 @@
 
 namespace vora::host {
 
+namespace {
+
+// Qt's Spanish with this country's word for a file.
+class Traductor : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  QString translate(const char* contexto, const char* texto, const char* desambiguar, int n) const override {
+    QString t = QTranslator::translate(contexto, texto, desambiguar, n);
+    static const QRegularExpression kFichero("([Ff])icher(o|os)\\b");
+    for (auto m = kFichero.match(t); m.hasMatch(); m = kFichero.match(t))
+      t.replace(m.capturedStart(), m.capturedLength(),
+                (m.captured(1) == "F" ? QString("Archiv") : QString("archiv")) + m.captured(2));
+    return t;
+  }
+};
+
+// The dialog's "Fecha de modificación" as dates are written here (16/12/2026 10:35),
+// whatever the system's language says.
+class FechasDeAqui : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& i, int rol) const override {
+    if (rol == Qt::DisplayRole && i.column() == 3)
+      if (auto* fs = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return fs->lastModified(mapToSource(i)).toString("dd/MM/yyyy HH:mm");
+    return QIdentityProxyModel::data(i, rol);
+  }
+};
+
+}  // namespace
+
 bool hablarEspanol(QApplication& app) {
-  auto* qt = new QTranslator(&app);
+  auto* qt = new Traductor(&app);
   if (!qt->load(QLocale(QLocale::Spanish, QLocale::Venezuela), "qtbase", "_",
                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete qt;
@@ -27,6 +61,17 @@ bool hablarEspanol(QApplication& app) {
 }
 
 namespace {
+
+// Every file dialog is Qt's own, in this program's Spanish and dates. (The system's
+// dialog would speak the system's language.) Windows' own dialog already follows
+// the system there.
+void prepararDialogo(QFileDialog& d) {
+#ifndef Q_OS_WIN
+  d.setOption(QFileDialog::DontUseNativeDialog);
+  d.setProxyModel(new FechasDeAqui(&d));
+  d.resize(820, 520);  // room for the name, size and date columns
+#endif
+}
 
 int caja(QWidget* padre, QMessageBox::Icon icono, const QString& texto, bool conCancelar) {
   QMessageBox box(icono, kProducto, texto, QMessageBox::NoButton, padre);
@@ -47,6 +92,8 @@ QString filtro(TipoArchivo tipo) {
       return "Respaldo de VORA (*.json)";
     case TipoArchivo::Hoja:
       return "Hoja de cálculo CSV (*.csv)";
+    case TipoArchivo::Imagen:
+      return "Imágenes (*.jpg *.jpeg *.png *.webp *.gif *.bmp *.JPG *.JPEG *.PNG *.WEBP)";
     case TipoArchivo::Otro:
       break;
   }
@@ -63,6 +110,13 @@ bool preguntar(QWidget* padre, const QString& pregunta) {
   return caja(padre, QMessageBox::Question, pregunta, true) == QMessageBox::AcceptRole;
 }
 
+TipoArchivo tipoPorAceptados(const QStringList& tipos) {
+  if (tipos.contains(".json") || tipos.contains("application/json")) return TipoArchivo::Respaldo;
+  for (const auto& t : tipos)
+    if (t.startsWith("image/")) return TipoArchivo::Imagen;
+  return TipoArchivo::Otro;
+}
+
 TipoArchivo tipoPorNombre(const QString& nombre) {
   if (nombre.endsWith(".json", Qt::CaseInsensitive)) return TipoArchivo::Respaldo;
   if (nombre.endsWith(".csv", Qt::CaseInsensitive)) return TipoArchivo::Hoja;
@@ -72,6 +126,7 @@ TipoArchivo tipoPorNombre(const QString& nombre) {
 QString elegirDondeGuardar(QWidget* padre, const QString& nombrePropuesto, TipoArchivo tipo) {
   const QString titulo = tipo == TipoArchivo::Respaldo ? "Guardar respaldo" : "Guardar archivo";
   QFileDialog dialogo(padre, titulo, QDir::homePath(), filtro(tipo));
+  prepararDialogo(dialogo);
   dialogo.setAcceptMode(QFileDialog::AcceptSave);
   dialogo.setFileMode(QFileDialog::AnyFile);
   if (tipo == TipoArchivo::Respaldo) dialogo.setDefaultSuffix("json");
@@ -83,10 +138,24 @@ QString elegirDondeGuardar(QWidget* padre, const QString& nombrePropuesto, TipoA
 }
 
 QStringList elegirParaAbrir(QWidget* padre, bool varios, TipoArchivo tipo) {
-  const QString titulo = tipo == TipoArchivo::Respaldo ? "Abrir respaldo" : "Abrir archivo";
-  if (varios) return QFileDialog::getOpenFileNames(padre, titulo, QDir::homePath(), filtro(tipo));
-  const QString uno = QFileDialog::getOpenFileName(padre, titulo, QDir::homePath(), filtro(tipo));
-  return uno.isEmpty() ? QStringList() : QStringList{uno};
+  const QString titulo = tipo == TipoArchivo::Respaldo ? "Abrir respaldo"
+                         : tipo == TipoArchivo::Imagen ? "Elegir foto"
+                                                       : "Abrir archivo";
+  QFileDialog dialogo(padre, titulo, QDir::homePath(), filtro(tipo));
+  prepararDialogo(dialogo);
+  dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+  dialogo.setFileMode(varios ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  if (dialogo.exec() != QDialog::Accepted) return {};
+  return dialogo.selectedFiles();
+}
+
+QString elegirCarpeta(QWidget* padre, const QString& titulo, const QString& inicio) {
+  QFileDialog dialogo(padre, titulo, inicio);
+  prepararDialogo(dialogo);
+  dialogo.setFileMode(QFileDialog::Directory);
+  dialogo.setOption(QFileDialog::ShowDirsOnly);
+  if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty()) return {};
+  return dialogo.selectedFiles().first();
 }
 
 QString razonDelSistema(int errnum) {

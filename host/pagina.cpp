@@ -36,9 +36,7 @@ bool Pagina::javaScriptConfirm(const QUrl&, const QString& pregunta) {
 }
 
 QStringList Pagina::chooseFiles(FileSelectionMode modo, const QStringList&, const QStringList& tipos) {
-  const bool respaldo = tipos.contains(".json") || tipos.contains("application/json");
-  return elegirParaAbrir(QWebEngineView::forPage(this), modo == FileSelectOpenMultiple,
-                         respaldo ? TipoArchivo::Respaldo : TipoArchivo::Otro);
+  return elegirParaAbrir(QWebEngineView::forPage(this), modo == FileSelectOpenMultiple, tipoPorAceptados(tipos));
 }
 
 bool Pagina::acceptNavigationRequest(const QUrl& url, NavigationType, bool principal) {

@@ -4,6 +4,7 @@
 // folder), and answered as a person would.
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -202,6 +203,53 @@ class DialogosTest : public QObject {
     QCOMPARE(titulo, QString("Abrir respaldo"));
     QCOMPARE(filtros, QStringList{"Respaldo de VORA (*.json)"});
     QVERIFY2(botones.contains("Abrir") && botones.contains("Cancelar"), qPrintable(botones.join(", ")));
+  }
+
+  // The photo picker lists images only, speaks of "archivos" (never Spain's
+  // "ficheros") and writes dates as they are written here.
+  void elegirUnaFotoEnEspanolDeAqui() {
+    QTemporaryDir d;
+    for (const char* n : {"moto.jpg", "PANTALLA.PNG", "notas.txt"}) {
+      QFile f(d.path() + "/" + n);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QDateTime cuando(QDate(2026, 12, 16), QTime(10, 35));
+    {
+      QFile f(d.path() + "/moto.jpg");
+      QVERIFY(f.open(QIODevice::ReadWrite));
+      QVERIFY(f.setFileTime(cuando, QFileDevice::FileModificationTime));
+    }
+    QString titulo, fecha;
+    QStringList filtros, textos, visibles;
+    alAparecer<QFileDialog>([&](QFileDialog* f) {
+      f->setDirectory(d.path());
+      f->setViewMode(QFileDialog::Detail);
+      titulo = f->windowTitle();
+      filtros = f->nameFilters();
+      for (auto* l : f->findChildren<QLabel*>()) textos << l->text();
+      for (auto* b : f->findChildren<QAbstractButton*>()) textos << b->text() << b->toolTip();
+      // The listing fills in from a worker thread: wait for the three rows.
+      auto* vista = f->findChild<QAbstractItemView*>("treeView");
+      QTRY_VERIFY_WITH_TIMEOUT(vista && vista->model()->rowCount(vista->rootIndex()) >= 2, 10000);
+      for (int r = 0; r < vista->model()->rowCount(vista->rootIndex()); ++r) {
+        const QModelIndex i = vista->model()->index(r, 0, vista->rootIndex());
+        visibles << i.data().toString();
+        if (i.data().toString() == "moto.jpg")
+          fecha = vista->model()->index(r, 3, vista->rootIndex()).data().toString();
+      }
+      fotografiar(f, "foto");
+      f->reject();
+    });
+    QCOMPARE(elegirParaAbrir(nullptr, false, tipoPorAceptados({"image/*"})), QStringList());
+    QCOMPARE(titulo, QString("Elegir foto"));
+    QCOMPARE(filtros.size(), 1);
+    QVERIFY2(filtros.first().startsWith("Imágenes ("), qPrintable(filtros.first()));
+    visibles.sort();
+    QCOMPARE(visibles, (QStringList{"PANTALLA.PNG", "moto.jpg"}));  // not notas.txt
+    QCOMPARE(fecha, QString("16/12/2026 10:35"));
+    const QString todo = textos.join(" | ");
+    QVERIFY2(!todo.contains("ichero"), qPrintable(todo));
+    QVERIFY2(todo.contains("archivo", Qt::CaseInsensitive), qPrintable(todo));
   }
 
   // A data folder that cannot be made: the reason reaches a box, not only the
