@@ -109,6 +109,8 @@ test('Enter hace lo que hace el botón: mano de obra, repuestos, abonos, gastos,
   await p.keyboard.press('Enter');
   await modal.locator('.linea', { hasText: 'Frenos' }).waitFor();
   await modal.locator('button', { hasText: 'Agregar repuesto' }).click();
+  // The panel that opens is ready to be typed in.
+  assert.equal(await p.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Repuesto del inventario');
   await escribir(modal.getByPlaceholder('Nombre del repuesto'), 'Pastilla');
   await escribir(modal.getByPlaceholder('Costo $'), '10');
   await p.keyboard.press('Enter');

@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { AlEnter, inp, SignoMas } from '../shell/widgets';
+import { AlEnter, useEnfocarAlAbrir, inp, SignoMas } from '../shell/widgets';
 
 interface Props {
   id: number;
@@ -14,6 +14,7 @@ interface Props {
 
 export function LineasMO({ id, v, pedido }: Props) {
   const [abierto, setAbierto] = useState(v.lineas.length === 0);
+  const panel = useEnfocarAlAbrir<HTMLDivElement>(abierto);
   const [buscar, setBuscar] = useState('');
   const [modo, setModo] = useState<'fijo' | 'horas'>('fijo');
   const [desc, setDesc] = useState('');
@@ -54,7 +55,7 @@ export function LineasMO({ id, v, pedido }: Props) {
           <Icon name="plus" /> Agregar mano de obra
         </button>
       ) : (
-        <div class="panel-agregar">
+        <div class="panel-agregar" ref={panel}>
           <div class="panel-cabecera">
             <b>Agregar mano de obra</b>
             <button class="enlace" onClick={() => setAbierto(false)}>

@@ -4,10 +4,11 @@
 import { useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { AlEnter, inp } from '../shell/widgets';
+import { AlEnter, useEnfocarAlAbrir, inp } from '../shell/widgets';
 
 export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
   const [abierto, setAbierto] = useState(false);
+  const panel = useEnfocarAlAbrir<HTMLDivElement>(abierto);
   const [elegido, setElegido] = useState('');
   const [nombre, setNombre] = useState('');
   const [costo, setCosto] = useState('');
@@ -66,7 +67,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
           <Icon name="plus" /> Agregar repuesto
         </button>
       ) : (
-        <div class="panel-agregar">
+        <div class="panel-agregar" ref={panel}>
           <div class="panel-cabecera">
             <b>Agregar repuesto</b>
             <button class="enlace" onClick={() => setAbierto(false)}>

@@ -179,6 +179,18 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, 
   );
 }
 
+// A panel that opens on a click: when `abierto` turns true its first field takes the
+// focus (not when the screen starts with it open: that focus belongs elsewhere).
+export function useEnfocarAlAbrir<T extends HTMLElement>(abierto: boolean) {
+  const panel = useRef<T>(null);
+  const antes = useRef(abierto);
+  useEffect(() => {
+    if (abierto && !antes.current) panel.current?.querySelector<HTMLElement>(CAMPOS)?.focus();
+    antes.current = abierto;
+  }, [abierto]);
+  return panel;
+}
+
 // A group of fields where Enter does what the group's button does (a select, a
 // text area and the buttons keep their own Enter). Told `enfocar`, its first field
 // takes the focus when it appears: a form that opens is ready to be typed in.
