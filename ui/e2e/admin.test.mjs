@@ -196,8 +196,7 @@ test('la tasa: sin cambios, guardar con Enter, el estado guardado y un texto inv
   await campo.press('Enter');
   assert.equal(await campo.inputValue(), '36.46');
   assert.equal(await boton.innerText(), '✓ Tasa guardada');
-  await p.waitForTimeout(1900);
-  assert.equal(await boton.innerText(), 'Sin cambios');
+  await boton.filter({ hasText: 'Sin cambios' }).waitFor();
   assert.equal(await valorDe(p, 'taller_bcv'), '36.46');
   await campo.fill('abc');
   await campo.press('Enter');
@@ -220,10 +219,11 @@ test('borrar datos: dos toques, y queda perfil, tasa y tema; pide clave nueva', 
   await entrar(p, 'Administrador');
   const boton = p.locator('.reinicio');
   await boton.dblclick(); // a double click only arms it
+  await boton.filter({ hasText: '⚠️ Toca otra vez para confirmar' }).waitFor();
   await p.waitForTimeout(300);
   assert.equal(await boton.innerText(), '⚠️ Toca otra vez para confirmar');
-  await p.waitForTimeout(3500);
-  assert.equal(await boton.innerText(), 'Borrar datos del taller');
+  // Left alone it disarms by itself.
+  await boton.filter({ hasText: 'Borrar datos del taller' }).waitFor({ timeout: 10000 });
   await boton.click();
   await p.waitForTimeout(600);
   await Promise.all([p.waitForEvent('load'), boton.click()]);

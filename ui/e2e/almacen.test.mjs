@@ -32,7 +32,10 @@ test('cambios seguidos de una clave viajan en un solo lote, con el último texto
   await p.locator('[data-screen="home"]').waitFor();
   await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
   const antes = await lotes(p);
-  for (let i = 0; i < 5; i++) await p.locator('.nav-item.tema').click();
+  // Five changes within the sending delay, whatever the machine's load.
+  await p.evaluate(() => {
+    for (let i = 0; i < 5; i++) document.querySelector('.nav-item.tema').click();
+  });
   await p.waitForFunction((n) => (window.__lotes ?? 0) > n, antes);
   await p.waitForTimeout(400);
   assert.equal((await lotes(p)) - antes, 1);
@@ -61,7 +64,7 @@ test('una escritura que el host no puede guardar: queda el valor viejo, copia co
   await p.locator('.nav-item.tema').click();
   await p.locator('.nav-item.tema').click();
   await p.evaluate(() => window.__voraPruebas.vaciarAlmacen());
-  await p.waitForTimeout(50);
+  await p.waitForFunction(() => window.__alertas.length > 0);
   const alertas = await p.evaluate(() => window.__alertas);
   assert.equal(alertas.length, 1);
   assert.match(alertas[0], /^⚠️ El almacenamiento de la app está lleno\./);

@@ -83,10 +83,22 @@ test('restaurar una copia automática reemplaza lo que trae y deja lo demás', a
   // Reading a copy takes a while (a file of megabytes): after half a second the shell
   // says so, and the line goes when the reading ends.
   await p.evaluate(() => (window.__voraLento = { backup_read: 1500 }));
+  // When the line shows, counted from the click in the page itself: a busy machine
+  // only makes the interval longer.
+  await p.evaluate(() => {
+    let desde = Infinity;
+    document.addEventListener('click', () => (desde = performance.now()), { capture: true, once: true });
+    window.__progresoA = null;
+    new MutationObserver((_, o) => {
+      if (document.querySelector('.progreso')) {
+        window.__progresoA = performance.now() - desde;
+        o.disconnect();
+      }
+    }).observe(document.body, { childList: true, subtree: true });
+  });
   await botones.first().click(); // 18:16, not JSON
-  await p.waitForTimeout(250);
-  assert.equal(await p.locator('.progreso').count(), 0);
   await p.locator('.progreso', { hasText: 'Leyendo la copia…' }).waitFor();
+  assert.ok((await p.evaluate(() => window.__progresoA)) >= 450);
   await p.locator('.copias-estado', { hasText: 'No se pudo leer la copia' }).waitFor();
   assert.equal(await p.locator('.progreso').count(), 0);
   await p.evaluate(() => (window.__voraLento = null));

@@ -137,7 +137,8 @@ test('cada documento llena el área de impresión con su recibo; el código de d
     comprobante.click();
     setTimeout(() => recibo.click(), 30);
   });
-  await p.waitForTimeout(300);
+  await p.waitForFunction(() => window.__recibos.length >= 4);
+  await p.waitForTimeout(300); // and no fifth
   const recibos = await p.evaluate(() => window.__recibos);
   assert.equal(recibos.length, 4);
   assert.equal(recibos[3][4], 'Recibo de servicio');

@@ -122,7 +122,7 @@ test('sin host: los datos quedan en localStorage; un valor ilegible se lee como 
   });
   await p.locator('.nav-item.tema').click();
   await p.locator('.nav-item.tema').click();
-  await p.waitForTimeout(50);
+  await p.waitForFunction(() => window.__alertas.length > 0);
   const alertas = await p.evaluate(() => window.__alertas);
   assert.equal(alertas.length, 1);
   assert.match(alertas[0], /^⚠️ El almacenamiento de la app está lleno\./);
