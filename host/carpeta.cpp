@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ajustes.h"
+#include "cifrado.h"
 #include "copias.h"
 #include "dialogos.h"
 
@@ -101,12 +102,27 @@ Respuesta CarpetaCifrada::olvidar() {
 }
 
 Respuesta CarpetaCifrada::escribir(const QString& nombre, const QString& contenido) const {
+  return escribirBytes(nombre, contenido.toUtf8());
+}
+
+Respuesta CarpetaCifrada::copiaAlCerrar(const QString& nombreRespaldo, QByteArrayView texto) const {
+  if (claveDeLaSesion_.isEmpty() || carpeta().isEmpty()) return Respuesta::falla(kSinCarpeta);
+  QString nombre = nombreRespaldo;
+  if (!nombre.endsWith(".json")) return Respuesta::falla("nombre de copia invalido");
+  nombre.chop(5);
+  nombre += ".vora";
+  const auto sobre = sobreCifrado(claveDeLaSesion_, ajustesDelPrograma()->value(kSal).toString(), texto);
+  if (!sobre) return Respuesta::falla("no se pudo cifrar la copia");
+  return escribirBytes(nombre, *sobre);
+}
+
+Respuesta CarpetaCifrada::escribirBytes(const QString& nombre, const QByteArray& contenido) const {
   const QString c = carpeta();
   if (c.isEmpty()) return Respuesta::falla(kSinCarpeta);
   if (!nombreCifradoValido(nombre)) return Respuesta::falla("nombre de copia invalido");
   if (!disponible(c)) return Respuesta::falla(kNoDisponible);
   const QString ruta = c + "/" + nombre;
-  return escribirArchivo(ruta, contenido.toUtf8(), /*privado=*/true);
+  return escribirArchivo(ruta, contenido, /*privado=*/true);
 }
 
 Respuesta CarpetaCifrada::listar() const {

@@ -4,6 +4,7 @@
 // in its settings, and touches only our own copies in it: names made of the backup
 // prefix, digits and hyphens, with the ".vora" ending. The page encrypts.
 
+#include <QByteArrayView>
 #include <QString>
 
 #include "puente.h"
@@ -24,6 +25,12 @@ class CarpetaCifrada {
   Respuesta fijar(const QString& sal, const QString& verificador);
   Respuesta olvidar();
   Respuesta escribir(const QString& nombre, const QString& contenido) const;
+  Respuesta escribirBytes(const QString& nombre, const QByteArray& contenido) const;
+  // The last copy of a run, written by the host itself as the program closes: the
+  // backup text of that moment (`nombreRespaldo`, the ".json" name of the disk copy)
+  // encrypted with this run's key. Nothing when no key was given this run or the
+  // folder is not there.
+  Respuesta copiaAlCerrar(const QString& nombreRespaldo, QByteArrayView texto) const;
   Respuesta listar() const;
   Respuesta leer(const QString& nombre) const;
   Respuesta borrar(const QString& nombre) const;

@@ -200,11 +200,15 @@ void Ventana::closeEvent(QCloseEvent* evento) {
     // The backup of this moment, written from the store that now holds everything.
     const QVariantMap copia = cierre.value("copia").toMap();
     const QString nombre = nombreSeguro(copia.value("nombre").toString());
+    const auto datos = almacen_.instantanea();
+    const QByteArray marca = copia.value("ts").toString().toUtf8();
     if (!nombre.isEmpty() && QDir().mkpath(carpetaCopias()) &&
-        escribirRespaldo(almacen_, almacen_.instantanea(), carpetaCopias() + "/" + nombre, FormatoRespaldo::copia,
-                         copia.value("ts").toString().toUtf8())
-            .ok)
+        escribirRespaldo(almacen_, datos, carpetaCopias() + "/" + nombre, FormatoRespaldo::copia, marca).ok)
       for (const QVariant& viejo : cierre.value("podar").toList()) backupDelete(viejo.toString());
+    // The owner's folder gets the same last state, encrypted, when the passphrase was
+    // given this run: the page's own folder copy may be seconds behind.
+    if (!nombre.isEmpty())
+      carpetaCifrada_.copiaAlCerrar(nombre, textoDeRespaldo(almacen_, datos, FormatoRespaldo::copia, marca));
     terminarCierre();
   });
 }

@@ -36,6 +36,9 @@
 #include "identidad.h"
 #include "puente.h"
 #include "ventana.h"
+#include "cifrado.h"
+
+#include <openssl/evp.h>
 
 using namespace vora::host;
 
@@ -295,6 +298,11 @@ int fase(int argc, char* argv[], const QString& nombre) {
       return '';
     })())JS")));
     std::printf("visto=%s\n", qPrintable(esperarJs(v, "window.__visto ?? 'nada'")));
+    // A change the moment before closing: only the host's copy at close can hold it.
+    std::printf("tema=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      if (!window.__tema) window.__tema = document.querySelector('.nav-item.tema')?.click() ?? true;
+      return document.documentElement.dataset.theme === 'light' ? 'light' : '';
+    })())JS")));
   } else if (nombre == "carpeta-restaurar") {
     // After a restart, over a folder whose newest copy was damaged: a wrong
     // passphrase changes nothing, the damaged copy is refused with the right one,
@@ -1265,21 +1273,42 @@ class HostTest : public QObject {
     const QString yo = QCoreApplication::applicationFilePath();
     const QString primera = correr(yo, {"--fase", "carpeta"}, nullptr, &e);
     QVERIFY2(primera.contains("carpeta=si"), qPrintable(primera));
-    const QStringList copias = QDir(carpeta.path()).entryList({"vora-taller-*.vora"}, QDir::Files);
-    QCOMPARE(copias.size(), 1);
-    QFile f(carpeta.path() + "/" + copias.first());
+    QVERIFY2(primera.contains("tema=light"), qPrintable(primera));
+    // The page's copy, and the host's at close (one name when both fell in one second).
+    const QStringList copias = QDir(carpeta.path()).entryList({"vora-taller-*.vora"}, QDir::Files, QDir::Name);
+    QVERIFY2(copias.size() == 1 || copias.size() == 2, qPrintable(copias.join(' ')));
+    QFile f(carpeta.path() + "/" + copias.last());
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray cifrada = f.readAll();
     QVERIFY2(cifrada.contains("\"formato\":\"vora-copia-cifrada\""), cifrada.left(200).constData());
     for (const char* claro : {"Carla", "taller_ordenes", "Pantalla rota", "frase del taller"})
       QVERIFY2(!cifrada.contains(claro), claro);
+    // Opened with the passphrase alone, as anyone restoring it would: it holds the
+    // change made just before closing.
+    {
+      const QJsonObject sobre = QJsonDocument::fromJson(cifrada).object();
+      const QByteArray sal = QByteArray::fromBase64(sobre["kdf"]["sal"].toString().toLatin1());
+      const QByteArray frase = QString("frase del taller 🔑").toUtf8();
+      QByteArray clave(32, '\0');
+      QVERIFY(PKCS5_PBKDF2_HMAC(frase.constData(), static_cast<int>(frase.size()),
+                                reinterpret_cast<const unsigned char*>(sal.constData()), static_cast<int>(sal.size()),
+                                sobre["kdf"]["iteraciones"].toInt(), EVP_sha256(), 32,
+                                reinterpret_cast<unsigned char*>(clave.data())) == 1);
+      const auto comprimido = descifrarGcm(clave, QByteArray::fromBase64(sobre["cifrado"]["iv"].toString().toLatin1()),
+                                           QByteArray::fromBase64(sobre["datos"].toString().toLatin1()));
+      QVERIFY(comprimido);
+      const auto claro = gunzip(*comprimido);
+      QVERIFY(claro);
+      QVERIFY2(claro->contains(R"("taller_theme":"\"light\"")"), claro->left(300).constData());
+      QVERIFY(claro->contains("Carla Muestra"));
+    }
     // A newer copy, damaged: one byte of its encrypted data changed. Named a second
     // after the whole one (a name from the future would be listed after the present).
     {
       QByteArray danada = cifrada;
       const qsizetype p = danada.indexOf("\"datos\":\"") + 30;
       danada[p] = danada[p] == 'A' ? 'B' : 'A';
-      const QDateTime hecha = QDateTime::fromString(copias.first().mid(12, 15), "yyyyMMdd-HHmmss");
+      const QDateTime hecha = QDateTime::fromString(copias.last().mid(12, 15), "yyyyMMdd-HHmmss");
       QFile g(carpeta.path() + "/vora-taller-" + hecha.addSecs(1).toString("yyyyMMdd-HHmmss") + ".vora");
       QVERIFY(g.open(QIODevice::WriteOnly));
       g.write(danada);
