@@ -13,6 +13,7 @@
 #include "ajustes.h"
 #include "cifrado.h"
 #include "copias.h"
+#include "detalles.h"
 #include "dialogos.h"
 
 namespace vora::host {
@@ -173,6 +174,13 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
     };
   });
   p.registrar("folder_list", [&c](const QJsonObject&) { return c.listar(); });
+  p.registrarAparte("folder_details", [&c](const QJsonObject& a) -> Trabajo {
+    QStringList nombres;
+    for (const QJsonValue& n : a.value("names").toArray()) nombres << n.toString();
+    return [&c, nombres, carpeta = c.carpeta(), sal = ajustesDelPrograma()->value(kSal).toString()] {
+      return Respuesta::exito(detallesDeCarpeta(carpeta, nombres, sal));
+    };
+  });
   p.registrarAparte("folder_read", [&c](const QJsonObject& a) -> Trabajo {
     return [&c, nombre = a.value("name").toString()] { return c.leer(nombre); };
   });

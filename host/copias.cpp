@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "detalles.h"
 #include "dialogos.h"
 #include "sistema.h"
 
@@ -156,6 +157,12 @@ void registrarCopias(Puente& p) {
     return [nombre = a.value("name").toString()] { return backupRead(nombre); };
   });
   p.registrar("backup_list", [](const QJsonObject&) { return backupList(); });
+  // Sizes and order counts for the restore list: files are read, so aside from the queue.
+  p.registrarAparte("backup_details", [](const QJsonObject& a) -> Trabajo {
+    QStringList nombres;
+    for (const QJsonValue& n : a.value("names").toArray()) nombres << n.toString();
+    return [nombres] { return Respuesta::exito(detallesDeCopias(nombres)); };
+  });
   p.registrar("backup_delete", [](const QJsonObject& a) { return backupDelete(a.value("name").toString()); });
 }
 

@@ -157,7 +157,7 @@ std::vector<std::string> aPodar(std::vector<std::string> nombres, double ahora, 
 
 namespace {
 
-// "DD/MM/YYYY HH:MM" from the first run of eight digits, a hyphen and four more.
+// "DD/MM/YYYY HH:MM:SS" from the first run of eight digits, a hyphen and four more.
 std::string etiquetaDe(const std::string& n) {
   auto esDigito = [](char c) { return c >= '0' && c <= '9'; };
   for (size_t i = 0; i + 13 <= n.size(); ++i) {
@@ -165,18 +165,22 @@ std::string etiquetaDe(const std::string& n) {
     for (size_t k = 0; ok && k < 8; ++k) ok = esDigito(n[i + k]);
     for (size_t k = 9; ok && k < 13; ++k) ok = esDigito(n[i + k]);
     if (!ok) continue;
-    return n.substr(i + 6, 2) + "/" + n.substr(i + 4, 2) + "/" + n.substr(i, 4) + " " + n.substr(i + 9, 2) + ":" +
-           n.substr(i + 11, 2);
+    std::string t = n.substr(i + 6, 2) + "/" + n.substr(i + 4, 2) + "/" + n.substr(i, 4) + " " + n.substr(i + 9, 2) +
+                    ":" + n.substr(i + 11, 2);
+    // The seconds tell apart copies of one minute.
+    if (i + 15 <= n.size() && esDigito(n[i + 13]) && esDigito(n[i + 14])) t += ":" + n.substr(i + 13, 2);
+    return t;
   }
   return n;
 }
 
 }  // namespace
 
-std::vector<CopiaListada> listadas(std::vector<std::string> nombres, double ahora) {
+namespace {
+
+// Our copies, newest first, the present before names from the future (a clock set back).
+std::vector<std::string> enOrden(std::vector<std::string> nombres, const std::string& limite) {
   std::erase_if(nombres, [](const std::string& n) { return !esCopia(n); });
-  // Newest first, the present before names from the future (a clock set back).
-  const std::string limite = backupStamp(ahora + 60000);
   const auto futura = [&](const std::string& n) {
     const auto e = estampaDe(n);
     return e && *e > limite;
@@ -185,6 +189,68 @@ std::vector<CopiaListada> listadas(std::vector<std::string> nombres, double ahor
     const bool fa = futura(a), fb = futura(b);
     return fa != fb ? fb : a > b;
   });
+  return nombres;
+}
+
+std::string conPuntos(double n) {
+  std::string d = std::to_string(static_cast<long long>(std::floor(n)));
+  for (int p = static_cast<int>(d.size()) - 3; p > 0; p -= 3) d.insert(static_cast<size_t>(p), ".");
+  return d;
+}
+
+constexpr const char* kDiasSemana[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+
+// The title of the group a copy of this stamp belongs to.
+std::string tituloDe(const std::string& estampa, double ahora, const std::string& limite) {
+  if (estampa > limite) return "Con fecha adelantada";
+  const int anio = std::stoi(estampa.substr(0, 4)), mes = std::stoi(estampa.substr(4, 2)),
+            dia = std::stoi(estampa.substr(6, 2));
+  const tiempo::Fecha hoy = tiempo::local(ahora);
+  const double mediodia = tiempo::desdeLocal(anio, mes, dia, 12);
+  const double dias = std::round((tiempo::desdeLocal(hoy.anio, hoy.mes, hoy.dia, 12) - mediodia) / 86400000.0);
+  if (dias <= 0) return "Hoy";
+  if (dias == 1) return "Ayer";
+  if (dias < kDiasGuardados) {
+    const std::tm t = tiempo::partesLocales(static_cast<std::time_t>(mediodia / 1000));
+    return std::string(kDiasSemana[t.tm_wday]) + " " + std::to_string(dia) + "/" + std::to_string(mes);
+  }
+  return std::string(tiempo::mesLargo(mes)) + (anio == hoy.anio ? "" : " " + std::to_string(anio));
+}
+
+}  // namespace
+
+std::string tamano(double bytes) {
+  if (bytes < 1024.0 * 1024.0) return conPuntos(std::max(1.0, std::round(bytes / 1024.0))) + " KB";
+  const double mb = std::round(bytes / (1024.0 * 1024.0) * 10) / 10;
+  const double entero = std::floor(mb);
+  return conPuntos(entero) + "." + std::to_string(static_cast<int>(std::round((mb - entero) * 10))) + " MB";
+}
+
+std::string ordenesTexto(double n) { return conPuntos(n) + (n == 1 ? " orden" : " órdenes"); }
+
+std::vector<GrupoCopias> agrupadas(std::vector<std::string> nombres, double ahora,
+                                   const std::map<std::string, DetalleCopia>& detalles) {
+  const std::string limite = backupStamp(ahora + 60000);
+  nombres = enOrden(std::move(nombres), limite);
+  std::vector<GrupoCopias> grupos;
+  for (size_t i = 0; i < nombres.size(); ++i) {
+    const std::string& n = nombres[i];
+    const auto e = estampaDe(n);
+    const std::string titulo = i < kListadas || !e ? "" : tituloDe(*e, ahora, limite);
+    if (grupos.empty() || grupos.back().titulo != titulo) grupos.push_back({titulo, {}});
+    FilaCopia f{n, etiquetaDe(n), "", false};
+    if (const auto d = detalles.find(n); d != detalles.end()) {
+      if (d->second.ordenes) f.detalle = ordenesTexto(*d->second.ordenes);
+      if (d->second.bytes) f.detalle += (f.detalle.empty() ? "" : " · ") + tamano(*d->second.bytes);
+      f.otraFrase = d->second.otraFrase;
+    }
+    grupos.back().filas.push_back(std::move(f));
+  }
+  return grupos;
+}
+
+std::vector<CopiaListada> listadas(std::vector<std::string> nombres, double ahora) {
+  nombres = enOrden(std::move(nombres), backupStamp(ahora + 60000));
   if (nombres.size() > kListadas) nombres.resize(kListadas);
   std::vector<CopiaListada> out;
   for (auto& n : nombres) out.push_back({n, etiquetaDe(n)});

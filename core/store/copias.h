@@ -3,6 +3,7 @@
 // automatic copies in the backup folder and the manual export file. The writing,
 // listing and deleting of files is the host's; this only decides.
 
+#include <map>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -49,10 +50,35 @@ std::vector<std::string> aPodar(std::vector<std::string> nombres, double ahora, 
 
 struct CopiaListada {
   std::string nombre;
-  std::string etiqueta;  // DD/MM/YYYY HH:MM read from the name, or the name
+  std::string etiqueta;  // DD/MM/YYYY HH:MM:SS read from the name, or the name
 };
 // The 8 newest backups, newest first: those of the present before any named after `ahora`.
 std::vector<CopiaListada> listadas(std::vector<std::string> nombres, double ahora);
+
+// What the host could tell of a copy without opening it for good: its size, the
+// orders it holds (an automatic backup), and whether it was made with a passphrase
+// other than the folder's present one (a folder copy).
+struct DetalleCopia {
+  std::optional<double> bytes, ordenes;
+  bool otraFrase = false;
+};
+struct FilaCopia {
+  std::string nombre, etiqueta;
+  std::string detalle;  // "1.234 órdenes · 2.3 MB", what is known of it
+  bool otraFrase = false;
+};
+struct GrupoCopias {
+  std::string titulo;  // "" for the newest; "Hoy", "Ayer", "lunes 14/12", "noviembre"…
+  std::vector<FilaCopia> filas;
+};
+// Every kept copy for the restore list: the 8 newest first (untitled), then the older
+// ones by day for the days kept, by month before them; copies named after `ahora`
+// (a clock set back) last, under "Con fecha adelantada".
+std::vector<GrupoCopias> agrupadas(std::vector<std::string> nombres, double ahora,
+                                   const std::map<std::string, DetalleCopia>& detalles);
+// "850 KB", "2.3 MB"; "1 orden", "1.234 órdenes".
+std::string tamano(double bytes);
+std::string ordenesTexto(double n);
 
 // Whether a file may write this key: a "taller_" name without control characters.
 bool claveRestaurable(std::string_view key);

@@ -5,6 +5,7 @@
 #include "app/args.h"
 #include "app/registro.h"
 #include "json/json.h"
+#include "json/objeto.h"
 #include "store/copia_ahora.h"
 #include "store/copias.h"
 
@@ -49,12 +50,32 @@ void registrarCopias(Registro& r) {
     return Resultado::valor(o + "]");
   });
 
+  // The restore list in its groups; `detalles` holds what the host told of each file.
   r.agregar("copias/listar", [](const rapidjson::Value& a, App& app) {
-    std::string o = "[";
-    for (const auto& c : copias::listadas(nombres(a), app.store().platform().ahora()))
-      o += (o.size() > 1 ? "," : "") + std::string("{\"nombre\":") + texto(c.nombre) +
-           ",\"etiqueta\":" + texto(c.etiqueta) + "}";
-    return Resultado::valor(o + "]");
+    std::map<std::string, copias::DetalleCopia> detalles;
+    if (a.IsObject() && a.HasMember("detalles") && a["detalles"].IsObject())
+      for (const auto& m : a["detalles"].GetObject()) {
+        if (!m.value.IsObject()) continue;
+        copias::DetalleCopia d;
+        const double bytes = args::numero(m.value, "bytes", -1), ordenes = args::numero(m.value, "ordenes", -1);
+        if (bytes >= 0) d.bytes = bytes;
+        if (ordenes >= 0) d.ordenes = ordenes;
+        d.otraFrase = m.value.HasMember("otraFrase") && m.value["otraFrase"].IsTrue();
+        detalles[std::string(m.name.GetString(), m.name.GetStringLength())] = d;
+      }
+    json::Lista grupos;
+    for (const auto& g : copias::agrupadas(nombres(a), app.store().platform().ahora(), detalles)) {
+      json::Lista filas;
+      for (const auto& f : g.filas)
+        filas.raw(json::Objeto()
+                      .txt("nombre", f.nombre)
+                      .txt("etiqueta", f.etiqueta)
+                      .txt("detalle", f.detalle)
+                      .si("otraFrase", f.otraFrase)
+                      .fin());
+      grupos.raw(json::Objeto().txt("titulo", g.titulo).raw("filas", filas.fin()).fin());
+    }
+    return Resultado::valor(grupos.fin());
   });
 
   // Restoring and importing write the file's keys all or nothing. In the desktop

@@ -38,7 +38,7 @@ TEST_F(Copias, ArchivoYNombre) {
   // A refused write travels in the backup instead of the stored text.
   auto conNuevo = copias::snapshotData(store, std::pair<std::string, std::string>{"taller_gastos", "[1]"});
   EXPECT_EQ(conNuevo[0], (std::pair<std::string, std::string>{"taller_gastos", "[1]"}));
-  EXPECT_EQ(copias::listadas({copias::nombreCopia(t)}, t)[0].etiqueta, "31/01/2027 14:25");
+  EXPECT_EQ(copias::listadas({copias::nombreCopia(t)}, t)[0].etiqueta, "31/01/2027 14:25:30");
 }
 
 // The backup of this moment, as the page takes it: the name of this second, and the
@@ -137,6 +137,43 @@ TEST_F(Copias, PodaEnEscalones) {
   EXPECT_EQ(copias::listadas(manana, ahora)[0].nombre, copia(2027, 1, 17));
   EXPECT_TRUE(copias::listadas({"vora-taller-20270115-120000.json.tmp-1-0", "Foto.jpg"}, ahora).empty());
   EXPECT_EQ(copias::listadas({"vora-taller-manual.json"}, ahora)[0].etiqueta, "vora-taller-manual.json");
+}
+
+// A week of work pruned to the tiers, as the restore list shows it on Wednesday
+// 16/12/2026: the 8 newest, then the older ones by day, then by month; a copy from
+// a clock set forward last. Each row tells the copy apart: seconds, orders, size.
+TEST_F(Copias, LaListaAgrupaPorDiaYPorMes) {
+  const double ahora = tiempo::desdeLocal(2026, 12, 16, 18, 0);
+  std::vector<std::string> nombres;
+  for (int m = 0; m < 10; ++m) nombres.push_back(copia(2026, 12, 16, 17, m, m));  // today, 10 of them
+  nombres.push_back(copia(2026, 12, 15, 19, 30, 5));                              // Ayer
+  nombres.push_back(copia(2026, 12, 14, 9));                                      // lunes
+  nombres.push_back(copia(2026, 12, 3, 9));                                       // 13 days back
+  nombres.push_back(copia(2026, 11, 20, 9));                                      // noviembre
+  nombres.push_back(copia(2025, 12, 31, 9));                                      // a year back
+  nombres.push_back(copia(2027, 3, 1, 9));                                        // from the future
+  nombres.push_back("Notas.txt");
+  std::map<std::string, copias::DetalleCopia> detalles;
+  detalles[copia(2026, 12, 16, 17, 9, 9)] = {2.36 * 1024 * 1024, 1234, false};
+  detalles[copia(2026, 12, 15, 19, 30, 5)] = {870 * 1024, 1, false};
+  detalles[copia(2026, 12, 14, 9)] = {std::nullopt, std::nullopt, true};
+  const auto g = copias::agrupadas(nombres, ahora, detalles);
+  ASSERT_GE(g.size(), 2u);
+  EXPECT_EQ(g[0].titulo, "");
+  ASSERT_EQ(g[0].filas.size(), 8u);
+  EXPECT_EQ(g[0].filas[0].etiqueta, "16/12/2026 17:09:09");
+  EXPECT_EQ(g[0].filas[0].detalle, "1.234 órdenes · 2.4 MB");
+  EXPECT_EQ(g[0].filas[1].detalle, "");  // nothing known of it yet
+  std::vector<std::string> resto;
+  for (size_t i = 1; i < g.size(); ++i) resto.push_back(g[i].titulo + " (" + std::to_string(g[i].filas.size()) + ")");
+  EXPECT_EQ(resto, (std::vector<std::string>{"Hoy (2)", "Ayer (1)", "lunes 14/12 (1)", "jueves 3/12 (1)",
+                                             "noviembre (1)", "diciembre 2025 (1)", "Con fecha adelantada (1)"}));
+  EXPECT_EQ(g[2].filas[0].detalle, "1 orden · 870 KB");
+  EXPECT_TRUE(g[3].filas[0].otraFrase);
+  // Sizes and counts as written here.
+  EXPECT_EQ(copias::tamano(10), "1 KB");
+  EXPECT_EQ(copias::tamano(1024.0 * 1024 * 1500), "1.500.0 MB");
+  EXPECT_EQ(copias::ordenesTexto(0), "0 órdenes");
 }
 
 TEST_F(Copias, PreguntaAntesDeRestaurarUnArchivo) {

@@ -169,6 +169,21 @@ export async function nuevaPagina(
           return a[nombre(name)];
         },
         backup_list: () => Object.keys(archivos()).sort(),
+        // Size and orders of each copy, as the host reads them from the files.
+        backup_details: ({ names }) => {
+          const a = archivos();
+          const o = {};
+          for (const n of names) {
+            if (!(n in a)) continue;
+            o[n] = { bytes: new TextEncoder().encode(a[n]).length };
+            try {
+              o[n].ordenes = JSON.parse(JSON.parse(a[n]).data.taller_ordenes).length;
+            } catch {
+              // not a backup of ours: its size alone
+            }
+          }
+          return o;
+        },
         backup_delete: ({ name }) => {
           const a = archivos();
           delete a[nombre(name)];
@@ -218,6 +233,16 @@ export async function nuevaPagina(
         folder_list: () => {
           escribible();
           return Object.keys(carpeta().archivos).sort();
+        },
+        folder_details: ({ names }) => {
+          const c = carpeta();
+          const o = {};
+          for (const n of names)
+            if (n in c.archivos) {
+              const sal = /"sal":"([^"]*)"/.exec(c.archivos[n])?.[1];
+              o[n] = { bytes: c.archivos[n].length, otraFrase: !!sal && !!c.sal && sal !== c.sal };
+            }
+          return o;
         },
         folder_read: ({ name }) => {
           escribible();

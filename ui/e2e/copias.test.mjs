@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import {
   almacenDe,
   archivosDe,
+  captura,
   CFG_MECANICA,
   digestDe,
   entrar,
@@ -45,15 +46,33 @@ test('cinco cambios en cuatro segundos dan una copia, 4000 ms después del quint
 test('con 15 copias, una nueva deja 15: se va la más vieja y los archivos ajenos quedan', async () => {
   const copias = { 'Notas.txt': 'mío' };
   for (let d = 1; d <= 15; d++) copias[`vora-taller-202612${String(d).padStart(2, '0')}-090000.json`] = '{}';
-  const p = await nuevaPagina(uso.navegador, { almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN }, copias });
+  // The clock of 15/12/2026 10:00, so that the days are named as on that day.
+  const p = await nuevaPagina(uso.navegador, {
+    reloj: true,
+    almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN },
+    copias,
+  });
   await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
   await entrar(p, 'Administrador');
-  // The 8 newest, newest first, dated from their names.
-  const filas = p.locator('.copias-lista li span');
-  await filas.first().waitFor();
-  assert.equal(await filas.count(), 8);
-  assert.equal(await filas.first().innerText(), '15/12/2026 09:00');
+  // The 8 newest, newest first, dated from their names to the second; the older kept
+  // ones below under their day or month, each with its size once the host told it.
+  const recientes = p.locator('.copias-lista').first().locator('li');
+  await recientes.first().waitFor();
+  assert.equal(await recientes.count(), 8);
+  assert.equal(await recientes.first().locator('.copia-textos > span').first().innerText(), '15/12/2026 09:00:00');
+  await recientes.first().locator('.copia-detalle', { hasText: '1 KB' }).waitFor();
+  assert.deepEqual(await p.locator('.copias-grupo').allInnerTexts(), [
+    'LUNES 7/12',
+    'DOMINGO 6/12',
+    'SÁBADO 5/12',
+    'VIERNES 4/12',
+    'JUEVES 3/12',
+    'MIÉRCOLES 2/12',
+    'DICIEMBRE',
+  ]);
+  await p.locator('.copias-grupo').first().scrollIntoViewIfNeeded();
+  await captura(p, 'copias-agrupadas');
   await p.getByRole('button', { name: 'Respaldar ahora' }).click();
   await p.locator('.copias-estado', { hasText: 'Copia guardada ✓' }).waitFor();
   await p.waitForFunction(

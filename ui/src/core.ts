@@ -124,6 +124,23 @@ export interface VistaGastos {
   mes: { id: number; icono: string | null; emoji: string | null; desc: string; linea: string; monto: string }[];
 }
 
+// What the host told of a copy, and the restore list's groups and rows.
+export interface DetalleCopia {
+  bytes?: number;
+  ordenes?: number;
+  otraFrase?: boolean;
+}
+export interface FilaCopia {
+  nombre: string;
+  etiqueta: string;
+  detalle: string;
+  otraFrase: boolean;
+}
+export interface GrupoCopias {
+  titulo: string;
+  filas: FilaCopia[];
+}
+
 // The drawer as the owner typed it in, each side as text ("" when not counted).
 export interface Contado {
   contadoUsd: string;
@@ -431,7 +448,7 @@ export interface Llamadas {
   'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
   'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
   'copias/podar': [{ lista: string[]; nueva?: string }, string[]];
-  'copias/listar': [{ lista: string[] }, { nombre: string; etiqueta: string }[]];
+  'copias/listar': [{ lista: string[]; detalles?: Record<string, DetalleCopia> }, GrupoCopias[]];
   'copias/restaurar': [{ texto: string }, null];
   'copias/exportar': [Record<string, never>, Archivo];
   'copias/momento': [Record<string, never>, { nombre: string; ts: string }];

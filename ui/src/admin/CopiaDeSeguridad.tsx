@@ -10,6 +10,8 @@ import { exportarDatos } from '../platform/archivos';
 import { Icon } from '../shell/Icon';
 import { Sec } from '../shell/widgets';
 import { CopiaEnCarpeta } from './CopiaEnCarpeta';
+import { ListaCopias } from './ListaCopias';
+import type { GrupoCopias } from '../core';
 import './copias.css';
 
 type Mensaje = { ok: boolean; texto: string } | null;
@@ -102,12 +104,12 @@ export function RespaldoCard() {
 }
 
 export function CopiasAutoTaller() {
-  const [copias, setCopias] = useState<{ nombre: string; etiqueta: string }[]>([]);
+  const [grupos, setGrupos] = useState<GrupoCopias[]>([]);
   const [estado, setEstado] = useState('');
 
   const cargar = async () => {
-    const lista = await listarCopias();
-    if (lista) setCopias(lista); // a failed listing leaves the list as it was
+    const lista = await listarCopias(setGrupos);
+    if (lista) setGrupos(lista); // a failed listing leaves the list as it was
   };
   useEffect(() => void cargar(), []);
 
@@ -132,17 +134,15 @@ export function CopiasAutoTaller() {
         </button>
         {estado && <span class="copias-estado">{estado}</span>}
       </div>
-      {copias.length > 0 && (
-        <ul class="copias-lista">
-          {copias.map((c) => (
-            <li key={c.nombre}>
-              <span>{c.etiqueta}</span>
-              <button class="boton-secundario" onClick={() => void restaurar(c.nombre)}>
-                Restaurar
-              </button>
-            </li>
-          ))}
-        </ul>
+      {grupos.length > 0 && (
+        <ListaCopias
+          grupos={grupos}
+          boton={(nombre) => (
+            <button class="boton-secundario" onClick={() => void restaurar(nombre)}>
+              Restaurar
+            </button>
+          )}
+        />
       )}
     </div>
   );

@@ -2,7 +2,7 @@
 // passphrase, see when the last copy went there, restore from it.
 
 import { useEffect, useState } from 'preact/hooks';
-import { ver } from '../core';
+import { ver, type GrupoCopias } from '../core';
 import { reiniciar } from '../platform/backup';
 import {
   activarCarpeta,
@@ -19,6 +19,7 @@ import {
 } from '../platform/carpeta';
 import { preguntar } from '../platform/dialogs';
 import { Modal, inp } from '../shell/widgets';
+import { ListaCopias } from './ListaCopias';
 
 const REFRESCO_MS = 30000;
 
@@ -215,7 +216,7 @@ function PedirFrase({ texto }: { texto: string }) {
 }
 
 function RestaurarDeCarpeta({ onCerrar }: { onCerrar: () => void }) {
-  const [copias, setCopias] = useState<{ nombre: string; etiqueta: string }[] | null>(null);
+  const [copias, setCopias] = useState<GrupoCopias[] | null>(null);
   const [elegida, setElegida] = useState<string | null>(null);
   const [frase, setFrase] = useState('');
   const [error, setError] = useState<string | null>(null);
@@ -242,16 +243,15 @@ function RestaurarDeCarpeta({ onCerrar }: { onCerrar: () => void }) {
       ) : copias.length === 0 ? (
         <p class="respaldo-texto">No hay copias en la carpeta.</p>
       ) : (
-        <ul class="copias-lista">
-          {copias.map((c) => (
-            <li key={c.nombre} class={c.nombre === elegida ? 'elegida' : ''}>
-              <span>{c.etiqueta}</span>
-              <button class="boton-secundario" onClick={() => (setElegida(c.nombre), setError(null))}>
-                {c.nombre === elegida ? 'Elegida' : 'Elegir'}
-              </button>
-            </li>
-          ))}
-        </ul>
+        <ListaCopias
+          grupos={copias}
+          elegida={elegida}
+          boton={(nombre) => (
+            <button class="boton-secundario" onClick={() => (setElegida(nombre), setError(null))}>
+              {nombre === elegida ? 'Elegida' : 'Elegir'}
+            </button>
+          )}
+        />
       )}
       {elegida && (
         <div class="carpeta-frases">

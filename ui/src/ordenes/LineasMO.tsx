@@ -90,42 +90,42 @@ export function LineasMO({ id, v, pedido }: Props) {
           )}
           <div class="panel-etiqueta">O un trabajo personalizado:</div>
           <AlEnter class="campos-juntos" enviar={agregar}>
-          <input
-            class={inp}
-            placeholder="Descripción (ej: soldadura del escape)"
-            value={desc}
-            onInput={(e) => setDesc(e.currentTarget.value)}
-          />
-          <div class="fila-modo">
-            <label>
-              <input type="radio" name={`modo-${id}`} checked={modo === 'fijo'} onChange={() => setModo('fijo')} />{' '}
-              Precio directo
-            </label>
-            <label>
-              <input type="radio" name={`modo-${id}`} checked={modo === 'horas'} onChange={() => setModo('horas')} />{' '}
-              Por horas (${v.tarifa}/h)
-            </label>
-            {modo === 'fijo' ? (
-              <input
-                class={inp + ' corto'}
-                inputMode="decimal"
-                placeholder="Precio $"
-                value={precio}
-                onInput={(e) => setPrecio(e.currentTarget.value)}
-              />
-            ) : (
-              <input
-                class={inp + ' corto'}
-                inputMode="decimal"
-                placeholder="Horas"
-                value={horas}
-                onInput={(e) => setHoras(e.currentTarget.value)}
-              />
-            )}
-            <button class="boton-primario chico" onClick={agregar}>
-              Agregar
-            </button>
-          </div>
+            <input
+              class={inp}
+              placeholder="Descripción (ej: soldadura del escape)"
+              value={desc}
+              onInput={(e) => setDesc(e.currentTarget.value)}
+            />
+            <div class="fila-modo">
+              <label>
+                <input type="radio" name={`modo-${id}`} checked={modo === 'fijo'} onChange={() => setModo('fijo')} />{' '}
+                Precio directo
+              </label>
+              <label>
+                <input type="radio" name={`modo-${id}`} checked={modo === 'horas'} onChange={() => setModo('horas')} />{' '}
+                Por horas (${v.tarifa}/h)
+              </label>
+              {modo === 'fijo' ? (
+                <input
+                  class={inp + ' corto'}
+                  inputMode="decimal"
+                  placeholder="Precio $"
+                  value={precio}
+                  onInput={(e) => setPrecio(e.currentTarget.value)}
+                />
+              ) : (
+                <input
+                  class={inp + ' corto'}
+                  inputMode="decimal"
+                  placeholder="Horas"
+                  value={horas}
+                  onInput={(e) => setHoras(e.currentTarget.value)}
+                />
+              )}
+              <button class="boton-primario chico" onClick={agregar}>
+                Agregar
+              </button>
+            </div>
           </AlEnter>
           {vistaHoras && <div class="vista-previa">{vistaHoras}</div>}
         </div>

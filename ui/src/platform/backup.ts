@@ -2,7 +2,7 @@
 // go; this runs the host's file commands in order. Without a host there is
 // nothing to back up to, and doBackup answers false.
 
-import { almacen, send } from '../core';
+import { almacen, send, type DetalleCopia, type GrupoCopias } from '../core';
 import { enviar, vaciarAlmacen } from './almacen';
 import { copiarEnCarpeta } from './carpeta';
 import { conectarHost } from './host';
@@ -49,14 +49,27 @@ export async function doBackup(key?: string, text?: string): Promise<boolean> {
   }
 }
 
-// The backups the owner may restore, newest first; null when the listing failed.
-export async function listarCopias(): Promise<{ nombre: string; etiqueta: string }[] | null> {
+// The backups the owner may restore, in the list's groups; null when the listing
+// failed. `alDetallar` gets the list again once the host told each copy's orders and
+// size (it reads the files, aside from the store's work).
+export async function listarCopias(alDetallar?: (grupos: GrupoCopias[]) => void): Promise<GrupoCopias[] | null> {
   const host = await conectarHost();
   if (!host) return null;
   try {
     const lista = (await host.invoke('backup_list', {})) as string[];
     const r = send('copias/listar', { lista });
-    return 'ok' in r ? r.ok : null;
+    if (!('ok' in r)) return null;
+    if (alDetallar) {
+      const names = r.ok.flatMap((g) => g.filas.map((f) => f.nombre));
+      void host
+        .invoke('backup_details', { names })
+        .then((detalles) => {
+          const d = send('copias/listar', { lista, detalles: detalles as Record<string, DetalleCopia> });
+          if ('ok' in d) alDetallar(d.ok);
+        })
+        .catch(() => {});
+    }
+    return r.ok;
   } catch {
     return null;
   }

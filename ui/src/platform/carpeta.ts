@@ -3,7 +3,7 @@
 // there; this side derives the key (kept in memory for the run only), encrypts each
 // automatic backup and decrypts a copy for a restore.
 
-import { send } from '../core';
+import { send, type DetalleCopia, type GrupoCopias } from '../core';
 import {
   aBase64,
   azar,
@@ -252,13 +252,18 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
   }
 }
 
-// The copies in the folder the owner may restore, newest first.
-export async function listarCarpeta(): Promise<{ nombre: string; etiqueta: string }[] | null> {
+// The copies in the folder the owner may restore, in the list's groups, with each
+// one's size and whether another passphrase made it (the host reads their first bytes).
+export async function listarCarpeta(): Promise<GrupoCopias[] | null> {
   const host = await conectarHost();
   if (!host) return null;
   try {
     const lista = (await host.invoke('folder_list', {})) as string[];
-    const r = send('copias/listar', { lista });
+    const detalles = (await host.invoke('folder_details', { names: lista }).catch(() => ({}))) as Record<
+      string,
+      DetalleCopia
+    >;
+    const r = send('copias/listar', { lista, detalles });
     return 'ok' in r ? r.ok : null;
   } catch {
     return null;

@@ -100,7 +100,8 @@ const abiertos: object[] = [];
 
 const ENFOCABLES =
   'a[href], button:not([disabled]), input:not([type="hidden"]):not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
-const CAMPOS = 'input:not([type="hidden"]):not([type="file"]):not([disabled]):not([readonly]), select:not([disabled]), textarea:not([disabled])';
+const CAMPOS =
+  'input:not([type="hidden"]):not([type="file"]):not([disabled]):not([readonly]), select:not([disabled]), textarea:not([disabled])';
 
 // A dialog over a dark veil. A click on the veil, "✕" or Escape closes it (asking
 // first when something typed would be lost); clicks inside the box do not. The
@@ -134,7 +135,13 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, 
         const todos = [...caja.current.querySelectorAll<HTMLElement>(ENFOCABLES)].filter((x) => x.offsetParent);
         if (todos.length === 0) return;
         const i = todos.indexOf(document.activeElement as HTMLElement);
-        const siguiente = e.shiftKey ? (i <= 0 ? todos.length - 1 : i - 1) : i < 0 || i === todos.length - 1 ? 0 : i + 1;
+        const siguiente = e.shiftKey
+          ? i <= 0
+            ? todos.length - 1
+            : i - 1
+          : i < 0 || i === todos.length - 1
+            ? 0
+            : i + 1;
         e.preventDefault();
         todos[siguiente].focus();
       }
