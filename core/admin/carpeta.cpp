@@ -32,6 +32,17 @@ std::string haceCuanto(double ms, double ahora) {
   return "el " + tiempo::diaMesAnio(ms) + " a las " + tiempo::hora(ms);
 }
 
+std::optional<std::string> lineaCarpeta(std::string_view estado, std::string_view carpeta) {
+  if (estado == "sinClave")
+    return "Las copias cifradas están en pausa: escribe su contraseña en Administrador → Copia de seguridad.";
+  if (estado == "noDisponible")
+    return "No encuentro la carpeta de las copias cifradas (" + std::string(carpeta) +
+           "). ¿Está conectada la memoria USB? Las copias de este equipo siguen.";
+  if (estado == "noEscribe")
+    return "No se pudo escribir la copia cifrada en su carpeta; se intentará otra vez con el próximo cambio.";
+  return std::nullopt;
+}
+
 std::string vistaCarpeta(const EstadoCarpeta& e) {
   using json::texto;
   std::string o = "{";

@@ -29,6 +29,12 @@ struct EstadoCarpeta {
 // The card's view as JSON: which form it shows and every text in it.
 std::string vistaCarpeta(const EstadoCarpeta& e);
 
+// Why the folder copies are not being made, as the shell's quiet line says it on
+// every screen until they resume: "sinClave" (no passphrase typed this run),
+// "noDisponible" (the folder is not there) or "noEscribe" (a write failed). Nothing
+// for any other state.
+std::optional<std::string> lineaCarpeta(std::string_view estado, std::string_view carpeta);
+
 // The automatic backup's name with the folder copy's ending.
 std::string nombreCifrado(double ms);
 

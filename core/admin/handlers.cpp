@@ -181,6 +181,10 @@ void registrarAdmin(Registro& r) {
     e.ahora = app.ahora();
     return Resultado::valor(admin::vistaCarpeta(e));
   });
+  r.agregar("carpeta/linea", [](const rapidjson::Value& a, App&) {
+    const auto l = admin::lineaCarpeta(args::texto(a, "estado"), args::texto(a, "carpeta"));
+    return Resultado::valor(l ? texto(*l) : "null");
+  });
   r.agregar("carpeta/nombre", [](const rapidjson::Value&, App& app) {
     return Resultado::valor(texto(admin::nombreCifrado(app.ahora())));
   });

@@ -298,4 +298,26 @@ TEST(Carpeta, EstadosDeLaTarjeta) {
 }
 
 }  // namespace
+// The shell's quiet line while folder copies stop, one per reason; none otherwise.
+TEST(Carpeta, LineaMientrasNoSeCopia) {
+  const struct {
+    const char *estado, *linea;
+  } casos[] = {
+      {"sinClave", "Las copias cifradas están en pausa: escribe su contraseña en Administrador → Copia de seguridad."},
+      {"noDisponible",
+       "No encuentro la carpeta de las copias cifradas (E:\\VORA). ¿Está conectada la memoria USB? Las copias de "
+       "este equipo siguen."},
+      {"noEscribe", "No se pudo escribir la copia cifrada en su carpeta; se intentará otra vez con el próximo cambio."},
+      {"", nullptr},
+      {"otro", nullptr},
+  };
+  for (const auto& c : casos) {
+    const auto l = admin::lineaCarpeta(c.estado, "E:\\VORA");
+    if (c.linea)
+      EXPECT_EQ(l.value_or(""), c.linea) << c.estado;
+    else
+      EXPECT_FALSE(l) << c.estado;
+  }
+}
+
 }  // namespace vora

@@ -287,8 +287,10 @@ test('copia cifrada en una carpeta: se escribe sin texto legible y se restaura s
     sessionStorage.removeItem('vora-clave'); // the program starts again: its memory is new
   });
   await p.reload();
+  // After a start the key is gone from memory: a quiet line says so on every screen.
+  await p.locator('.aviso-carpeta', { hasText: 'Las copias cifradas están en pausa' }).waitFor();
   await entrar(p, 'Administrador');
-  // After a start the key is gone from memory: the card asks for the passphrase.
+  // And the card asks for the passphrase.
   await p.getByRole('button', { name: 'Seguir copiando' }).waitFor();
   await p.getByLabel('Contraseña de las copias').fill('otra cosa');
   await p.getByRole('button', { name: 'Seguir copiando' }).click();
@@ -344,6 +346,18 @@ test('sin la carpeta (pendrive quitado) se avisa y las copias de este equipo sig
   assert.equal(Object.keys(await archivosDe(p)).length, antes + 1);
   await p.getByRole('button', { name: 'Copiar ahora' }).click();
   await p.getByText('No se pudo copiar en la carpeta').waitFor();
+  // Outside the administration too, until the copies resume.
+  await p.locator('[data-nav="home"]').click();
+  const linea = p.locator('.aviso-carpeta');
+  assert.equal(
+    await linea.innerText(),
+    'No encuentro la carpeta de las copias cifradas (E:\\VORA). ¿Está conectada la memoria USB? Las copias de este equipo siguen.',
+  );
+  await captura(p, 'linea-carpeta');
+  await p.evaluate(() => (window.__voraCarpetaAusente = false));
+  await p.locator('[data-nav="admin"]').click();
+  await p.getByRole('button', { name: 'Copiar ahora' }).click();
+  await linea.waitFor({ state: 'detached' });
 });
 
 test('el recibo toma el nombre, el logo y la tasa cambiados en el administrador', async () => {

@@ -556,6 +556,7 @@ export interface Llamadas {
     { carpeta: string | null; clave: boolean; disponible: boolean; ultima: number | null },
     VistaCarpeta,
   ];
+  'carpeta/linea': [{ estado: string; carpeta: string }, string | null];
   'carpeta/nombre': [SinArgs, string];
 }
 

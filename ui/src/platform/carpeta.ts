@@ -46,6 +46,15 @@ interface ConfigHost extends EstadoCarpeta {
 
 let clave: CryptoKey | null = null;
 let salClave = '';
+// Why the copies stop, for the shell's quiet line; null while they are made.
+export type PausaCarpeta = { estado: 'sinClave' | 'noDisponible' | 'noEscribe'; carpeta: string };
+let pausa: PausaCarpeta | null = null;
+export const pausaCarpeta = (): PausaCarpeta | null => pausa;
+function pausar(p: PausaCarpeta | null) {
+  if (JSON.stringify(p) === JSON.stringify(pausa)) return;
+  pausa = p;
+  avisar();
+}
 const oyentes = new Set<() => void>();
 const avisar = () => oyentes.forEach((o) => o());
 
@@ -147,6 +156,7 @@ export async function activarCarpeta(frase: string): Promise<boolean> {
   }
   clave = k;
   salClave = sal;
+  pausar(null);
   await host.invoke('folder_key_keep', { clave: aBase64(bytes) }).catch(() => {});
   avisar();
   void copiarEnCarpeta();
@@ -164,6 +174,7 @@ export async function recordarFrase(frase: string): Promise<boolean> {
   if ((await abrirSobre(sobre, k)) !== CONTROL) return false;
   clave = k;
   salClave = cfg.sal;
+  pausar(null);
   const host = await conectarHost();
   await host?.invoke('folder_key_keep', { clave: aBase64(bytes) }).catch(() => {});
   avisar();
@@ -179,21 +190,25 @@ export async function retomarClave(): Promise<void> {
   if (!host || !cfg?.sal || !cfg.verificador || clave) return;
   try {
     const guardada = (await host.invoke('folder_key_get', {})) as string | null;
-    if (!guardada) return;
-    const k = await claveDeBytes(deBase64(guardada));
+    const k = guardada ? await claveDeBytes(deBase64(guardada)) : null;
     const sobre = leerSobre(cfg.verificador);
-    if (!sobre || (await abrirSobre(sobre, k)) !== CONTROL) return;
-    clave = k;
-    salClave = cfg.sal;
-    avisar();
+    if (k && sobre && (await abrirSobre(sobre, k)) === CONTROL) {
+      clave = k;
+      salClave = cfg.sal;
+      avisar();
+      return;
+    }
   } catch {
     // No key kept: the card asks for the passphrase, as at a start.
   }
+  // Until the owner types it, nothing goes to the folder: said on every screen.
+  if (cfg.carpeta) pausar({ estado: 'sinClave', carpeta: cfg.carpeta });
 }
 
 export async function olvidarCarpeta(): Promise<void> {
   const host = await conectarHost();
   clave = null;
+  pausa = null;
   await host?.invoke('folder_forget', {}).catch(() => {});
   avisar();
 }
@@ -242,7 +257,15 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
     if ('error' in momento) return false;
     const claro = texto ?? ((await host.invoke('backup_text', momento.ok)) as string);
     const contenido = await ensobrar(k, salClave, claro, true);
-    await host.invokeTexto('folder_write', JSON.stringify({ name: nombre.ok, contents: contenido }));
+    try {
+      await host.invokeTexto('folder_write', JSON.stringify({ name: nombre.ok, contents: contenido }));
+    } catch {
+      // Why, for the shell's line: a folder gone (a pulled USB stick) or a refused write.
+      const cfg = await configuracion();
+      pausar({ estado: cfg && !cfg.disponible ? 'noDisponible' : 'noEscribe', carpeta: cfg?.carpeta ?? '' });
+      return false;
+    }
+    pausar(null);
     const lista = (await host.invoke('folder_list', {})) as string[];
     const viejas = send('copias/podar', { lista, nueva: nombre.ok });
     if ('ok' in viejas) for (const name of viejas.ok) await host.invoke('folder_delete', { name }).catch(() => {});

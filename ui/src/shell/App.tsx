@@ -8,6 +8,7 @@ import { Pantalla } from './Pantalla';
 import { Bienvenida } from './Bienvenida';
 import { BrandMark } from './Icon';
 import { Progreso } from './Progreso';
+import { escucharCarpeta, pausaCarpeta } from '../platform/carpeta';
 
 // Below this inner width the side bar gives way to a top bar with a menu.
 const ANCHO_MOVIL = 860;
@@ -62,11 +63,30 @@ export function App() {
             {vista.lleno}
           </p>
         )}
+        <LineaCarpeta />
         <Pantalla vista={vista} />
       </main>
       <Progreso />
     </div>
   );
+}
+
+// While the encrypted folder copies are not being made (no passphrase this run, the
+// folder gone, a refused write), a quiet line says so on every screen.
+function LineaCarpeta() {
+  const [, redibujar] = useState(0);
+  useEffect(() => {
+    const dejar = escucharCarpeta(() => redibujar((n) => n + 1));
+    redibujar((n) => n + 1); // a pause said between the first drawing and this subscription
+    return dejar;
+  }, []);
+  const p = pausaCarpeta();
+  const texto = p ? ver('carpeta/linea', p) : null;
+  return texto ? (
+    <p class="aviso-carpeta" role="status">
+      {texto}
+    </p>
+  ) : null;
 }
 
 export function Marca({ nombre }: { nombre: string }) {
