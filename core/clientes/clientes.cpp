@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "domain/dinero.h"
+#include "text/busqueda.h"
 #include "text/texto.h"
 
 namespace vora::clientes {
@@ -37,9 +38,11 @@ std::vector<Entrada> entradas(const Ordenes& lista) {
 std::vector<size_t> filtrar(const std::vector<Entrada>& todas, std::string_view busqueda) {
   const bool todo = texto::vacio(busqueda);
   const std::string q = texto::minusculas(busqueda);
+  const texto::Consulta consulta(busqueda);
   std::vector<size_t> out;
   for (size_t i = 0; i < todas.size(); ++i)
-    if (todo || texto::contiene(texto::minusculas(todas[i].nombre), q) || texto::contiene(todas[i].tel, busqueda))
+    if (todo || texto::contiene(texto::minusculas(todas[i].nombre), q) || texto::contiene(todas[i].tel, busqueda) ||
+        consulta.coincide(texto::TextoBuscable().campo(todas[i].nombre).telefono(todas[i].tel).fin()))
       out.push_back(i);
   std::stable_sort(out.begin(), out.end(), [&](size_t a, size_t b) { return todas[a].ultima > todas[b].ultima; });
   return out;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "domain/catalogos.h"
+#include "text/busqueda.h"
 #include "text/texto.h"
 
 namespace vora::ordenes {
@@ -21,17 +22,17 @@ namespace {
 // allocates nothing.
 constexpr char kSeparador = '\x01';
 
+// Each order's fields as the search reads them (see text/busqueda.h).
 std::string textoBusqueda(const Orden& o) {
   const Cliente& c = clienteDe(o);
   const Equipo& e = equipoDe(o);
-  std::string t(textoDe(c.tel));
-  for (const auto* campo : {&o.nro, &c.nombre, &e.serial}) {
-    t += kSeparador;
-    t += texto::minusculas(textoDe(*campo));
-  }
-  t += kSeparador;
-  t += texto::minusculas(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo)));
-  return t;
+  return texto::TextoBuscable()
+      .telefono(textoDe(c.tel))
+      .codigo(textoDe(o.nro))
+      .campo(textoDe(c.nombre))
+      .codigo(textoDe(e.serial))
+      .campo(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo)))
+      .fin();
 }
 
 bool coincidePorCampo(const Orden& o, std::string_view s) {
@@ -108,6 +109,7 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
                             const std::vector<std::string>& indice, const std::vector<size_t>& orden) {
   const bool buscando = !texto::recortar(query).empty();
   const std::string s = texto::minusculas(query);
+  const texto::Consulta consulta(query);
   // A query holding the separator could match across two fields: it is checked field by field.
   const bool porCampo = s.find(kSeparador) != std::string::npos;
   // Walking the orders newest first keeps the result in that order: what a stable
@@ -116,7 +118,7 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
   out.reserve(orden.size());
   for (size_t i : orden) {
     if (!pasaChip(lista[i], filtro)) continue;
-    if (buscando && !(porCampo ? coincidePorCampo(lista[i], s) : texto::contiene(indice[i], s))) continue;
+    if (buscando && !(porCampo ? coincidePorCampo(lista[i], s) : consulta.coincide(indice[i]))) continue;
     out.push_back(i);
   }
   return out;

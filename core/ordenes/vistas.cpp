@@ -7,6 +7,7 @@
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
 #include "ordenes/lista.h"
+#include "text/busqueda.h"
 #include "text/texto.h"
 #include "time/calendario.h"
 
@@ -97,10 +98,11 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
     const bool buscando = !texto::recortar(query).empty();
     const auto& indice = buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice;
     // Typing on at the end of the search: what the longer text finds is among what
-    // the shorter one found (every field is matched as a substring), so only those
+    // the shorter one found (for words of letters, see soloEstrecha), so only those
     // are looked at again, in the order they already stand.
     const bool sigue = calc.hecha && calc.version == version && calc.filtro == filtro && buscando &&
-                       query.size() > calc.query.size() && query.substr(0, calc.query.size()) == calc.query;
+                       query.size() > calc.query.size() && query.substr(0, calc.query.size()) == calc.query &&
+                       texto::soloEstrecha(query);
     calc.indices = filtrar(lista, filtro, query, indice, sigue ? calc.indices : calc.porFecha);
     calc.version = version;
     calc.hecha = true;

@@ -67,8 +67,12 @@ TEST_F(Clientes, ClavesExactasYBusqueda) {
                            "Ana|04141234567 · 1 orden · última: 3/3/2026|solvente",
                        }));
   EXPECT_EQ(nombres("uno").size(), 2u);
-  EXPECT_EQ(nombres("0414-").size(), 1u);  // the phone as typed
-  EXPECT_EQ(nombres(" ANA").size(), 0u);   // blanks are part of the text
+  // Found as people type: a phone by its digits whatever its separators, a name
+  // whatever the blanks around it (more than the text as typed would find).
+  EXPECT_EQ(nombres("0414-").size(), 2u);
+  EXPECT_EQ(nombres(" ANA").size(), 2u);
+  EXPECT_EQ(nombres("+58 414 123 4567").size(), 2u);
+  EXPECT_EQ(nombres("ana b").size(), 1u);
   EXPECT_EQ(nombres("   ").size(), 4u);
   // A page of the list, with the count of all that pass.
   auto pagina = ok("clientes/lista", R"({"busqueda":"","desde":1,"cuantos":2})");

@@ -10,6 +10,7 @@
 #include "app/nucleo.h"
 #include "fakes.h"
 #include "json/json.h"
+#include "text/busqueda.h"
 #include "time/calendario.h"
 #include "tests/zona.h"
 
@@ -85,6 +86,29 @@ TEST_F(Vistas, ListaConSusTextos) {
 
 // A right-to-left override pasted into a model and never closed: the model is
 // isolated, so the reception date after it still reads 31/12/1969 and not reversed.
+// Typed key by key, each keystroke a new call: a phone grows past the point where it
+// is read as a phone, and the order is still found (the shorter texts found nothing).
+TEST_F(Vistas, UnTelefonoTecleadoSeEncuentraAlCompletarse) {
+  std::string q;
+  for (char c : std::string("04141234567")) {
+    q += c;
+    auto v = ok("ordenes/lista", R"({"filtro":"todas","query":")" + q + R"("})");
+    if (q.size() >= 7) EXPECT_EQ(v["filas"].Size(), 1u) << q;
+  }
+  for (const char* escrito : {"ana", "+58 414 1234567", "ab 1"}) {
+    q.clear();
+    rapidjson::Document v;
+    for (const char* c = escrito; *c; ++c) {
+      q += *c;
+      v = ok("ordenes/lista", R"({"filtro":"todas","query":")" + q + R"("})");
+    }
+    EXPECT_EQ(v["filas"].Size(), 1u) << escrito;
+  }
+  EXPECT_TRUE(texto::soloEstrecha("maria gonzalez"));
+  EXPECT_FALSE(texto::soloEstrecha("0412"));
+  EXPECT_FALSE(texto::soloEstrecha("ab-"));
+}
+
 TEST_F(Vistas, UnControlDeDireccionNoVoltealaLinea) {
   mem.datos["taller_ordenes"] =
       R"([{"id":1,"nro":"T-0001","ts":100,"cliente":{"nombre":"Ana\u202e"},"equipo":{"marca":"Lenovo","modelo":"IdeaPad\u202e 3"}}])";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "text/busqueda.h"
 #include "text/texto.h"
 
 namespace vora::texto {
@@ -46,6 +47,60 @@ TEST(Texto, AisladoSoloCuandoHayControlesDeDireccion) {
     EXPECT_EQ(aislado(igual), igual) << igual;
   for (const char* dirige : {"A54\u202E", "\u202Aa", "x\u202Cy", "\u200Fa", "\u200E", "\u2066", "\u2069x", "\u061C"})
     EXPECT_EQ(aislado(dirige), fsi + dirige + pdi) << dirige;
+}
+
+// The spellings people use at the counter, against one order's fields.
+TEST(Busqueda, ComoSeEscribeEnElMostrador) {
+  const std::string orden = TextoBuscable()
+                                .telefono("0412-777 8899")
+                                .codigo("T-0042")
+                                .campo("María José González Muñoz")
+                                .codigo("AB123CD")
+                                .campo("Samsung Galaxy A32")
+                                .fin();
+  const struct {
+    const char* q;
+    bool encuentra;
+  } casos[] = {
+      {"maria", true},
+      {"MARÍA", true},
+      {"gonzalez", true},
+      {"gonzález", true},
+      {"munoz", true},
+      {"muñoz", true},
+      {"04127778899", true},
+      {"4127778899", true},
+      {"+58 412 777 8899", true},
+      {"58 412-7778899", true},
+      {"0412 777", true},
+      {"samsung a32", true},
+      {"a32 samsung", true},
+      {"AB 123 CD", true},
+      {"ab-123-cd", true},
+      {"t0042", true},
+      {"T-0042", true},
+      {"jose maria", true},
+      {"0412-777 8899", true},
+      {"  maria  ", true},
+      {"maria pedro", false},
+      {"nuñez", false},
+      {"04127778890", false},
+      {"iphone", false},
+      {"", true},
+  };
+  for (const auto& c : casos) EXPECT_EQ(Consulta(c.q).coincide(orden), c.encuentra) << c.q;
+  // "ñ" typed finds only ñ; "n" finds both.
+  const std::string nunez = TextoBuscable().campo("Núñez").fin();
+  const std::string nunes = TextoBuscable().campo("Nunes").fin();
+  EXPECT_TRUE(Consulta("nuñez").coincide(nunez));
+  EXPECT_TRUE(Consulta("nunez").coincide(nunez));
+  EXPECT_FALSE(Consulta("nuñes").coincide(nunes));
+  // A field's end never joins the next one's start.
+  EXPECT_FALSE(Consulta("muñozab").coincide(orden));
+  EXPECT_EQ(telefonoNormal("+58 (412) 777.88.99"), "4127778899");
+  EXPECT_EQ(telefonoNormal("0212-555 1234"), "2125551234");
+  EXPECT_EQ(plegado("ÁÉÍÓÚÜÑ àç"), "aeiouun ac");
+  EXPECT_EQ(plegado("ÁÑ", true), "añ");
 }
 
 }  // namespace

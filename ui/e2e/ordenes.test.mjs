@@ -84,7 +84,19 @@ test('la lista: chips con sus cuentas, búsqueda, filas con promesa, estado y sa
   assert.equal(await p.locator('.fila-orden').nth(1).locator('.fila-pagado').innerText(), 'pagado ✓');
   await p.locator('.ordenes-buscar').fill('corolla');
   assert.deepEqual(await filas(p), ['T-0007 · Carla Muestra']);
-  await p.locator('.ordenes-buscar').fill('04247654321');
+  // Typed key by key as people say it: a phone without its dash, a name without accents.
+  for (const [q, esperado] of [
+    ['04247654321', ['T-0012 · Luis Pérez']],
+    ['+58 424 765', ['T-0012 · Luis Pérez']],
+    ['luis perez', ['T-0012 · Luis Pérez']],
+  ]) {
+    await p.locator('.ordenes-buscar').fill('');
+    await p.locator('.ordenes-buscar').pressSequentially(q);
+    await p.clock.runFor(1000); // the page's clock is held: let the typing settle
+    await p.waitForFunction((n) => document.querySelectorAll('.fila-orden').length === n, esperado.length);
+    assert.deepEqual(await filas(p), esperado, q);
+  }
+  await p.locator('.ordenes-buscar').fill('iphone');
   await p.locator('.ordenes-vacio').waitFor();
   assert.equal(
     await p.locator('.ordenes-vacio').innerText(),

@@ -1,0 +1,183 @@
+#include "text/busqueda.h"
+
+#include "text/texto.h"
+
+namespace vora::texto {
+
+namespace {
+
+// Between the fields of a searchable text; never typed.
+constexpr char kCampo = '\x01';
+
+// The letter without its accent for the second byte of "é" and the like (after
+// 0xC3), in lower case; 0 when it is no accented vowel.
+char sinAcento(unsigned char b) {
+  switch (b) {
+    case 0xA0:
+    case 0xA1:
+    case 0xA2:
+    case 0xA3:
+    case 0xA4:
+    case 0xA5:
+      return 'a';
+    case 0xA7:
+      return 'c';
+    case 0xA8:
+    case 0xA9:
+    case 0xAA:
+    case 0xAB:
+      return 'e';
+    case 0xAC:
+    case 0xAD:
+    case 0xAE:
+    case 0xAF:
+      return 'i';
+    case 0xB2:
+    case 0xB3:
+    case 0xB4:
+    case 0xB5:
+    case 0xB6:
+      return 'o';
+    case 0xB9:
+    case 0xBA:
+    case 0xBB:
+    case 0xBC:
+      return 'u';
+    case 0xBD:
+    case 0xBF:
+      return 'y';
+    default:
+      return 0;
+  }
+}
+
+bool esTelefono(std::string_view q) {
+  int cifras = 0;
+  for (char c : q) {
+    if (c >= '0' && c <= '9')
+      ++cifras;
+    else if (c != ' ' && c != '+' && c != '-' && c != '.' && c != '(' && c != ')')
+      return false;
+  }
+  return cifras >= 7;
+}
+
+}  // namespace
+
+std::string plegado(std::string_view t, bool conEnie) {
+  const std::string m = minusculas(t);
+  std::string out;
+  out.reserve(m.size());
+  for (size_t i = 0; i < m.size(); ++i) {
+    const auto c = static_cast<unsigned char>(m[i]);
+    if (c == 0xC3 && i + 1 < m.size()) {
+      const auto b = static_cast<unsigned char>(m[i + 1]);
+      if (b == 0xB1 && !conEnie) {
+        out += 'n';
+        ++i;
+        continue;
+      }
+      if (const char l = sinAcento(b)) {
+        out += l;
+        ++i;
+        continue;
+      }
+    }
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string telefonoNormal(std::string_view t) {
+  std::string d = digitos(t);
+  // 58 and then an area code (2xx, 4xx): the country's code, written or not.
+  if (d.size() > 2 && d[0] == '5' && d[1] == '8' && (d[2] == '2' || d[2] == '4')) d.erase(0, 2);
+  if (!d.empty() && d[0] == '0') d.erase(0, 1);
+  return d;
+}
+
+std::string compacto(std::string_view t, bool conEnie) {
+  std::string out;
+  for (char c : plegado(t, conEnie))
+    if (c != ' ' && c != '-' && c != '.') out += c;
+  return out;
+}
+
+TextoBuscable& TextoBuscable::campo(std::string_view t) {
+  // Folded once; the ñ-less form differs only where a ñ stands.
+  const std::string con = plegado(t, true);
+  conEnie_ += kCampo;
+  conEnie_ += con;
+  sinEnie_ += kCampo;
+  if (con.find("\xC3\xB1") == std::string::npos) {
+    sinEnie_ += con;
+    return *this;
+  }
+  hayEnie_ = true;
+  for (size_t i = 0; i < con.size(); ++i) {
+    if (con[i] == '\xC3' && i + 1 < con.size() && con[i + 1] == '\xB1') {
+      sinEnie_ += 'n';
+      ++i;
+    } else {
+      sinEnie_ += con[i];
+    }
+  }
+  return *this;
+}
+
+TextoBuscable& TextoBuscable::codigo(std::string_view t) {
+  campo(t);
+  extra_ += kCampo;
+  extra_ += compacto(t);
+  return *this;
+}
+
+TextoBuscable& TextoBuscable::telefono(std::string_view t) {
+  campo(t);
+  extra_ += kCampo;
+  extra_ += telefonoNormal(t);
+  return *this;
+}
+
+std::string TextoBuscable::fin() { return sinEnie_ + extra_ + (hayEnie_ ? conEnie_ : std::string()); }
+
+bool soloEstrecha(std::string_view q) {
+  for (char c : q)
+    if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+' || c == '(' || c == ')') return false;
+  return true;
+}
+
+Consulta::Consulta(std::string_view q) {
+  const std::string_view r = recortar(q);
+  vacia_ = r.empty();
+  if (vacia_) return;
+  entera_ = plegado(q, true);
+  std::string palabra;
+  for (char c : entera_) {
+    if (c == ' ' || c == '\t') {
+      if (!palabra.empty()) palabras_.push_back(std::move(palabra));
+      palabra.clear();
+    } else {
+      palabra += c;
+    }
+  }
+  if (!palabra.empty()) palabras_.push_back(std::move(palabra));
+  compacta_ = compacto(r, true);
+  if (esTelefono(r)) telefono_ = telefonoNormal(r);
+  // The same text twice is looked for once: a single word is the whole query, and
+  // most queries have nothing to compact (a hundred thousand orders a keystroke).
+  if (compacta_ == entera_ || compacta_.size() < 3) compacta_.clear();
+  if (palabras_.size() == 1 && palabras_[0] == entera_) palabras_.clear();
+}
+
+bool Consulta::coincide(std::string_view b) const {
+  if (vacia_) return true;
+  if (contiene(b, entera_)) return true;
+  if (!telefono_.empty() && contiene(b, telefono_)) return true;
+  if (!compacta_.empty() && contiene(b, compacta_)) return true;
+  for (const auto& p : palabras_)
+    if (!contiene(b, p)) return false;
+  return !palabras_.empty();
+}
+
+}  // namespace vora::texto

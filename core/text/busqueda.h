@@ -1,0 +1,63 @@
+#pragma once
+// Search as people type at the counter: without caring for capitals or accents
+// ("maria" finds María; "ñ" typed finds only ñ, "n" finds both), phones by their
+// digits whatever the separators or the country code (0412…, 412…, +58 412…), plates
+// and serials without their blanks, hyphens and dots, and several words each found
+// in any field. Everything the plain search finds (the query, lower-cased, inside a
+// lower-cased field) is still found.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vora::texto {
+
+// Lower case without accents: "José Ñandú" -> "jose nandu"; told `conEnie`, the ñ
+// stays ("jose ñandu"). Other characters are left alone.
+std::string plegado(std::string_view t, bool conEnie = false);
+
+// The digits of a phone with the country code (58) and the trunk 0 taken off:
+// "0412-777 8899", "+58 412 7778899" and "4127778899" all give "4127778899".
+std::string telefonoNormal(std::string_view t);
+
+// Without blanks, hyphens and dots, folded: "AB 123-CD" -> "ab123cd".
+std::string compacto(std::string_view t, bool conEnie = false);
+
+// The searchable text of a record: its fields folded (each apart, so that a query
+// never matches across two), again keeping the ñ when a field has one, and the
+// compact and phone forms of the fields that have them.
+class TextoBuscable {
+ public:
+  TextoBuscable& campo(std::string_view t);     // a text field (name, brand, number…)
+  TextoBuscable& codigo(std::string_view t);    // a plate, serial or order number
+  TextoBuscable& telefono(std::string_view t);  // a phone
+  std::string fin();
+
+ private:
+  std::string sinEnie_, conEnie_, extra_;
+  bool hayEnie_ = false;
+};
+
+// Whether typing on at the end of this query can only find fewer records (so a
+// search may look again only at what the shorter text found): true for words of
+// letters; false once digits or the marks of phones and plates are in it, since a
+// few more digits make a phone of it, matched another way.
+bool soloEstrecha(std::string_view q);
+
+// A query worked out once per keystroke.
+class Consulta {
+ public:
+  explicit Consulta(std::string_view q);
+  bool vacia() const { return vacia_; }
+  // Whether the searchable text (TextoBuscable::fin) passes.
+  bool coincide(std::string_view buscable) const;
+
+ private:
+  bool vacia_ = true;
+  std::string entera_;                 // the whole query, folded
+  std::vector<std::string> palabras_;  // each must be found
+  std::string compacta_;               // the whole query without blanks, hyphens and dots
+  std::string telefono_;               // a query that is a phone: its normal digits
+};
+
+}  // namespace vora::texto
