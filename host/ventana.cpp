@@ -232,14 +232,18 @@ constexpr double kAnchoReciboMm = 76;
 // Qt takes the longer side of a page as its height: a receipt shorter than it is
 // wide would be turned sideways, so the page is never shorter than this.
 constexpr double kAltoMinimoMm = 80;
+// A paper of its own size (a 62 × 29 mm device tag) says so in data-ancho and
+// data-alto, in millimetres: [width in mm or 0, height in mm or 0, height in px].
 const char* const kMedirRecibo = R"JS((() => {
   const a = document.getElementById('print-area');
-  if (!a) return 0;
+  if (!a) return [0, 0, 0];
+  const papel = a.firstElementChild?.dataset ?? {};
+  const ancho = Number(papel.ancho) || 0, alto = Number(papel.alto) || 0;
   const antes = a.style.cssText;
-  a.style.cssText = 'display:block;position:absolute;left:-10000px;top:0;width:76mm';
-  const alto = a.getBoundingClientRect().height;
+  a.style.cssText = 'display:block;position:absolute;left:-10000px;top:0;width:' + (ancho || 76) + 'mm';
+  const px = a.getBoundingClientRect().height;
   a.style.cssText = antes;
-  return alto;
+  return [ancho, alto, px];
 })())JS";
 }  // namespace
 
@@ -249,16 +253,25 @@ void Ventana::imprimir() {
     return;
   }
   imprimiendo_ = true;
-  vista_->page()->runJavaScript(kMedirRecibo, [this](const QVariant& alto) { imprimirRecibo(alto.toDouble()); });
+  vista_->page()->runJavaScript(kMedirRecibo, [this](const QVariant& medida) {
+    const QVariantList m = medida.toList();
+    imprimirRecibo(m.value(0).toDouble(), m.value(1).toDouble(), m.value(2).toDouble());
+  });
 }
 
-void Ventana::imprimirRecibo(double altoPx) {
+void Ventana::imprimirRecibo(double anchoMm, double altoPapelMm, double altoPx) {
   // Qt ignores the page's CSS margins: the page is the receipt itself, 76 mm wide
-  // and as long as its content, without margins of its own.
-  const double altoMm = std::max(kAltoMinimoMm, altoPx * 25.4 / 96 + 2);
-  const QPageSize hoja(QSizeF(kAnchoReciboMm, altoMm), QPageSize::Millimeter, "Recibo", QPageSize::ExactMatch);
+  // and as long as its content, without margins of its own; or the tag's label, of
+  // its own fixed size (wider than tall: turned, as Qt keeps the long side as height).
+  const bool papelPropio = anchoMm > 0 && altoPapelMm > 0;
+  const double ancho = anchoMm > 0 ? anchoMm : kAnchoReciboMm;
+  const double alto = papelPropio ? altoPapelMm : std::max(kAltoMinimoMm, altoPx * 25.4 / 96 + 2);
+  const bool apaisada = alto < ancho;
+  const QPageSize hoja(apaisada ? QSizeF(alto, ancho) : QSizeF(ancho, alto), QPageSize::Millimeter, "Recibo",
+                       QPageSize::ExactMatch);
   impresora_.setFullPage(true);
-  impresora_.setPageLayout(QPageLayout(hoja, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  impresora_.setPageLayout(QPageLayout(hoja, apaisada ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
   // Tests print to a PDF file instead of asking for a printer.
   const QString pdf = qEnvironmentVariable("VORA_IMPRIMIR_PDF");
   if (!pdf.isEmpty()) {

@@ -54,7 +54,7 @@ class Ventana : public QMainWindow {
 
  private:
   void imprimir();
-  void imprimirRecibo(double altoPx);
+  void imprimirRecibo(double anchoMm, double altoPapelMm, double altoPx);
   void impresionTerminada();
   void terminarCierre();
 

@@ -11,6 +11,7 @@
 #include "json/objeto.h"
 #include "ordenes/lista.h"
 #include "store/claves.h"
+#include "text/texto.h"
 #include "time/calendario.h"
 
 namespace vora {
@@ -65,6 +66,18 @@ void registrarDocumentos(Registro& r) {
     if (!o) return Resultado::error("orden desconocida");
     return Resultado::valor(documentos::aJson(
         documentos::ReciboEntrega(*o, app.perfil.valor(), app.bcv(), app.cfg.valor().garantia(), app.ahora())));
+  });
+  r.agregar("documentos/etiqueta", [](const rapidjson::Value& a, App& app) {
+    const Orden* o = orden(app, a);
+    if (!o) return Resultado::error("orden desconocida");
+    return Resultado::valor(documentos::aJson(documentos::etiquetaDe(*o)));
+  });
+  // A scanned tag typed into the order search: the order of exactly that number.
+  r.agregar("documentos/porNumero", [](const rapidjson::Value& a, App& app) {
+    const std::string nro = texto::recortado(args::texto(a, "nro"));
+    for (const auto& o : app.ordenes.valor())
+      if (!nro.empty() && o.nro.value_or("") == nro) return Resultado::valor(json::numero(o.id.value_or(0)));
+    return Resultado::valor("null");
   });
   // A kept closing printed again with the figures it was generated with: its day, the
   // moment it was generated and the moment of this printing.

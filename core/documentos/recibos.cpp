@@ -1,5 +1,6 @@
 #include "documentos/recibos.h"
 
+#include "documentos/whatsapp.h"
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/json.h"
@@ -64,7 +65,41 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   if (total > 0) cifras.filas.push_back(fila("Presupuesto inicial", dinero(total) + " · Bs " + fmt(aBs(total, tasa))));
   if (pagado > 0) cifras.filas.push_back(fila("Abono recibido", dinero(pagado)));
   if (!cifras.filas.empty()) r.bloques.push_back(std::move(cifras));
+  // The customer asks how the repair goes on WhatsApp, the order already named.
+  if (!texto::vacio(perfil.tel.value_or(""))) {
+    r.qr = enlaceWA(*perfil.tel, "Hola, consulto por mi orden " + o.nro.value_or(""));
+    r.qrPie = "Escanea para preguntar por tu equipo";
+  }
   return r;
+}
+
+Etiqueta etiquetaDe(const Orden& o) {
+  const Cliente& c = clienteDe(o);
+  const Equipo& e = equipoDe(o);
+  const Tipo& t = tipoDe(e.tipo.value_or(""));
+  Etiqueta x;
+  x.nro = o.nro.value_or("");
+  x.cliente = c.nombre.value_or("");
+  x.tel = c.tel.value_or("");
+  x.equipo = texto::aislado(e.marca.value_or("")) + " " + texto::aislado(e.modelo.value_or(""));
+  if (!e.serial.value_or("").empty()) x.codigo = std::string(t.idLabel) + ": " + *e.serial;
+  x.recibido = "Recibido " + tiempo::fechaCorta(o.ts.value_or(0));
+  if (auto p = promesaDe(o)) x.promesa = "Entrega " + tiempo::fechaCorta(*p);
+  x.qr = x.nro;
+  return x;
+}
+
+std::string aJson(const Etiqueta& e) {
+  return json::Objeto()
+      .txt("nro", e.nro)
+      .txt("cliente", e.cliente)
+      .txtONulo("tel", e.tel)
+      .txt("equipo", e.equipo)
+      .txtONulo("codigo", e.codigo)
+      .txt("recibido", e.recibido)
+      .txtONulo("promesa", e.promesa)
+      .txt("qr", e.qr)
+      .fin();
 }
 
 Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double garantiaDias, double ahora) {
@@ -188,6 +223,8 @@ std::string aJson(const Recibo& r) {
     bloques.raw(o.raw("filas", filas.fin()).fin());
   }
   return Objeto()
+      .txtONulo("qr", r.qr)
+      .txtONulo("qrPie", r.qrPie)
       .txt("nombre", r.nombre)
       .txtONulo("logo", r.logo)
       .txtONulo("rif", r.rif)

@@ -36,6 +36,18 @@ struct Recibo {
   std::string logo, rif, dir, contacto;  // each empty when not set
   std::string titulo, pie;
   std::vector<Bloque> bloques;
+  // A code to scan under the blocks (a wa.me address) and the line under it; empty: none.
+  std::string qr, qrPie;
+};
+
+// The small tag stuck on a device at the bench: the order number large, whose it is,
+// what it is, when it came and when it is promised, and a code of the number (the
+// order list's search opens the order when a reader types it).
+struct Etiqueta {
+  std::string nro, cliente, tel, equipo;
+  std::string codigo;             // plate or serial, with its label ("Placa: AB123CD"); may be empty
+  std::string recibido, promesa;  // "Recibido 14/12/2026", "Entrega 16/12/2026"; promesa may be empty
+  std::string qr;                 // what the code holds: the order number
 };
 
 // The closing summary printed by the daily closing.
@@ -55,7 +67,10 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa);
 Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double garantiaDias, double ahora);
 Recibo ReciboCierreTaller(const ResumenCierre& r, const Perfil& perfil);
 
+Etiqueta etiquetaDe(const Orden& o);
+
 // The receipt as JSON for the page.
 std::string aJson(const Recibo& r);
+std::string aJson(const Etiqueta& e);
 
 }  // namespace vora::documentos

@@ -166,6 +166,21 @@ TEST_F(Documentos, ReciboDeRecepcion) {
                                                            "Kilometraje | 100 km", "Entrega estimada | 9/3/2026"}));
   EXPECT_EQ(texto(c.bloques[3]),
             (std::vector<std::string>{"Presupuesto inicial | $10.00 · Bs 924.70", "Abono recibido | $4.00"}));
+  // The code under the receipt opens a chat with the shop, the order named.
+  EXPECT_EQ(c.qr, "https://wa.me/584145555555?text=Hola%2C%20consulto%20por%20mi%20orden%20T-8");
+  EXPECT_EQ(c.qrPie, "Escanea para preguntar por tu equipo");
+  perfil.tel = "  ";
+  EXPECT_EQ(ReciboOrden(con, perfil, 92.47).qr, "");  // no phone, no code
+
+  // The device's tag.
+  const Etiqueta e = etiquetaDe(con);
+  EXPECT_EQ(e.nro, "T-8");
+  EXPECT_EQ(e.equipo, "Ford Ka");
+  EXPECT_EQ(e.codigo, "Placa: AB1");
+  EXPECT_EQ(e.promesa, "Entrega 9/3/2026");
+  EXPECT_EQ(e.qr, "T-8");
+  EXPECT_EQ(aJson(etiquetaDe(sin)).find("2580"), std::string::npos);
+  EXPECT_NE(aJson(etiquetaDe(sin)).find(R"("promesa":null)"), std::string::npos);
 }
 
 TEST_F(Documentos, ReciboDeEntrega) {

@@ -49,17 +49,24 @@ TEST_F(Ordenes_, FiltroYBusqueda) {
     std::vector<double> esperado;
   } casos[] = {
       {"activas", "", {3, 4, 1}},  // newest first, equal ts in list order
-      {"todas", "", {2, 3, 4, 1}},      {"entregado", "", {2}},    {"listo", "", {3}},      {"diagnostico", "", {}},
+      {"todas", "", {2, 3, 4, 1}},
+      {"entregado", "", {2}},
+      {"listo", "", {3}},
+      {"diagnostico", "", {}},
       {"todas", "corolla", {1}},         // model lower-cased
       {"todas", "toyota corolla", {1}},  // brand, blank, model
       {"todas", "TOYOTA", {1}},          // the query is lower-cased too
       {"todas", "04141234567", {1}},     // a phone by its digits, whatever its dashes
-      {"todas", "0414-123", {1}},       {"todas", "ñáñez", {2}},   {"todas", "nanez", {2}},  // accents ignored, and "n"
-                                                                                             // finds ñ
-      {"todas", "t-000", {2, 3, 4, 1}}, {"todas", "imei", {2}},                              // serial lower-cased
-      {"todas", "   ", {2, 3, 4, 1}},                                                        // blanks only: no search
-      {"todas", " gil", {4}},                                       // a leading blank matches only after a blank
-      {"todas", " corolla", {1}},       {"todas", " toyota", {1}},  // blanks around the words do not matter
+      {"todas", "0414-123", {1}},
+      {"todas", "ñáñez", {2}},
+      {"todas", "nanez", {2}},  // accents ignored, and "n"
+                                // finds ñ
+      {"todas", "t-000", {2, 3, 4, 1}},
+      {"todas", "imei", {2}},          // serial lower-cased
+      {"todas", "   ", {2, 3, 4, 1}},  // blanks only: no search
+      {"todas", " gil", {4}},          // a leading blank matches only after a blank
+      {"todas", " corolla", {1}},
+      {"todas", " toyota", {1}},  // blanks around the words do not matter
       {"activas", "samsung", {}},
   };
   for (const auto& c : casos)

@@ -274,3 +274,61 @@ test('el comprobante: un modelo largo no parte la etiqueta "Equipo"', async () =
   }
   assert.deepEqual(p.errores, []);
 });
+
+// The device's tag on both papers and the receipt's code, printed to PDF and read
+// back by a real reader (zbarimg); a scanner typing the tag's number into the order
+// search opens that order.
+test('la etiqueta del equipo y el código del comprobante se leen con un lector de verdad', async () => {
+  const p = await abrirDetalle();
+  await p.evaluate(() => (window.print = () => (window.__listo = true))); // keep the area filled
+  const carpeta = mkdtempSync(join(tmpdir(), 'vora-codigos-'));
+  let texto = '';
+  const imprimirAPdf = async (nombre, opciones) => {
+    await p.waitForFunction(() => window.__listo);
+    texto = await p.evaluate(() => document.getElementById('print-area').textContent);
+    const pdf = join(carpeta, nombre + '.pdf');
+    await p.pdf({ path: pdf, printBackground: true, ...opciones });
+    if (process.env.CAPTURAS)
+      execFileSync('pdftoppm', ['-r', '200', '-png', '-singlefile', pdf, join(process.env.CAPTURAS, nombre)]);
+    return pdf;
+  };
+  const leer = (pdf) => {
+    const base = join(carpeta, 'lectura');
+    execFileSync('pdftoppm', ['-r', '300', '-gray', '-singlefile', pdf, base]);
+    return execFileSync('zbarimg', ['-q', '--raw', base + '.pgm'])
+      .toString()
+      .trim();
+  };
+  const tamanoMm = (pdf) => {
+    const [, a, b] = /Page size:\s+([\d.]+) x ([\d.]+) pts/.exec(execFileSync('pdfinfo', [pdf]).toString());
+    return [Math.round((Number(a) * 25.4) / 72), Math.round((Number(b) * 25.4) / 72)];
+  };
+  for (const [boton, nombre, ancho, alto] of [
+    ['Etiqueta 62 × 29 mm', 'etiqueta-62x29', 62, 29],
+    ['Rollo de 76 mm', 'etiqueta-76', 76, 40],
+  ]) {
+    await p.evaluate(() => (window.__listo = false));
+    await p.locator('.pie-botones button', { hasText: 'Etiqueta' }).click();
+    await p.getByRole('button', { name: boton }).click();
+    const pdf = await imprimirAPdf(nombre, { preferCSSPageSize: true });
+    assert.deepEqual(tamanoMm(pdf), [ancho, alto], nombre);
+    assert.equal(leer(pdf), 'T-0002', nombre);
+    const lineas = ['T-0002', 'Carla Muestra', 'Samsung A54', 'IMEI / Serial: 3569', 'Entrega 16/12/2026'];
+    for (const t of ancho === 76 ? [...lineas, 'Recibido 14/12/2026'] : lineas)
+      assert.ok(texto.includes(t), `${nombre}: ${t} en ${texto}`);
+  }
+  // The intake receipt: a chat with the shop, the order named.
+  await p.evaluate(() => (window.__listo = false));
+  await p.locator('.pie-botones button', { hasText: 'Comprobante' }).click();
+  const recibo = await imprimirAPdf('comprobante-qr', { format: 'A4' });
+  assert.equal(leer(recibo), 'https://wa.me/584145550000?text=Hola%2C%20consulto%20por%20mi%20orden%20T-0002');
+  assert.ok(texto.includes('Escanea para preguntar por tu equipo'), texto);
+  // A reader at the order list types the number and Enter.
+  await p.evaluate(() => (window.print = () => {}));
+  await p.getByRole('button', { name: 'Cerrar' }).click();
+  await p.locator('.ordenes-buscar').click();
+  await p.keyboard.type('T-0002');
+  await p.keyboard.press('Enter');
+  await p.locator('.pie-botones').waitFor();
+  assert.deepEqual(p.errores, []);
+});

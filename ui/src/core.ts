@@ -381,7 +381,20 @@ export interface VistaDetalle {
   notas: string;
 }
 
+export interface EtiquetaOrden {
+  nro: string;
+  cliente: string;
+  tel: string | null;
+  equipo: string;
+  codigo: string | null;
+  recibido: string;
+  promesa: string | null;
+  qr: string;
+}
+
 export interface Recibo {
+  qr: string | null;
+  qrPie: string | null;
   nombre: string;
   logo: string | null;
   rif: string | null;
@@ -528,6 +541,8 @@ export interface Llamadas {
   'balance/desde': [{ periodo: 'hoy' | 'mes' }, number];
   'balance/cierres': [Record<string, never>, { i: number; fecha: string; linea: string; negativa: boolean }[]];
   'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
+  'documentos/etiqueta': [{ id: number }, EtiquetaOrden];
+  'documentos/porNumero': [{ nro: string }, number | null];
   'balance/arqueo': [Contado, VistaArqueo];
   'balance/contado': [SinArgs, { usd: string; bs: string }];
   'balance/cierre': [Contado, null];

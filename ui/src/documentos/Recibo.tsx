@@ -2,6 +2,7 @@
 // rules, and the footer line. Every text comes from core's row model.
 
 import type { Recibo } from '../core';
+import { CodigoQR } from './CodigoQR';
 import './recibo.css';
 
 export function ReciboWrap({ r }: { r: Recibo }) {
@@ -27,6 +28,12 @@ export function ReciboWrap({ r }: { r: Recibo }) {
           ))}
         </div>
       ))}
+      {r.qr && (
+        <div class="recibo-qr">
+          <CodigoQR texto={r.qr} mm={26} />
+          <div>{r.qrPie}</div>
+        </div>
+      )}
       <div class="recibo-pie">{r.pie}</div>
     </div>
   );

@@ -4,10 +4,16 @@
 import { ver } from '../core';
 import { abrirFuera } from '../platform/enlaces';
 import { imprimir } from '../platform/print';
+import { EtiquetaWrap, type PapelEtiqueta } from './Etiqueta';
 import { ReciboWrap } from './Recibo';
 
 export function imprimirOrden(id: number): void {
   imprimir(<ReciboWrap r={ver('documentos/reciboOrden', { id })} />);
+}
+
+// The device's tag on the paper the shop has.
+export function imprimirEtiqueta(id: number, papel: PapelEtiqueta): void {
+  imprimir(<EtiquetaWrap e={ver('documentos/etiqueta', { id })} papel={papel} />);
 }
 
 export function imprimirEntrega(id: number): void {

@@ -8,6 +8,7 @@ import { avisarPorWA, imprimirEntrega, imprimirOrden } from '../documentos';
 import { Icon } from '../shell/Icon';
 import { inp, Modal } from '../shell/widgets';
 import { Abonos } from './Abonos';
+import { ElegirEtiqueta } from './ElegirEtiqueta';
 import { EstadoStepper } from './EstadoStepper';
 import { LineasMO } from './LineasMO';
 import { LineasRep } from './LineasRep';
@@ -195,6 +196,7 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
 }
 
 function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
+  const [etiqueta, setEtiqueta] = useState(false);
   return (
     <div class="pie-detalle">
       <div class="pie-cifras">
@@ -221,7 +223,11 @@ function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
         <button class="boton-secundario con-icono" title="Recibo de servicio" onClick={() => imprimirEntrega(v.id)}>
           <Icon name="printer" /> Recibo
         </button>
+        <button class="boton-secundario con-icono" title="Etiqueta para el equipo" onClick={() => setEtiqueta(true)}>
+          <Icon name="printer" /> Etiqueta
+        </button>
       </div>
+      {etiqueta && <ElegirEtiqueta id={v.id} onCerrar={() => setEtiqueta(false)} />}
     </div>
   );
 }

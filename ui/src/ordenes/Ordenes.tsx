@@ -8,6 +8,7 @@ import { useVersion, ver, type FilaOrden } from '../core';
 import { imprimirOrden } from '../documentos';
 import { Icon } from '../shell/Icon';
 import { Badge, Card, H, inp, MasAlFinal } from '../shell/widgets';
+import { ElegirEtiqueta } from './ElegirEtiqueta';
 import { OrdenDetalle } from './OrdenDetalle';
 import { OrdenNueva } from './OrdenNueva';
 import './ordenes.css';
@@ -33,10 +34,15 @@ export function Ordenes() {
     setFiltro(key);
     setCuantos(PAGINA);
   };
+  // After "Crear e imprimir" the tag is offered too, once the receipt went to print.
+  const [etiqueta, setEtiqueta] = useState<number | null>(null);
   const crear = (id: number, imprimir: boolean) => {
     setNueva(false);
     setElegida(id);
-    if (imprimir) imprimirOrden(id);
+    if (imprimir) {
+      imprimirOrden(id);
+      setEtiqueta(id);
+    }
   };
 
   return (
@@ -56,6 +62,12 @@ export function Ordenes() {
         placeholder="Buscar por cliente, teléfono, placa/serial o número de orden…"
         value={query}
         onInput={(e) => buscar(e.currentTarget.value)}
+        // A tag's code read by a scanner arrives as its number and Enter: that order opens.
+        onKeyDown={(e) => {
+          if (e.key !== 'Enter') return;
+          const id = ver('documentos/porNumero', { nro: e.currentTarget.value });
+          if (id !== null) setElegida(id);
+        }}
       />
       <div class="chips" role="tablist">
         {v.chips.map((c) => {
@@ -87,6 +99,7 @@ export function Ordenes() {
       )}
       {nueva && <OrdenNueva onClose={() => setNueva(false)} onCrear={crear} />}
       {elegida !== null && <OrdenDetalle id={elegida} onClose={() => setElegida(null)} />}
+      {etiqueta !== null && <ElegirEtiqueta id={etiqueta} onCerrar={() => setEtiqueta(null)} />}
     </section>
   );
 }

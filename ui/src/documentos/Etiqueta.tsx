@@ -1,0 +1,41 @@
+// The device's tag, stuck on a phone, a laptop or a car key at the bench: the order
+// number large beside its code, then whose it is, what it is and its dates. Two
+// papers: a 62 × 29 mm label and the 76 mm receipt roll.
+
+import type { EtiquetaOrden } from '../core';
+import { CodigoQR } from './CodigoQR';
+import './etiqueta.css';
+
+export type PapelEtiqueta = '62x29' | '76';
+
+export function EtiquetaWrap({ e, papel }: { e: EtiquetaOrden; papel: PapelEtiqueta }) {
+  const chica = papel === '62x29';
+  return (
+    <div
+      class={'etiqueta ' + (chica ? 'etiqueta-62' : 'etiqueta-76')}
+      data-ancho={chica ? 62 : 76}
+      data-alto={chica ? 29 : undefined}
+    >
+      {/* The label's own page: the browser's print takes it; the desktop host reads the data above. */}
+      <style>{chica ? '@page { size: 62mm 29mm; margin: 0 }' : '@page { size: 76mm 40mm; margin: 0 }'}</style>
+      <CodigoQR texto={e.qr} mm={chica ? 25 : 28} />
+      <div class="etiqueta-textos">
+        <div class="etiqueta-nro">{e.nro}</div>
+        {/* The small label keeps one date: the one that matters at the bench (the
+            promise, else the reception). */}
+        <div class="etiqueta-linea negrita">{e.cliente}</div>
+        {e.tel && <div class="etiqueta-linea">{e.tel}</div>}
+        <div class="etiqueta-linea">{e.equipo}</div>
+        {e.codigo && <div class="etiqueta-linea">{e.codigo}</div>}
+        {chica ? (
+          <div class="etiqueta-linea">{e.promesa ?? e.recibido}</div>
+        ) : (
+          <>
+            <div class="etiqueta-linea">{e.recibido}</div>
+            {e.promesa && <div class="etiqueta-linea">{e.promesa}</div>}
+          </>
+        )}
+      </div>
+    </div>
+  );
+}
