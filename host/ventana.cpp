@@ -266,12 +266,13 @@ void Ventana::imprimirRecibo(double anchoMm, double altoPapelMm, double altoPx) 
   const bool papelPropio = anchoMm > 0 && altoPapelMm > 0;
   const double ancho = anchoMm > 0 ? anchoMm : kAnchoReciboMm;
   const double alto = papelPropio ? altoPapelMm : std::max(kAltoMinimoMm, altoPx * 25.4 / 96 + 2);
-  const bool apaisada = alto < ancho;
-  const QPageSize hoja(apaisada ? QSizeF(alto, ancho) : QSizeF(ancho, alto), QPageSize::Millimeter, "Recibo",
+  // A paper wider than tall (the 62 × 29 mm label) goes as its portrait page, 29 mm
+  // across: the web engine lays a page out upright whatever the orientation says,
+  // so the page turns the tag itself (data-girada) and the label comes out whole.
+  const QPageSize hoja(QSizeF(std::min(ancho, alto), std::max(ancho, alto)), QPageSize::Millimeter, "Recibo",
                        QPageSize::ExactMatch);
   impresora_.setFullPage(true);
-  impresora_.setPageLayout(QPageLayout(hoja, apaisada ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+  impresora_.setPageLayout(QPageLayout(hoja, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
   // Tests print to a PDF file instead of asking for a printer.
   const QString pdf = qEnvironmentVariable("VORA_IMPRIMIR_PDF");
   if (!pdf.isEmpty()) {

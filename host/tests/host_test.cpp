@@ -268,7 +268,20 @@ int fase(int argc, char* argv[], const QString& nombre) {
   std::printf("titulo=%s\n", qPrintable(ventana.windowTitle()));
   std::printf("idioma=%s\n", qPrintable(esperarJs(
                                  v, "navigator.language + ' ' + new Intl.DateTimeFormat().resolvedOptions().locale")));
-  if (nombre == "imprimir") {
+  if (nombre == "etiqueta") {
+    // The order on file opened, "Etiqueta" pressed, the small label chosen.
+    std::printf("impreso=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+      if (!window.__escucha) { window.__escucha = true; addEventListener('vora-impreso', () => { window.__impreso = 'si'; }); }
+      const elegir = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes('62 × 29'));
+      const boton = [...document.querySelectorAll('.pie-botones button')].find((b) => b.textContent.includes('Etiqueta'));
+      const fila = document.querySelector('.fila-orden');
+      if (elegir) { if (!window.__elegida) { window.__elegida = true; elegir.click(); } }
+      else if (boton) { if (!window.__pulsado) { window.__pulsado = true; boton.click(); } }
+      else if (fila) fila.click();
+      else document.querySelector('[data-nav="ordenes"]')?.click();
+      return window.__impreso ?? '';
+    })())JS")));
+  } else if (nombre == "imprimir") {
     // The order on file opened, "Comprobante" pressed: the real printer path. Each
     // poll takes the next step whose button is there.
     const QString impreso = esperarJs(v, R"JS((() => {
@@ -1058,6 +1071,36 @@ class HostTest : public QObject {
     if (qEnvironmentVariableIsSet("CAPTURAS"))
       QProcess::execute("pdftoppm",
                         {"-r", "96", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-recibo"});
+  }
+
+  // The device's tag through the real print path: a page of the label's own size,
+  // 62 × 29 mm, whose code a reader decodes to the order's number.
+  void imprimeLaEtiquetaEnSuPapel() {
+    QTemporaryDir carpeta;
+    const QString pdf = carpeta.path() + "/etiqueta.pdf";
+    auto e = entorno();
+    e.insert("VORA_IMPRIMIR_PDF", pdf);
+    e.insert("XDG_DATA_HOME", carpeta.path() + "/data");
+    QVERIFY(sembrar(carpeta.path() + "/data"));
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "etiqueta"}, nullptr, &e);
+    QVERIFY2(salida.contains("impreso=si"), qPrintable(salida));
+    QFile f(pdf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QRegularExpression caja(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
+    const auto m = caja.match(QString::fromLatin1(f.readAll()));
+    QVERIFY(m.hasMatch());
+    // 62 mm = 175.75 pt wide, 29 mm = 82.2 pt tall.
+    // The label's page, upright as the engine prints: 29 mm = 82.2 pt across, 62 mm = 175.75 pt long.
+    QVERIFY2(qAbs(m.captured(1).toDouble() - 82.2) < 1 && qAbs(m.captured(2).toDouble() - 175.75) < 1,
+             qPrintable(m.captured(1) + " x " + m.captured(2)));
+    if (qEnvironmentVariableIsSet("CAPTURAS"))
+      QProcess::execute("pdftoppm",
+                        {"-r", "200", "-png", "-singlefile", pdf, qEnvironmentVariable("CAPTURAS") + "/host-etiqueta"});
+    QProcess::execute("pdftoppm", {"-r", "300", "-gray", "-singlefile", pdf, carpeta.path() + "/etiqueta"});
+    QProcess lector;
+    lector.start("zbarimg", {"-q", "--raw", carpeta.path() + "/etiqueta.pgm"});
+    QVERIFY(lector.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(lector.readAllStandardOutput()).trimmed(), QString("T-0002"));
   }
 
   void almacenConTopeRechazaYGuardaElViejo() {

@@ -3,6 +3,7 @@
 // papers: a 62 × 29 mm label and the 76 mm receipt roll.
 
 import type { EtiquetaOrden } from '../core';
+import { enHost } from '../platform/host';
 import { CodigoQR } from './CodigoQR';
 import './etiqueta.css';
 
@@ -10,14 +11,26 @@ export type PapelEtiqueta = '62x29' | '76';
 
 export function EtiquetaWrap({ e, papel }: { e: EtiquetaOrden; papel: PapelEtiqueta }) {
   const chica = papel === '62x29';
+  const etiqueta = <Etiqueta e={e} chica={chica} />;
+  // The desktop host prints a page upright, so the small label goes turned on its
+  // 29 mm wide page; a browser takes the label's own page from @page.
+  if (enHost())
+    return (
+      <div class={chica ? 'etiqueta-girada' : ''} data-ancho={chica ? 62 : 76} data-alto={chica ? 29 : undefined}>
+        {etiqueta}
+      </div>
+    );
   return (
-    <div
-      class={'etiqueta ' + (chica ? 'etiqueta-62' : 'etiqueta-76')}
-      data-ancho={chica ? 62 : 76}
-      data-alto={chica ? 29 : undefined}
-    >
-      {/* The label's own page: the browser's print takes it; the desktop host reads the data above. */}
+    <div data-ancho={chica ? 62 : 76} data-alto={chica ? 29 : undefined}>
       <style>{chica ? '@page { size: 62mm 29mm; margin: 0 }' : '@page { size: 76mm 40mm; margin: 0 }'}</style>
+      {etiqueta}
+    </div>
+  );
+}
+
+function Etiqueta({ e, chica }: { e: EtiquetaOrden; chica: boolean }) {
+  return (
+    <div class={'etiqueta ' + (chica ? 'etiqueta-62' : 'etiqueta-76')}>
       <CodigoQR texto={e.qr} mm={chica ? 25 : 28} />
       <div class="etiqueta-textos">
         <div class="etiqueta-nro">{e.nro}</div>
