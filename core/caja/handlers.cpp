@@ -232,6 +232,10 @@ std::string vistaInicio(App& app, size_t cuantas) {
       .txt("porCobrarBs", "Bs " + fmt(r.porCobrar * tasa))
       .txt("cobradoHoy", "$" + fmt(r.cobradoHoy))
       .txt("cobradoHoyBs", "Bs " + fmt(r.cobradoHoy * tasa));
+  Lista vencidas;
+  for (const Orden* v : r.vencidas)
+    vencidas.raw(Objeto().num("id", v->id.value_or(0)).txt("nro", v->nro.value_or("")).fin());
+  o.raw("vencidasOrdenes", vencidas.fin());
   if (r.vencidas.empty()) {
     o.nulo("vencidas");
   } else {

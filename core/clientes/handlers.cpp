@@ -72,6 +72,7 @@ std::string trabajo(const Orden& o) {
   if (!e.falla.value_or("").empty()) linea += " · " + *e.falla;
   const double debe = saldo(o);
   return Objeto()
+      .num("id", o.id.value_or(0))
       .txt("nro", o.nro.value_or(""))
       .raw("estado",
            Objeto().txt("label", est ? std::string(est->label) : estado).txt("color", est ? est->color : kGris).fin())

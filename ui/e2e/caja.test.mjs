@@ -191,8 +191,36 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   await p.locator('[data-nav="ordenes"]').click();
   await p.locator('[data-nav="home"]').click();
   assert.equal(
-    await p.locator('.vencidas').textContent(),
+    await p.locator('.vencidas').evaluate((e) => e.firstChild.textContent),
     '⚠ 1 orden con la entrega vencida: T-0001. Avísales o ajusta la fecha.',
   );
+  // The late order opens from the home screen.
+  await p.getByRole('button', { name: 'Abrir T-0001' }).click();
+  await p.locator('[role="dialog"] .modal-titulo', { hasText: 'T-0001' }).waitFor();
+  await p.keyboard.press('Escape');
+  assert.deepEqual(p.errores, []);
+});
+
+test('las filas del inicio y el historial de un cliente abren su orden', async () => {
+  const p = await nuevaPagina(uso.navegador, {
+    reloj: true,
+    almacen: { taller_cfg: CFG_MECANICA, taller_ordenes: JSON.stringify(ORDENES) },
+  });
+  await p.goto(uso.servidor.url);
+  // An upcoming delivery, by click and by keyboard.
+  await p.locator('.proxima-textos', { hasText: 'T-0001' }).click();
+  await p.locator('[role="dialog"] .modal-titulo', { hasText: 'T-0001' }).waitFor();
+  await p.keyboard.press('Escape');
+  await p.locator('[data-nav="home"]').click();
+  await p.locator('.lista-textos', { hasText: 'T-0002' }).focus();
+  await p.keyboard.press('Enter');
+  await p.locator('[role="dialog"] .modal-titulo', { hasText: 'T-0002' }).waitFor();
+  await p.keyboard.press('Escape');
+  // A job in a customer's history.
+  await p.locator('[data-nav="clientes"]').click();
+  await p.locator('.fila-cliente', { hasText: 'Ana' }).click();
+  await p.locator('.historial-textos', { hasText: 'T-0002' }).click();
+  await p.locator('[data-screen="ordenes"]').waitFor();
+  await p.locator('[role="dialog"] .modal-titulo', { hasText: 'T-0002' }).waitFor();
   assert.deepEqual(p.errores, []);
 });

@@ -102,6 +102,7 @@ export interface FichaCliente {
   debe: boolean;
   equipos: { emoji: string; titulo: string; linea: string }[];
   historial: {
+    id: number;
     nro: string;
     estado: { label: string; color: string };
     linea: string;
@@ -195,6 +196,7 @@ export interface VistaInicio {
   cobradoHoyBs: string;
   vencidas: string | null;
   proximas: { id: number; nro: string; cliente: string; linea: string; tel: boolean }[];
+  vencidasOrdenes: { id: number; nro: string }[];
   totalListas: number;
   listas: { id: number; emoji: string; titulo: string; linea: string }[];
 }

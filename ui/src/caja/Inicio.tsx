@@ -5,7 +5,8 @@ import { useState } from 'preact/hooks';
 import { send, useVersion, ver } from '../core';
 import { avisarPorWA } from '../documentos';
 import { Icon } from '../shell/Icon';
-import { Card, H, MasAlFinal } from '../shell/widgets';
+import { abrirOrden } from '../ordenes/abrir';
+import { alPulsar, Card, H, MasAlFinal } from '../shell/widgets';
 import './caja.css';
 
 const PASOS = [
@@ -61,6 +62,13 @@ export function Inicio() {
       {v.vencidas && (
         <div class="vencidas texto-registro" role="alert">
           {v.vencidas}
+          <div class="vencidas-ordenes">
+            {v.vencidasOrdenes.map((o) => (
+              <button key={o.id} class="enlace" onClick={() => abrirOrden(o.id)}>
+                Abrir {o.nro}
+              </button>
+            ))}
+          </div>
         </div>
       )}
       {v.proximas.length > 0 && (
@@ -68,7 +76,7 @@ export function Inicio() {
           <div class="proximas-titulo">⏰ Entregas próximas ({v.proximas.length})</div>
           {v.proximas.map((p) => (
             <div class="proxima" key={p.id}>
-              <div class="proxima-textos">
+              <div class="proxima-textos abre-orden" {...alPulsar(() => abrirOrden(p.id))}>
                 <div class="texto-registro">
                   <b>{p.nro}</b> · {p.cliente}
                 </div>
@@ -94,7 +102,7 @@ export function Inicio() {
               <span class="lista-emoji" aria-hidden="true">
                 {l.emoji}
               </span>
-              <div class="lista-textos">
+              <div class="lista-textos abre-orden" {...alPulsar(() => abrirOrden(l.id))}>
                 <b class="texto-registro">{l.titulo}</b>
                 <div class="lista-linea texto-registro">{l.linea}</div>
               </div>

@@ -7,7 +7,8 @@ import { send, useVersion, ver, type FichaCliente } from '../core';
 import { abrirWA } from '../documentos';
 import { alerta, preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { AlEnter, Badge, Card, H, inp, MasAlFinal, Modal } from '../shell/widgets';
+import { AlEnter, alPulsar, Badge, Card, H, inp, MasAlFinal, Modal } from '../shell/widgets';
+import { abrirOrden } from '../ordenes/abrir';
 import './clientes.css';
 
 const NEG = 'var(--neg)';
@@ -154,7 +155,7 @@ function FichaDeCliente({
         <div class="ficha-subtitulo">Historial de trabajos</div>
         {f.historial.map((h, i) => (
           <div class="historial-trabajo" key={i}>
-            <div class="historial-textos">
+            <div class="historial-textos abre-orden" {...alPulsar(() => abrirOrden(h.id))}>
               <div>
                 <b class="texto-registro">{h.nro}</b> <span style={{ color: h.estado.color }}>●</span>{' '}
                 <span class="texto-registro" style={{ color: h.estado.color }}>

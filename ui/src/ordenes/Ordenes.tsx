@@ -8,6 +8,7 @@ import { useVersion, ver, type FilaOrden } from '../core';
 import { imprimirOrden } from '../documentos';
 import { Icon } from '../shell/Icon';
 import { Badge, Card, H, inp, MasAlFinal } from '../shell/widgets';
+import { tomarOrdenPedida } from './abrir';
 import { ElegirEtiqueta } from './ElegirEtiqueta';
 import { OrdenDetalle } from './OrdenDetalle';
 import { OrdenNueva } from './OrdenNueva';
@@ -22,7 +23,7 @@ export function Ordenes() {
   const [query, setQuery] = useState('');
   const [filtro, setFiltro] = useState('activas');
   const [nueva, setNueva] = useState(false);
-  const [elegida, setElegida] = useState<number | null>(null);
+  const [elegida, setElegida] = useState<number | null>(tomarOrdenPedida);
   const [cuantos, setCuantos] = useState(PAGINA);
   const v = ver('ordenes/lista', { filtro, query, desde: 0, cuantos });
 

@@ -2,7 +2,7 @@
 
 import type { ComponentChildren, JSX } from 'preact';
 import { createPortal } from 'preact/compat';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { send } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from './Icon';
@@ -120,7 +120,8 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, 
   };
   const alCerrar = useRef(cerrar);
   alCerrar.current = cerrar;
-  useEffect(() => {
+  // Before the first paint: a key pressed the moment the dialog shows is its own.
+  useLayoutEffect(() => {
     const yo = {};
     abiertos.push(yo);
     const antes = document.activeElement instanceof HTMLElement ? document.activeElement : null;
@@ -184,6 +185,18 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, 
     </div>,
     document.body,
   );
+}
+
+// What makes a row act as a button (a click, or Enter once it has the focus).
+export function alPulsar(accion: () => void) {
+  return {
+    role: 'button',
+    tabIndex: 0,
+    onClick: accion,
+    onKeyDown: (e: KeyboardEvent) => {
+      if (e.key === 'Enter') accion();
+    },
+  } as const;
 }
 
 // A panel that opens on a click: when `abierto` turns true its first field takes the

@@ -1,0 +1,18 @@
+// Opening an order from another screen (a row of the home screen, a customer's
+// history): the orders screen takes it when it opens and shows its detail.
+
+import { send } from '../core';
+
+let pendiente: number | null = null;
+
+export function abrirOrden(id: number): void {
+  pendiente = id;
+  send('shell/ir', { id: 'ordenes' });
+}
+
+// The order asked for, once.
+export function tomarOrdenPedida(): number | null {
+  const id = pendiente;
+  pendiente = null;
+  return id;
+}
