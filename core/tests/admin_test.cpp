@@ -313,10 +313,11 @@ TEST(Carpeta, LineaMientrasNoSeCopia) {
   };
   for (const auto& c : casos) {
     const auto l = admin::lineaCarpeta(c.estado, "E:\\VORA");
-    if (c.linea)
+    if (c.linea) {
       EXPECT_EQ(l.value_or(""), c.linea) << c.estado;
-    else
+    } else {
       EXPECT_FALSE(l) << c.estado;
+    }
   }
 }
 

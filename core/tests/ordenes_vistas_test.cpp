@@ -93,7 +93,9 @@ TEST_F(Vistas, UnTelefonoTecleadoSeEncuentraAlCompletarse) {
   for (char c : std::string("04141234567")) {
     q += c;
     auto v = ok("ordenes/lista", R"({"filtro":"todas","query":")" + q + R"("})");
-    if (q.size() >= 7) EXPECT_EQ(v["filas"].Size(), 1u) << q;
+    if (q.size() >= 7) {
+      EXPECT_EQ(v["filas"].Size(), 1u) << q;
+    }
   }
   for (const char* escrito : {"ana", "+58 414 1234567", "ab 1"}) {
     q.clear();
