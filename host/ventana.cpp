@@ -207,7 +207,7 @@ void Ventana::closeEvent(QCloseEvent* evento) {
       for (const QVariant& viejo : cierre.value("podar").toList()) backupDelete(viejo.toString());
     // The owner's folder gets the same last state, encrypted, when the passphrase was
     // given this run: the page's own folder copy may be seconds behind.
-    if (!nombre.isEmpty())
+    if (!nombre.isEmpty() && !carpetaCifrada_.claveGuardada().isEmpty())
       carpetaCifrada_.copiaAlCerrar(nombre, textoDeRespaldo(almacen_, datos, FormatoRespaldo::copia, marca));
     terminarCierre();
   });
@@ -262,13 +262,13 @@ void Ventana::imprimir() {
 void Ventana::imprimirRecibo(double anchoMm, double altoPapelMm, double altoPx) {
   // Qt ignores the page's CSS margins: the page is the receipt itself, 76 mm wide
   // and as long as its content, without margins of its own; or the tag's label, of
-  // its own fixed size (wider than tall: turned, as Qt keeps the long side as height).
+  // its own fixed size.
   const bool papelPropio = anchoMm > 0 && altoPapelMm > 0;
   const double ancho = anchoMm > 0 ? anchoMm : kAnchoReciboMm;
   const double alto = papelPropio ? altoPapelMm : std::max(kAltoMinimoMm, altoPx * 25.4 / 96 + 2);
   // A paper wider than tall (the 62 × 29 mm label) goes as its portrait page, 29 mm
   // across: the web engine lays a page out upright whatever the orientation says,
-  // so the page turns the tag itself (data-girada) and the label comes out whole.
+  // so the page turns the tag itself (.etiqueta-girada) and the label comes out whole.
   const QPageSize hoja(QSizeF(std::min(ancho, alto), std::max(ancho, alto)), QPageSize::Millimeter, "Recibo",
                        QPageSize::ExactMatch);
   impresora_.setFullPage(true);
