@@ -273,7 +273,7 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("impreso=%s\n", qPrintable(esperarJs(v, R"JS((() => {
       if (!window.__escucha) { window.__escucha = true; addEventListener('vora-impreso', () => { window.__impreso = 'si'; }); }
       const elegir = [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.includes('62 × 29'));
-      const boton = [...document.querySelectorAll('.pie-botones button')].find((b) => b.textContent.includes('Etiqueta'));
+      const boton = [...document.querySelectorAll('.modal-cabecera button')].find((b) => b.textContent.includes('Etiqueta'));
       const fila = document.querySelector('.fila-orden');
       if (elegir) { if (!window.__elegida) { window.__elegida = true; elegir.click(); } }
       else if (boton) { if (!window.__pulsado) { window.__pulsado = true; boton.click(); } }

@@ -308,7 +308,7 @@ test('la etiqueta del equipo y el código del comprobante se leen con un lector 
     ['Rollo de 76 mm', 'etiqueta-76', 76, 40],
   ]) {
     await p.evaluate(() => (window.__listo = false));
-    await p.locator('.pie-botones button', { hasText: 'Etiqueta' }).click();
+    await p.locator('.modal-cabecera button', { hasText: 'Etiqueta' }).click();
     await p.getByRole('button', { name: boton }).click();
     const pdf = await imprimirAPdf(nombre, { preferCSSPageSize: true });
     assert.deepEqual(tamanoMm(pdf), [ancho, alto], nombre);

@@ -169,6 +169,7 @@ test('Enter hace lo que hace el botón: mano de obra, repuestos, abonos, gastos,
   await p.locator('.fila-cliente').first().click();
   const ficha = p.locator('[role="dialog"]');
   await ficha.getByRole('button', { name: '✎ Editar datos' }).click();
+  await p.waitForFunction(() => document.activeElement?.getAttribute('placeholder') === 'Nombre');
   assert.deepEqual(await enfocado(p), { dentro: true, texto: 'Nombre' });
   await p.keyboard.press('End');
   await p.keyboard.type(' María');

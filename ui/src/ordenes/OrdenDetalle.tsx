@@ -20,6 +20,7 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
   const [tab, setTab] = useState<Tab>('resumen');
   // Each increment asks the labour section to open its add panel.
   const [pedirMO, setPedirMO] = useState(0);
+  const [etiqueta, setEtiqueta] = useState(false);
   const v = ver('ordenes/detalle', { id });
   if (!v) return null;
 
@@ -46,8 +47,19 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
       sub={v.sub}
       maxWidth={640}
       onClose={onClose}
+      // The device's tag, in the header: the footer's row is full beside the total.
+      acciones={
+        <button
+          class="boton-secundario con-icono boton-etiqueta"
+          title="Etiqueta para el equipo"
+          onClick={() => setEtiqueta(true)}
+        >
+          <Icon name="printer" /> Etiqueta
+        </button>
+      }
       footer={<Pie v={v} pagar={() => irA('pagos')} />}
     >
+      {etiqueta && <ElegirEtiqueta id={id} onCerrar={() => setEtiqueta(false)} />}
       <EstadoStepper v={v.stepper} elegir={(estado) => send('ordenes/estado', { id, estado })} />
       <div class="tabs" role="tablist">
         {tabs.map(([k, texto]) => (
@@ -196,7 +208,6 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
 }
 
 function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
-  const [etiqueta, setEtiqueta] = useState(false);
   return (
     <div class="pie-detalle">
       <div class="pie-cifras">
@@ -223,11 +234,7 @@ function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
         <button class="boton-secundario con-icono" title="Recibo de servicio" onClick={() => imprimirEntrega(v.id)}>
           <Icon name="printer" /> Recibo
         </button>
-        <button class="boton-secundario con-icono" title="Etiqueta para el equipo" onClick={() => setEtiqueta(true)}>
-          <Icon name="printer" /> Etiqueta
-        </button>
       </div>
-      {etiqueta && <ElegirEtiqueta id={v.id} onCerrar={() => setEtiqueta(false)} />}
     </div>
   );
 }

@@ -226,7 +226,7 @@ export function AlEnter({
   children: ComponentChildren;
 }) {
   const caja = useRef<HTMLDivElement>(null);
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (enfocar) caja.current?.querySelector<HTMLElement>(CAMPOS)?.focus();
   }, []);
   return (
