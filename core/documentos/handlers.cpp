@@ -23,6 +23,18 @@ const Orden* orden(App& app, const rapidjson::Value& a) {
   return i ? &app.ordenes.valor()[*i] : nullptr;
 }
 
+// The closing's figures, from a kept record or from this moment's balance.
+template <typename Cifras>
+void cifrasDe(const Cifras& f, documentos::ResumenCierre& c) {
+  c.entregas = f.entregas;
+  c.totMO = f.totMO;
+  c.totRep = f.totRep;
+  c.costoRep = f.costoRep;
+  c.gastos = f.gastos;
+  c.neta = f.neta;
+  c.cobrado = f.cobrado;
+}
+
 documentos::ResumenCierre resumen(const rapidjson::Value& a) {
   documentos::ResumenCierre r;
   r.periodo = args::texto(a, "periodo");
@@ -91,13 +103,7 @@ void registrarDocumentos(Registro& r) {
     c.desde = tiempo::inicioDia(g.ts);
     c.generado = g.ts;
     c.impreso = app.ahora();
-    c.entregas = g.entregas;
-    c.totMO = g.totMO;
-    c.totRep = g.totRep;
-    c.costoRep = g.costoRep;
-    c.gastos = g.gastos;
-    c.neta = g.neta;
-    c.cobrado = g.cobrado;
+    cifrasDe(g, c);
     if (!g.arqueo.metodos.empty() || g.arqueo.contado.usd || g.arqueo.contado.bs) c.arqueo = g.arqueo;
     return Resultado::valor(documentos::aJson(documentos::ReciboCierreTaller(c, app.perfil.valor())));
   });
@@ -112,13 +118,7 @@ void registrarDocumentos(Registro& r) {
       c.periodo = periodo == "hoy" ? "Hoy" : "Este mes";
       c.desde = periodo == "hoy" ? tiempo::inicioDia(ahora) : tiempo::inicioMes(ahora);
       const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), c.desde);
-      c.entregas = f.entregas;
-      c.totMO = f.totMO;
-      c.totRep = f.totRep;
-      c.costoRep = f.costoRep;
-      c.gastos = f.gastos;
-      c.neta = f.neta;
-      c.cobrado = f.cobrado;
+      cifrasDe(f, c);
       for (const auto& [nombre, monto] : f.porMetodo) c.porMetodo.emplace_back(std::string(nombre), monto);
       if (periodo == "hoy") {
         c.arqueo = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), c.desde, app.bcv());
