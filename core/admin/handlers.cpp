@@ -61,6 +61,7 @@ std::string vistaAdmin(App& app) {
          ",\"precio\":" + texto(t[i].precio ? numero(*t[i].precio) : "") + "}";
   }
   o += "],\"bcv\":" + texto(numero(app.bcv()));
+  o += ",\"ocultarCostos\":" + std::string(c.ocultarCostos.value_or(false) ? "true" : "false");
   return o + "}";
 }
 
@@ -162,6 +163,17 @@ void registrarAdmin(Registro& r) {
     const bool guardada = t && app.updateBcv(*t);
     return Resultado::valor("{\"guardada\":" + std::string(guardada ? "true" : "false") +
                             ",\"texto\":" + texto(numero(app.bcv())) + "}");
+  });
+  // Only the owner, with the screens unlocked, shows or hides the costs again.
+  r.agregar("admin/ocultarCostos", [](const rapidjson::Value& a, App& app) {
+    if (!app.unlocked()) return Resultado::valor("false");
+    const bool valor = a.IsObject() && a.HasMember("valor") && a["valor"].IsTrue();
+    app.cfg.modificar([&](Config& c) {
+      if (c.ocultarCostos.value_or(false) == valor) return false;
+      c.ocultarCostos = valor;
+      return true;
+    });
+    return Resultado::valor("true");
   });
   r.agregar("admin/reiniciar", [](const rapidjson::Value&, App& app) {
     admin::reiniciar(app);

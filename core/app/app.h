@@ -9,6 +9,7 @@
 
 #include "domain/ajustes.h"
 #include "domain/registros.h"
+#include "ordenes/historial.h"
 #include "ordenes/ingreso.h"
 #include "ordenes/lista.h"
 #include "store/persist.h"
@@ -63,9 +64,10 @@ class App {
   void toggleTheme();
 
   // upd: f changes, in place, every order with this id; the list is stored when
-  // f reports a change.
+  // f reports a change. What changed goes into the order's history.
   template <class F>
   bool upd(double id, F&& f) {
+    const double cuando = ahora();
     std::vector<size_t> cambiadas;
     const uint64_t antes = ordenes.version();
     bool tocaLaLista = false, tocaElIngreso = false, otroId = false;
@@ -74,7 +76,12 @@ class App {
       for (size_t i : conEseId) {
         const std::string clave = ordenes::claveEnLista(lista[i]);
         const std::string claveIngreso = ordenes::claveEnIngreso(lista[i]);
+        // The order as it was, less its history (which f only appends to).
+        auto historial = std::move(lista[i].historial);
+        const Orden previa = lista[i];
+        lista[i].historial = std::move(historial);
         if (!f(lista[i])) continue;
+        ordenes::anotar(lista[i], ordenes::cambios(previa, lista[i], cuando));
         cambiadas.push_back(i);
         otroId = otroId || !lista[i].id || *lista[i].id != id;
         tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "domain/dinero.h"
+#include "ordenes/historial.h"
 #include "text/busqueda.h"
 #include "text/texto.h"
 
@@ -25,9 +26,10 @@ std::vector<Entrada> entradas(const Ordenes& lista) {
     auto [it, nuevo] = donde.try_emplace(k, out.size());
     if (nuevo) {
       const Cliente& c = clienteDe(o);
-      out.push_back({std::string(k), c.nombre.value_or(""), c.tel.value_or(""), 0, 0, 0});
+      out.push_back({std::string(k), c.nombre.value_or(""), c.tel.value_or(""), 0, 0, 0, {}});
     }
     Entrada& e = out[it->second];
+    if (e.doc.empty()) e.doc = clienteDe(o).doc.value_or("");
     e.ordenes++;
     e.deuda += saldo(o);
     e.ultima = std::max(e.ultima, o.ts.value_or(0));
@@ -64,8 +66,9 @@ std::optional<Ficha> ficha(const Ordenes& lista, std::string_view k) {
     if (clave(o) != k || k.empty()) continue;
     if (f.historial.empty()) {
       const Cliente& c = clienteDe(o);
-      f.entrada = {std::string(k), c.nombre.value_or(""), c.tel.value_or(""), 0, 0, 0};
+      f.entrada = {std::string(k), c.nombre.value_or(""), c.tel.value_or(""), 0, 0, 0, {}};
     }
+    if (f.entrada.doc.empty()) f.entrada.doc = clienteDe(o).doc.value_or("");
     f.historial.push_back(&o);
     f.entrada.ordenes++;
     f.entrada.deuda += saldo(o);
@@ -107,7 +110,7 @@ std::string preguntaFusion(std::string_view otro, std::string_view elegido) {
          "\"? Sus órdenes pasan a este cliente y no se pueden separar después.";
 }
 
-std::vector<size_t> reasignar(Ordenes& lista, std::string_view k, const std::string& nombre, const std::string& tel) {
+std::vector<size_t> reasignar(Ordenes& lista, std::string_view k, const Reasignacion& r) {
   std::vector<size_t> cambiadas;
   if (k.empty()) return cambiadas;
   const std::string buscada(k);  // the key may point into the list being changed
@@ -115,8 +118,16 @@ std::vector<size_t> reasignar(Ordenes& lista, std::string_view k, const std::str
     if (clave(lista[i]) != buscada) continue;
     if (!lista[i].cliente) lista[i].cliente.emplace();
     Cliente& c = *lista[i].cliente;
-    c.nombre = nombre;
-    c.tel = tel;
+    const Cliente antes = c;
+    c.nombre = r.nombre;
+    c.tel = r.tel;
+    if (r.doc) {
+      if (!r.doc->empty())
+        c.doc = *r.doc;
+      else if (c.doc)
+        c.doc = "";
+    }
+    ordenes::anotar(lista[i], ordenes::clienteCambiado(antes, c, r.ahora, r.fusion));
     cambiadas.push_back(i);
   }
   return cambiadas;

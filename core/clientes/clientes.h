@@ -21,6 +21,7 @@ struct Entrada {
   int ordenes = 0;
   double deuda = 0;   // sum of the balances
   double ultima = 0;  // latest reception time
+  std::string doc;    // cédula or RIF: the first one found in list order
 };
 
 // Every customer, in order of first appearance in the list: one pass over the orders.
@@ -59,9 +60,15 @@ inline constexpr const char* kPreguntaTelefono =
     "El teléfono no parece válido (ej. 0414-1234567). ¿Guardar de todos modos?";
 std::string preguntaFusion(std::string_view otro, std::string_view elegido);
 
-// Sets name and phone on every order with this customer key; the positions changed.
-std::vector<size_t> reasignar(Ordenes& lista, std::string_view clave, const std::string& nombre,
-                              const std::string& tel);
+// Sets name and phone (and the ID, when given) on every order with this customer
+// key, each order's history telling what changed (a merge as such); the positions changed.
+struct Reasignacion {
+  std::string nombre, tel;
+  std::optional<std::string> doc;  // none: each order keeps its own
+  double ahora = 0;
+  bool fusion = false;
+};
+std::vector<size_t> reasignar(Ordenes& lista, std::string_view clave, const Reasignacion& r);
 
 // The key a customer gets with this name and phone.
 inline std::string claveDe(const std::string& nombre, const std::string& tel) { return tel.empty() ? nombre : tel; }

@@ -112,6 +112,7 @@ std::string vistaFicha(App& app, std::string_view clave) {
       .txt("clave", e.clave)
       .txt("nombre", e.nombre)
       .txt("tel", e.tel)
+      .txt("doc", e.doc)
       .txt("sub", telOSin(e.tel) + " · " + plural(e.ordenes, "trabajo", "s"))
       .txt("facturado", fmt(f->facturado))
       .txt("saldo", fmt(e.deuda))
@@ -147,7 +148,9 @@ void registrarClientes(Registro& r) {
     if (e.telefonoDudoso && !confirmado(a))
       return Resultado::valor(Objeto().txt("pregunta", clientes::kPreguntaTelefono).fin());
     const std::string clave = args::texto(a, "clave");
-    app.cambiarOrdenes([&](Ordenes& lista) { return clientes::reasignar(lista, clave, e.nombre, e.tel); });
+    clientes::Reasignacion re{e.nombre, e.tel, std::nullopt, app.ahora(), false};
+    if (a.IsObject() && a.HasMember("doc") && a["doc"].IsString()) re.doc = texto::recortado(args::texto(a, "doc"));
+    app.cambiarOrdenes([&](Ordenes& lista) { return clientes::reasignar(lista, clave, re); });
     return Resultado::valor(Objeto().txt("clave", clientes::claveDe(e.nombre, e.tel)).fin());
   });
   // The other customer's orders take the selected one's name and phone.
@@ -155,9 +158,9 @@ void registrarClientes(Registro& r) {
     const std::string clave = args::texto(a, "clave"), otra = args::texto(a, "otra");
     const auto elegido = clientes::ficha(app.ordenes.valor(), clave);
     if (!elegido || otra == clave) return Resultado::valor("false");
-    const std::string nombre = elegido->entrada.nombre, tel = elegido->entrada.tel;
-    const bool hecho =
-        app.cambiarOrdenes([&](Ordenes& lista) { return clientes::reasignar(lista, otra, nombre, tel); });
+    clientes::Reasignacion re{elegido->entrada.nombre, elegido->entrada.tel, std::nullopt, app.ahora(), true};
+    if (!elegido->entrada.doc.empty()) re.doc = elegido->entrada.doc;
+    const bool hecho = app.cambiarOrdenes([&](Ordenes& lista) { return clientes::reasignar(lista, otra, re); });
     return Resultado::valor(hecho ? "true" : "false");
   });
 }

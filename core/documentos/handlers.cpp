@@ -1,5 +1,7 @@
 // The customer documents: an order's WhatsApp address and the three receipts.
 
+#include <cmath>
+
 #include "app/app.h"
 #include "app/args.h"
 #include "app/registro.h"
@@ -121,6 +123,8 @@ void registrarDocumentos(Registro& r) {
       cifrasDe(f, c);
       for (const auto& [nombre, monto] : f.porMetodo) c.porMetodo.emplace_back(std::string(nombre), monto);
       if (periodo == "hoy") {
+        // The day's, from its start on as its figures are (a month's would fill a roll).
+        c.referencias = documentos::referenciasDePagos(app.ordenes.valor(), c.desde, HUGE_VAL);
         c.arqueo = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), c.desde, app.bcv());
         c.arqueo->contado = {caja::leerContado(args::texto(a, "contadoUsd")),
                              caja::leerContado(args::texto(a, "contadoBs"))};

@@ -1,5 +1,7 @@
 #include "documentos/recibos.h"
 
+#include <algorithm>
+
 #include "documentos/whatsapp.h"
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
@@ -32,7 +34,44 @@ FilaRecibo fila(std::string label, std::string valor, bool negrita = false, bool
 }
 
 std::string dinero(double v) { return "$" + fmt(v); }
+
+std::string nombrePago(std::string_view key) {
+  const MetodoPago* p = pagoDe(key);
+  return std::string(p ? p->name : key);
+}
+
+// One row per payment that carries a bank reference, under the amount paid.
+void filasDeReferencias(const Orden& o, std::vector<FilaRecibo>& filas) {
+  for (const auto& a : abonosDe(o))
+    if (!a.ref.value_or("").empty())
+      filas.push_back(
+          fila("  Ref. " + nombrePago(a.metodo.value_or("")), *a.ref + " · " + dinero(a.monto.value_or(0))));
+}
+
+// The customer's ID, when one was typed.
+void filaDoc(const Cliente& c, std::vector<FilaRecibo>& filas) {
+  if (!texto::vacio(c.doc.value_or(""))) filas.push_back(fila("Cédula / RIF", *c.doc));
+}
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> referenciasDePagos(const Ordenes& lista, double desde, double hasta) {
+  struct Pago {
+    double ts;
+    std::string label, valor;
+  };
+  std::vector<Pago> pagos;
+  for (const auto& o : lista)
+    for (const auto& a : abonosDe(o)) {
+      const double ts = a.ts.value_or(0);
+      if (a.ref.value_or("").empty() || ts < desde || ts >= hasta) continue;
+      pagos.push_back({ts, nombrePago(a.metodo.value_or("")) + " · " + o.nro.value_or(""),
+                       "Ref. " + *a.ref + " · " + dinero(a.monto.value_or(0))});
+    }
+  std::stable_sort(pagos.begin(), pagos.end(), [](const Pago& x, const Pago& y) { return x.ts < y.ts; });
+  std::vector<std::pair<std::string, std::string>> r;
+  for (auto& p : pagos) r.emplace_back(std::move(p.label), std::move(p.valor));
+  return r;
+}
 
 Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   Recibo r = marco(perfil, "Comprobante de recepción", "Presente este comprobante al retirar su equipo.");
@@ -45,6 +84,7 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   datos.filas = {fila("Orden", o.nro.value_or(""), true),
                  fila("Fecha", tiempo::fechaCorta(ts) + " " + tiempo::hora(ts)), fila("Cliente", c.nombre.value_or("")),
                  fila("Teléfono", c.tel.value_or(""))};
+  filaDoc(c, datos.filas);
   r.bloques.push_back(std::move(datos));
 
   Bloque equipo{Regla::Guiones, 5, 5, 12, {}, {}};
@@ -64,6 +104,7 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   const double total = ordTotal(o), pagado = abonado(o);
   if (total > 0) cifras.filas.push_back(fila("Presupuesto inicial", dinero(total) + " · Bs " + fmt(aBs(total, tasa))));
   if (pagado > 0) cifras.filas.push_back(fila("Abono recibido", dinero(pagado)));
+  filasDeReferencias(o, cifras.filas);
   if (!cifras.filas.empty()) r.bloques.push_back(std::move(cifras));
   // The customer asks how the repair goes on WhatsApp, the order already named.
   if (!texto::vacio(perfil.tel.value_or(""))) {
@@ -107,9 +148,11 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
                    "Garantía del trabajo: " + json::numero(garantiaDias) + " días. ¡Gracias por su confianza!");
   const Equipo& e = equipoDe(o);
   Bloque datos;
-  datos.filas = {fila("Orden", o.nro.value_or(""), true), fila("Cliente", clienteDe(o).nombre.value_or("")),
-                 fila("Equipo", texto::aislado(e.marca.value_or("")) + " " + texto::aislado(e.modelo.value_or(""))),
-                 fila("Entregado", tiempo::fechaCorta(ahora))};
+  datos.filas = {fila("Orden", o.nro.value_or(""), true), fila("Cliente", clienteDe(o).nombre.value_or(""))};
+  filaDoc(clienteDe(o), datos.filas);
+  datos.filas.insert(datos.filas.end(), {fila("Equipo", texto::aislado(e.marca.value_or("")) + " " +
+                                                            texto::aislado(e.modelo.value_or(""))),
+                                         fila("Entregado", tiempo::fechaCorta(ahora))});
   r.bloques.push_back(std::move(datos));
 
   if (!moDe(o).empty()) {
@@ -132,6 +175,7 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
   cuenta.filas.push_back(fila("TOTAL", dinero(total), true, true));
   cuenta.filas.push_back(fila("Equivale a", "Bs " + fmt(aBs(total, tasa))));
   if (pagado > 0) cuenta.filas.push_back(fila("Abonado", "− $" + fmt(pagado)));
+  filasDeReferencias(o, cuenta.filas);
   cuenta.filas.push_back(debe > 0 ? fila("SALDO PENDIENTE", dinero(debe), true) : fila("Cuenta", "CANCELADA ✓", true));
   r.bloques.push_back(std::move(cuenta));
   return r;
@@ -190,6 +234,11 @@ Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
   for (const auto& [metodo, monto] : c.porMetodo) cobro.filas.push_back(fila(metodo, dinero(monto)));
   cobro.filas.push_back(fila("Total cobrado", dinero(c.cobrado), true));
   r.bloques.push_back(std::move(cobro));
+  if (!c.referencias.empty()) {
+    Bloque refs{Regla::Guiones, 5, 4, 12, "REFERENCIAS", {}};
+    for (const auto& [label, valor] : c.referencias) refs.filas.push_back(fila(label, valor));
+    r.bloques.push_back(std::move(refs));
+  }
   if (c.arqueo) agregarArqueo(r, *c.arqueo);
   return r;
 }

@@ -61,7 +61,13 @@ struct ResumenCierre {
   double entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
   std::vector<std::pair<std::string, double>> porMetodo;
   std::optional<caja::Arqueo> arqueo;  // a day's closing: the cash count under the money
+  // The period's payments that carry a bank reference, to match against the bank:
+  // "Pago Móvil · T-0012" and "Ref. 123456 · $10.81".
+  std::vector<std::pair<std::string, std::string>> referencias;
 };
+
+// The payments received in [desde, hasta) that carry a reference, in the order they were received.
+std::vector<std::pair<std::string, std::string>> referenciasDePagos(const Ordenes& lista, double desde, double hasta);
 
 Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa);
 Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double garantiaDias, double ahora);

@@ -30,10 +30,14 @@ struct Config {
   std::optional<double> tarifaHora;
   std::optional<double> margenRep;
   std::optional<double> garantiaDias;
+  // The order's detail shows parts' costs, margins and profit only while the owner's
+  // screens are unlocked.
+  std::optional<bool> ocultarCostos;
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("rubro", &Config::rubro), campo("tarifaHora", &Config::tarifaHora),
-                      campo("margenRep", &Config::margenRep), campo("garantiaDias", &Config::garantiaDias)};
+                      campo("margenRep", &Config::margenRep), campo("garantiaDias", &Config::garantiaDias),
+                      campo("ocultarCostos", &Config::ocultarCostos)};
   }
 
   double tarifa() const { return tarifaHora.value_or(10); }

@@ -50,20 +50,24 @@ struct Abono {
   std::optional<double> monto;
   std::optional<std::string> metodo;
   std::optional<double> ts;
-  std::optional<bool> curBs;  // paid in bolivars
-  std::optional<double> bcv;  // the rate of its moment
+  std::optional<bool> curBs;       // paid in bolivars
+  std::optional<double> bcv;       // the rate of its moment
+  std::optional<std::string> ref;  // the bank's reference (Pago Móvil, Zelle), as typed
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("monto", &Abono::monto), campo("metodo", &Abono::metodo), campo("ts", &Abono::ts),
-                      campo("curBs", &Abono::curBs), campo("bcv", &Abono::bcv)};
+                      campo("curBs", &Abono::curBs), campo("bcv", &Abono::bcv),       campo("ref", &Abono::ref)};
   }
 };
 
 struct Cliente {
   std::optional<std::string> nombre;
   std::optional<std::string> tel;
+  std::optional<std::string> doc;  // cédula or RIF, as typed
   json::Forma forma;
-  static constexpr auto campos() { return std::tuple{campo("nombre", &Cliente::nombre), campo("tel", &Cliente::tel)}; }
+  static constexpr auto campos() {
+    return std::tuple{campo("nombre", &Cliente::nombre), campo("tel", &Cliente::tel), campo("doc", &Cliente::doc)};
+  }
 };
 
 struct Equipo {
@@ -83,6 +87,28 @@ struct Equipo {
   }
 };
 
+// One entry of an order's history: what happened and when. Only the members its
+// kind needs are there; the text shown is made from them when it is read.
+struct Evento {
+  std::optional<double> ts;
+  std::optional<std::string> tipo;
+  std::optional<std::string> de;  // a state change: from and to (state keys)
+  std::optional<std::string> a;
+  std::optional<std::string> texto;  // a line's text, a message's, a printed paper's
+  std::optional<double> monto;       // dollars
+  std::optional<std::string> metodo;
+  std::optional<double> bs;  // a payment in bolivars: the bolivars and the rate
+  std::optional<double> bcv;
+  std::optional<std::string> ref;
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("ts", &Evento::ts),         campo("tipo", &Evento::tipo),   campo("de", &Evento::de),
+                      campo("a", &Evento::a),           campo("texto", &Evento::texto), campo("monto", &Evento::monto),
+                      campo("metodo", &Evento::metodo), campo("bs", &Evento::bs),       campo("bcv", &Evento::bcv),
+                      campo("ref", &Evento::ref)};
+  }
+};
+
 // One work order.
 struct Orden {
   std::optional<double> id;
@@ -98,6 +124,7 @@ struct Orden {
   std::optional<std::vector<Abono>> abonos;
   std::optional<std::string> notas;
   std::optional<std::vector<std::string>> fotos;
+  std::optional<std::vector<Evento>> historial;  // oldest first; only ever appended to
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &Orden::id),
@@ -112,7 +139,8 @@ struct Orden {
                       campo("rep", &Orden::rep),
                       campo("abonos", &Orden::abonos),
                       campo("notas", &Orden::notas),
-                      campo("fotos", &Orden::fotos)};
+                      campo("fotos", &Orden::fotos),
+                      campo("historial", &Orden::historial)};
   }
 };
 

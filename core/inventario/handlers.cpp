@@ -34,6 +34,13 @@ std::string item(const Repuesto& r, double margenRep, double tasa) {
       .txt("vende", "vende $" + fmt(precio))
       .txt("bs", " (Bs " + fmt(precio * tasa) + ")")
       .raw("badge", Objeto().txt("texto", n.texto).txt("color", n.color).fin())
+      // The edit form's fields as they stand.
+      .raw("datos", Objeto()
+                        .txt("nombre", r.name.value_or(""))
+                        .txt("costo", json::numero(costo))
+                        .txt("stock", json::numero(r.stock.value_or(0)))
+                        .txt("margen", propio ? json::numero(*propio) : "")
+                        .fin())
       .fin();
 }
 
@@ -86,6 +93,39 @@ void registrarInventario(Registro& r) {
         const double antes = l[i].stock.value_or(0), despues = inventario::stockDelta(antes, d);
         if (despues == antes && l[i].stock) continue;
         l[i].stock = despues;
+        cambiados.push_back(i);
+      }
+      return cambiados;
+    });
+    return Resultado::valor(hecho ? "true" : "false");
+  });
+  r.agregar("inventario/editar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const auto f = formulario(a);
+    bool refusado = false;
+    const bool hecho = app.repuestos.modificarElementos([&](Repuestos& l) {
+      std::vector<size_t> cambiados;
+      for (size_t i = 0; i < l.size(); ++i) {
+        if (l[i].id.value_or(-1) != id) continue;
+        if (inventario::editar(l[i], f))
+          cambiados.push_back(i);
+        else
+          refusado = true;
+      }
+      return cambiados;
+    });
+    return Resultado::valor(hecho && !refusado ? "true" : "false");
+  });
+  // A typed quantity received or taken out ("+50", "-3"); never below 0.
+  r.agregar("inventario/ajustar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const auto d = inventario::leerAjuste(args::texto(a, "cantidad"));
+    if (!d) return Resultado::valor("false");
+    const bool hecho = app.repuestos.modificarElementos([&](Repuestos& l) {
+      std::vector<size_t> cambiados;
+      for (size_t i = 0; i < l.size(); ++i) {
+        if (l[i].id.value_or(-1) != id) continue;
+        l[i].stock = inventario::stockDelta(l[i].stock.value_or(0), *d);
         cambiados.push_back(i);
       }
       return cambiados;

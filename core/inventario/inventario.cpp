@@ -82,4 +82,33 @@ std::optional<Chip> chip(const FormRepuesto& f, double margenRep, const Finanzas
 
 double stockDelta(double stock, double d) { return std::max(0.0, stock + d); }
 
+bool editar(Repuesto& r, const FormRepuesto& f) {
+  auto nuevo = leerNuevo(f, r.id.value_or(0));
+  if (!nuevo) return false;
+  r.name = std::move(nuevo->name);
+  r.costo = nuevo->costo;
+  r.stock = std::max(0.0, *nuevo->stock);
+  r.margen = nuevo->margen;
+  return true;
+}
+
+std::optional<double> leerAjuste(std::string_view t) {
+  t = texto::recortar(t);
+  double signo = 1;
+  if (t.starts_with("+")) {
+    t.remove_prefix(1);
+  } else if (t.starts_with("-")) {
+    signo = -1;
+    t.remove_prefix(1);
+  } else if (t.starts_with("\u2212")) {  // the minus sign a paste may bring
+    signo = -1;
+    t.remove_prefix(3);
+  }
+  t = texto::recortar(t);
+  if (t.empty() || t[0] < '0' || t[0] > '9') return std::nullopt;
+  const double n = leerMonto(t);
+  if (!(n > 0)) return std::nullopt;
+  return signo * n;
+}
+
 }  // namespace vora::inventario

@@ -49,4 +49,13 @@ std::optional<Chip> chip(const FormRepuesto& f, double margenRep, const Finanzas
 // The larger of 0 and stock + d.
 double stockDelta(double stock, double d);
 
+// An item corrected in place, by the new-item form's rules (a blank name or a cost
+// not above 0 changes nothing): its id stays, so the order lines taken from it still
+// point at it (they keep their own name, cost and price). False when refused.
+bool editar(Repuesto& r, const FormRepuesto& f);
+
+// A typed quantity to add to or take from the stock: "+50", "50", "-3", "−3", "2,5".
+// Nothing when it holds no quantity (blank, 0, not a number).
+std::optional<double> leerAjuste(std::string_view texto);
+
 }  // namespace vora::inventario

@@ -186,6 +186,14 @@ ResultadoAbono abonar(Orden& o, const PedidoAbono& p, double tasa, double ahora)
   a.ts = ahora;
   a.curBs = p.enBs;
   a.bcv = tasa;
+  if (std::string ref = texto::recortado(p.ref); !ref.empty()) {
+    if (ref.size() > kLargoReferencia) {
+      size_t n = kLargoReferencia;
+      while (n > 0 && (static_cast<unsigned char>(ref[n]) & 0xC0) == 0x80) --n;
+      ref.resize(n);
+    }
+    a.ref = std::move(ref);
+  }
   if (!o.abonos) o.abonos.emplace();
   o.abonos->push_back(std::move(a));
   return {true, {}, {}};

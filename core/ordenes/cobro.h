@@ -58,7 +58,11 @@ struct PedidoAbono {
   bool enBs = false;
   std::string metodo = "efectivo";
   bool confirmado = false;  // the user accepted recording only the balance
+  std::string ref;          // the bank's reference, as typed (may be empty)
 };
+
+// The longest reference kept: a bank's is far shorter; a paste of a whole message is cut.
+inline constexpr size_t kLargoReferencia = 60;
 
 // Recorded, nothing done, an alert, or a question whose yes repeats the call confirmed.
 struct ResultadoAbono {

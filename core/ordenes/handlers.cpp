@@ -11,6 +11,7 @@
 #include "json/objeto.h"
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
+#include "ordenes/historial.h"
 #include "ordenes/ingreso.h"
 #include "ordenes/lista.h"
 #include "ordenes/vistas.h"
@@ -38,6 +39,7 @@ ordenes::FormIngreso formulario(const rapidjson::Value& a) {
   ordenes::FormIngreso f;
   f.nombre = args::texto(a, "nombre");
   f.tel = args::texto(a, "tel");
+  f.doc = args::texto(a, "doc");
   f.tipo = args::texto(a, "tipo");
   f.marca = args::texto(a, "marca");
   f.modelo = args::texto(a, "modelo");
@@ -67,6 +69,17 @@ Resultado accionRep(App& app, double id, F&& f) {
   if (e.inventario) app.repuestos.cambiar(std::move(inv));
   if (!e.alerta.empty()) app.store().platform().alerta(e.alerta);
   return Resultado::valor(e.orden ? "true" : "false");
+}
+
+// A removal that must be confirmed first (the order was delivered, or is paid):
+// the question, unless this call already carries the yes.
+std::optional<Resultado> preguntarAntes(App& app, const rapidjson::Value& a,
+                                        std::string (*pregunta)(const Orden&, double), const char* campo) {
+  const auto i = app.posicionDe(args::numero(a, "id"));
+  if (!i || bandera(a, "confirmado")) return std::nullopt;
+  const std::string p = pregunta(app.ordenes.valor()[*i], args::numero(a, campo));
+  if (p.empty()) return std::nullopt;
+  return Resultado::valor(Objeto().txt("pregunta", p).fin());
 }
 
 }  // namespace
@@ -141,6 +154,27 @@ void registrarOrdenes(Registro& r) {
     });
     return Resultado::valor("null");
   });
+  // The history, newest first; `cuantos` the most to show.
+  r.agregar("ordenes/historial", [](const rapidjson::Value& a, App& app) {
+    const auto i = app.posicionDe(args::numero(a, "id"));
+    if (!i) return Resultado::valor("null");
+    const double n = args::numero(a, "cuantos", 200);
+    return Resultado::valor(ordenes::vistaHistorial(app.ordenes.valor()[*i], app.ahora(),
+                                                    n > 0 ? static_cast<size_t>(std::min(n, 1e9)) : 0));
+  });
+  // What the page did for the order that the order itself does not show: a WhatsApp
+  // message opened for the customer, a paper sent to the printer.
+  r.agregar("ordenes/anotar", [](const rapidjson::Value& a, App& app) {
+    const std::string que = args::texto(a, "que");
+    const std::string papel = ordenes::papelDe(que);
+    if (que != "whatsapp" && papel.empty()) return Resultado::error("anotación desconocida");
+    const double ahora = app.ahora();
+    const bool hecho = app.upd(args::numero(a, "id"), [&](Orden& o) {
+      ordenes::anotar(o, {que == "whatsapp" ? ordenes::whatsappEnviado(o, ahora) : ordenes::impreso(papel, ahora)});
+      return true;
+    });
+    return Resultado::valor(hecho ? "true" : "false");
+  });
   r.agregar("ordenes/notas", [](const rapidjson::Value& a, App& app) {
     std::string notas = args::texto(a, "texto");
     app.upd(args::numero(a, "id"), [&](Orden& o) {
@@ -175,6 +209,7 @@ void registrarOrdenes(Registro& r) {
     return Resultado::valor("true");
   });
   r.agregar("ordenes/mo/quitar", [](const rapidjson::Value& a, App& app) {
+    if (auto p = preguntarAntes(app, a, ordenes::preguntaQuitarMO, "linea")) return *p;
     const double linea = args::numero(a, "linea");
     app.upd(args::numero(a, "id"), [&](Orden& o) { return ordenes::quitarMO(o, linea); });
     return Resultado::valor("null");
@@ -219,6 +254,7 @@ void registrarOrdenes(Registro& r) {
                      [&](Orden& o, Repuestos& inv) { return ordenes::cambiarCantidad(o, inv, linea, d); });
   });
   r.agregar("ordenes/rep/quitar", [](const rapidjson::Value& a, App& app) {
+    if (auto p = preguntarAntes(app, a, ordenes::preguntaQuitarRep, "linea")) return *p;
     const double linea = args::numero(a, "linea");
     return accionRep(app, args::numero(a, "id"),
                      [&](Orden& o, Repuestos& inv) { return ordenes::quitarRep(o, inv, linea); });
@@ -234,6 +270,7 @@ void registrarOrdenes(Registro& r) {
     p.enBs = bandera(a, "enBs");
     p.metodo = args::texto(a, "metodo", "efectivo");
     p.confirmado = bandera(a, "confirmado");
+    p.ref = args::texto(a, "ref");
     Orden o = app.ordenes.valor()[*i];
     const auto res = ordenes::abonar(o, p, app.bcv(), app.ahora());
     if (res.registrado)
@@ -245,6 +282,7 @@ void registrarOrdenes(Registro& r) {
     return Resultado::valor(Objeto().si("registrado", res.registrado).txtONulo("pregunta", res.pregunta).fin());
   });
   r.agregar("ordenes/abono/quitar", [](const rapidjson::Value& a, App& app) {
+    if (auto p = preguntarAntes(app, a, ordenes::preguntaQuitarAbono, "ts")) return *p;
     const double ts = args::numero(a, "ts");
     app.upd(args::numero(a, "id"), [&](Orden& o) { return ordenes::quitarAbono(o, ts); });
     return Resultado::valor("null");

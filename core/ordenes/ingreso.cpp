@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "domain/dinero.h"
+#include "ordenes/historial.h"
 #include "text/texto.h"
 #include "time/calendario.h"
 
@@ -81,12 +82,17 @@ bool ArmadoClientes::seguir(const Ordenes& lista, const Plazo& plazo) {
       ix_.cliente.assign(clave);  // a reused buffer: a known customer costs no allocation
       auto [it, nuevo] = ix_.clientes.try_emplace(ix_.cliente, out_.size());
       const size_t k = it->second;
+      const std::string_view doc = textoDe(c.doc);
       if (nuevo) {
-        out_.push_back({c.nombre.value_or(""), std::string(tel), ts, {}});
-      } else if (ts > out_[k].ts) {
-        out_[k].nombre = c.nombre.value_or("");
-        out_[k].tel = tel;
-        out_[k].ts = ts;
+        out_.push_back({c.nombre.value_or(""), std::string(tel), ts, {}, std::string(doc)});
+      } else {
+        // The newest ID typed for the customer, or an older one when the newer orders have none.
+        if (!doc.empty() && (ts > out_[k].ts || out_[k].doc.empty())) out_[k].doc = doc;
+        if (ts > out_[k].ts) {
+          out_[k].nombre = c.nombre.value_or("");
+          out_[k].tel = tel;
+          out_[k].ts = ts;
+        }
       }
       contarEquipo(out_[k], k, ix_, o);
     }
@@ -117,7 +123,7 @@ std::string claveEnIngreso(const Orden& o) {
   const Equipo& e = equipoDe(o);
   const double ts = o.ts.value_or(0);
   std::string k(reinterpret_cast<const char*>(&ts), sizeof ts);
-  for (const auto* campo : {&c.nombre, &c.tel, &e.tipo, &e.marca, &e.modelo, &e.serial, &e.clave, &e.km}) {
+  for (const auto* campo : {&c.nombre, &c.tel, &c.doc, &e.tipo, &e.marca, &e.modelo, &e.serial, &e.clave, &e.km}) {
     k += '\x01';
     if (*campo) {
       k += '+';  // absent and empty both read as "", yet keep them apart
@@ -189,6 +195,7 @@ Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
   Cliente c;
   c.nombre = recortado(f.nombre);
   c.tel = recortado(f.tel);
+  if (const std::string doc = recortado(f.doc); !doc.empty()) c.doc = doc;
   o.cliente = std::move(c);
   Equipo e;
   e.tipo = recortado(f.tipo);
@@ -206,6 +213,7 @@ Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
   o.notas = "";
   o.fotos.emplace();
   if (f.foto && !f.foto->empty()) o.fotos->push_back(*f.foto);
+  o.historial.emplace(1, creada(ahora));
   return o;
 }
 

@@ -24,6 +24,7 @@ struct ClientePrev {
   std::string nombre, tel;
   double ts = 0;
   std::vector<EquipoPrev> equipos;  // newest first
+  std::string doc;                  // cédula or RIF, when one was ever typed
 };
 
 // Customers of past orders, in the order their keys first appear in the list.
@@ -60,7 +61,7 @@ std::string lineaSugerencia(const ClientePrev& c);
 
 // What the form holds, as typed.
 struct FormIngreso {
-  std::string nombre, tel;
+  std::string nombre, tel, doc;
   std::string tipo, marca, modelo, serial, km, clave, falla;
   std::optional<std::string> promesa;  // "YYYY-MM-DD"
   std::optional<std::string> foto;     // reduced JPEG as a data URL

@@ -150,6 +150,7 @@ std::string vistaIngreso(App& app, const ConsultaIngreso& c) {
                 .txt("linea", lineaSugerencia(p))
                 .txt("nombre", p.nombre)
                 .txt("tel", p.tel)
+                .txt("doc", p.doc)
                 .num("equipos", static_cast<double>(p.equipos.size()))
                 .fin());
   }
@@ -238,7 +239,7 @@ std::string nombrePago(std::string_view key) {
   return std::string(p ? p->name : key);
 }
 
-std::string resumen(const Orden& o, double ahora) {
+std::string resumen(const Orden& o, double ahora, bool verCostos) {
   const Equipo& e = equipoDe(o);
   Lista mo, rep, pagos, fotos;
   for (const auto& l : moDe(o))
@@ -268,7 +269,7 @@ std::string resumen(const Orden& o, double ahora) {
       .raw("rep", rep.fin())
       .txt("moTotal", fmt(moTotal(o)))
       .txtONulo("repTotal", repTotal(o) > 0 ? fmt(repTotal(o)) : "")
-      .txtONulo("ganancia", ganancia > 0 ? fmt(ganancia) : "")
+      .txtONulo("ganancia", ganancia > 0 && verCostos ? fmt(ganancia) : "")
       .raw("pagos", pagos.fin())
       .txt("notas", o.notas.value_or(""))
       .fin();
@@ -292,19 +293,20 @@ std::string seccionMO(App& app, const Orden& o) {
       .fin();
 }
 
-std::string seccionRep(App& app, const Orden& o) {
+std::string seccionRep(App& app, const Orden& o, bool verCostos) {
   const double def = app.cfg.valor().margen();
   Lista lineas, inventario;
   for (const auto& l : repDe(o)) {
     const double q = cantidadDe(l);
-    lineas.raw(
-        Objeto()
-            .num("id", l.id.value_or(0))
-            .txt("name", l.name.value_or(""))
-            .txt("detalle", "· costo $" + fmt(l.costo.value_or(0)) + " +" + json::numero(l.margen.value_or(0)) + "%")
-            .txt("qty", json::numero(q))
-            .txt("total", fmt(l.precio.value_or(0) * q))
-            .fin());
+    lineas.raw(Objeto()
+                   .num("id", l.id.value_or(0))
+                   .txt("name", l.name.value_or(""))
+                   .txt("detalle", verCostos ? "· costo $" + fmt(l.costo.value_or(0)) + " +" +
+                                                   json::numero(l.margen.value_or(0)) + "%"
+                                             : "")
+                   .txt("qty", json::numero(q))
+                   .txt("total", fmt(l.precio.value_or(0) * q))
+                   .fin());
   }
   for (const auto& r : app.repuestos.valor()) {
     const auto margen = r.margen ? *r.margen : std::nullopt;
@@ -321,7 +323,8 @@ std::string seccionRep(App& app, const Orden& o) {
       .raw("inventario", inventario.fin())
       .txt("margenDef", json::numero(def))
       .txt("total", fmt(repTotal(o)))
-      .txtONulo("ganancia", repTotal(o) > 0 ? fmt(gananciaRep(o)) : "")
+      .txtONulo("ganancia", repTotal(o) > 0 && verCostos ? fmt(gananciaRep(o)) : "")
+      .si("verCostos", verCostos)
       .fin();
 }
 
@@ -332,6 +335,7 @@ std::string seccionPagos(App& app, const Orden& o) {
     const MetodoPago* p = pagoDe(a.metodo.value_or(""));
     std::string linea = nombrePago(a.metodo.value_or("")) + " · " + tiempo::fechaCorta(a.ts.value_or(0));
     if (a.curBs.value_or(false)) linea += " · pagó Bs " + fmt(bsDeAbono(a, tasa));
+    if (!a.ref.value_or("").empty()) linea += " · Ref. " + *a.ref;
     filas.raw(Objeto()
                   .num("ts", a.ts.value_or(0))
                   .txtONulo("icon", p ? p->icon : "")
@@ -386,6 +390,7 @@ std::string vistaDetalle(App& app, double id) {
   std::string sub = std::string(tipoDe(e.tipo.value_or("")).emoji) + " " + lineaEquipo(e) + " · recibido " +
                     tiempo::fechaCorta(o.ts.value_or(0));
   const size_t nPagos = abonosDe(o).size();
+  const bool verCostos = !app.cfg.valor().ocultarCostos.value_or(false) || app.unlocked();
   const double total = ordTotal(o), debe = saldo(o);
   return Objeto()
       .num("id", id)
@@ -393,9 +398,9 @@ std::string vistaDetalle(App& app, double id) {
       .txt("sub", sub)
       .raw("stepper", stepper(o))
       .txt("tabPagos", nPagos ? "Pagos · " + std::to_string(nPagos) : "Pagos")
-      .raw("resumen", resumen(o, ahora))
+      .raw("resumen", resumen(o, ahora, verCostos))
       .raw("mo", seccionMO(app, o))
-      .raw("rep", seccionRep(app, o))
+      .raw("rep", seccionRep(app, o, verCostos))
       .raw("pagos", seccionPagos(app, o))
       .txt("total", fmt(total))
       .txt("bs", fmt(aBs(total, app.bcv())))

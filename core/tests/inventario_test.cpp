@@ -110,5 +110,44 @@ TEST(Inventario, PantallaCompleta) {
   EXPECT_EQ(ok("inventario/vista", "{}")["items"].Size(), 1u);
 }
 
+TEST(Inventario, CantidadTecleadaParaElStock) {
+  const struct {
+    const char* texto;
+    std::optional<double> d;
+  } casos[] = {
+      {"+50", 50}, {"50", 50},  {" - 3 ", -3}, {"\u22122", -2}, {"2,5", 2.5},       {"+0", {}},
+      {"", {}},    {"abc", {}}, {"+-3", {}},   {"1e400", {}},   {"+5 unidades", 5},
+  };
+  for (const auto& c : casos) EXPECT_EQ(inventario::leerAjuste(c.texto), c.d) << c.texto;
+}
+
+TEST(Inventario, SeCorrigeEnSuSitio) {
+  MemoriaBackend mem;
+  PlataformaFalsa pf;
+  mem.datos["taller_cfg"] = R"({"rubro":"mecanica","margenRep":30})";
+  mem.datos["taller_repuestos"] = R"([{"id":7,"name":"Filtro","costo":6.5,"stock":1,"margen":null,"nota":"x"}])";
+  Nucleo n(mem, pf);
+  const auto repuestos = [&] { return mem.datos["taller_repuestos"]; };
+  // Refused (blank name, no cost): nothing changes.
+  for (const char* malo : {R"({"id":7,"nombre":"  ","costo":"5","stock":"1","margen":""})",
+                           R"({"id":7,"nombre":"Filtro","costo":"0","stock":"1","margen":""})"}) {
+    EXPECT_FALSE(test::exito(n, "inventario/editar", malo).GetBool()) << malo;
+    EXPECT_EQ(repuestos(), R"([{"id":7,"name":"Filtro","costo":6.5,"stock":1,"margen":null,"nota":"x"}])");
+  }
+  EXPECT_TRUE(test::exito(n, "inventario/editar",
+                          R"({"id":7,"nombre":" Filtro de aceite ","costo":"7,25","stock":"4","margen":"40"})")
+                  .GetBool());
+  EXPECT_EQ(repuestos(), R"([{"id":7,"name":"Filtro de aceite","costo":7.25,"stock":4,"margen":40,"nota":"x"}])");
+  auto v = test::exito(n, "inventario/vista", "{}");
+  EXPECT_EQ(std::string(v["items"][0]["datos"]["costo"].GetString()), "7.25");
+  EXPECT_EQ(std::string(v["items"][0]["datos"]["margen"].GetString()), "40");
+
+  EXPECT_TRUE(test::exito(n, "inventario/ajustar", R"({"id":7,"cantidad":"+50"})").GetBool());
+  EXPECT_TRUE(test::exito(n, "inventario/ajustar", R"({"id":7,"cantidad":"-60"})").GetBool());
+  EXPECT_FALSE(test::exito(n, "inventario/ajustar", R"({"id":7,"cantidad":"muchos"})").GetBool());
+  EXPECT_FALSE(test::exito(n, "inventario/ajustar", R"({"id":8,"cantidad":"+1"})").GetBool());
+  EXPECT_EQ(repuestos(), R"([{"id":7,"name":"Filtro de aceite","costo":7.25,"stock":0,"margen":40,"nota":"x"}])");
+}
+
 }  // namespace
 }  // namespace vora

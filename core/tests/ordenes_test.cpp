@@ -136,20 +136,21 @@ TEST_F(Ordenes_, ClientesAnterioresConSusEquipos) {
 
 TEST_F(Ordenes_, SugerenciasPorNombreOTelefono) {
   std::vector<ClientePrev> prev;
-  for (int i = 0; i < 8; ++i) prev.push_back({"Cliente " + std::to_string(i), "0414-00" + std::to_string(i), 0, {}});
-  prev.push_back({"", "0212-5550000", 0, {}});
+  for (int i = 0; i < 8; ++i)
+    prev.push_back({"Cliente " + std::to_string(i), "0414-00" + std::to_string(i), 0, {}, {}});
+  prev.push_back({"", "0212-5550000", 0, {}, {}});
   EXPECT_EQ(sugerencias(prev, "  CLIENTE ").size(), 6u);             // at most six
   EXPECT_EQ(sugerencias(prev, "0414-003"), std::vector<size_t>{3});  // digits in the name field find a phone
   EXPECT_EQ(sugerencias(prev, "0212"), std::vector<size_t>{8});
   EXPECT_TRUE(sugerencias(prev, "   ").empty());
 
-  ClientePrev c{"Ana", "0414", 0, {}};
+  ClientePrev c{"Ana", "0414", 0, {}, {}};
   EXPECT_EQ(lineaSugerencia(c), "0414");
   c.equipos.push_back({"telefono", "", "A54", "", "", "", 0, 1});
   EXPECT_EQ(lineaSugerencia(c), "0414 · A54");
   c.equipos.push_back({"telefono", "LG", "K10", "", "", "", 0, 1});
   EXPECT_EQ(lineaSugerencia(c), "0414 · 2 equipos");
-  EXPECT_EQ(lineaSugerencia({"Beto", "", 0, {}}), "cliente anterior");
+  EXPECT_EQ(lineaSugerencia({"Beto", "", 0, {}, {}}), "cliente anterior");
 }
 
 TEST_F(Ordenes_, ChequeoDelTelefono) {
@@ -199,7 +200,8 @@ TEST_F(Ordenes_, NuevaOrdenNumeradaTrasLaMayor) {
       R"J({"id":1765900000000,"nro":"T-0013","ts":1765900000000,"estado":"recibido",)J"
       R"J("cliente":{"nombre":"Ana","tel":"0414-1234567"},)J"
       R"J("equipo":{"tipo":"telefono","marca":"Samsung","modelo":"A54","serial":"","km":"100","clave":"","falla":"Pantalla rota"},)J"
-      R"J("promesa":1797804000000,"mo":[],"rep":[],"abonos":[],"notas":"","fotos":["data:image/jpeg;base64,AAAA"]})J");
+      R"J("promesa":1797804000000,"mo":[],"rep":[],"abonos":[],"notas":"","fotos":["data:image/jpeg;base64,AAAA"],)J"
+      R"J("historial":[{"ts":1765900000000,"tipo":"creada"}]})J");
   EXPECT_EQ(*promesaDe(o), tiempo::desdeLocal(2026, 12, 20, 18));
 
   f.promesa.reset();
