@@ -96,6 +96,7 @@ export interface FichaCliente {
   clave: string;
   nombre: string;
   tel: string;
+  doc: string;
   sub: string;
   facturado: string;
   saldo: string;
@@ -287,12 +288,14 @@ export interface VistaInventario {
     vende: string;
     bs: string;
     badge: { texto: string; color: string };
+    datos: FormRepuesto;
   }[];
 }
 
 export interface FormIngreso {
   nombre: string;
   tel: string;
+  doc: string; // cédula or RIF, optional
   tipo: string;
   marca: string;
   modelo: string;
@@ -313,7 +316,15 @@ export interface DatosEquipo {
 }
 
 export interface VistaIngreso {
-  sugerencias: { i: number; titulo: string; linea: string; nombre: string; tel: string; equipos: number }[];
+  sugerencias: {
+    i: number;
+    titulo: string;
+    linea: string;
+    nombre: string;
+    tel: string;
+    doc: string;
+    equipos: number;
+  }[];
   equipos: { i: number; emoji: string; titulo: string; serial: string | null; elegido: boolean; datos: DatosEquipo }[];
   tipos: { key: string; label: string; emoji: string; activo: boolean }[];
   idLabel: string;
@@ -371,6 +382,7 @@ export interface VistaDetalle {
     margenDef: string;
     total: string;
     ganancia: string | null;
+    verCostos: boolean;
   };
   pagos: {
     filas: { ts: number; icon: string | null; color: string | null; linea: string; monto: string }[];
@@ -426,7 +438,16 @@ export interface VistaAdmin {
   ejemplo: string;
   trabajos: { i: number; name: string; precio: string }[];
   bcv: string;
+  ocultarCostos: boolean;
 }
+
+export interface VistaHistorial {
+  eventos: { fecha: string; texto: string }[];
+  mas: number; // older events left out
+}
+
+// A removal from a delivered or paid order answers the question to ask first.
+export type Pregunta = { pregunta: string };
 
 export interface VistaCarpeta {
   forma: 'elegir' | 'clave' | 'activa';
@@ -482,13 +503,15 @@ export interface Llamadas {
   'ordenes/estado': [{ id: number; estado: string }, null];
   'ordenes/promesa': [{ id: number; fecha: string }, null];
   'ordenes/notas': [{ id: number; texto: string }, null];
+  'ordenes/historial': [{ id: number; cuantos: number }, VistaHistorial | null];
+  'ordenes/anotar': [{ id: number; que: 'whatsapp' | 'recibo' | 'entrega' | 'etiqueta' }, boolean];
   'ordenes/mo/trabajos': [
     { buscar: string },
     { trabajos: { i: number; name: string; precio: string }[]; ninguno: string | null },
   ];
   'ordenes/mo/catalogo': [{ id: number; i: number }, boolean];
   'ordenes/mo/personalizado': [{ id: number; desc: string; modo: string; horas: string; precio: string }, boolean];
-  'ordenes/mo/quitar': [{ id: number; linea: number }, null];
+  'ordenes/mo/quitar': [{ id: number; linea: number; confirmado?: boolean }, null | Pregunta];
   'ordenes/mo/vistaHoras': [{ horas: string }, string | null];
   'ordenes/rep/inventario': [{ id: number; elegido: string }, boolean];
   'ordenes/rep/manual': [{ id: number; nombre: string; costo: string; margen: string }, boolean];
@@ -497,12 +520,12 @@ export interface Llamadas {
     { precio: string; resto: string } | null,
   ];
   'ordenes/rep/cantidad': [{ id: number; linea: number; d: number }, boolean];
-  'ordenes/rep/quitar': [{ id: number; linea: number }, boolean];
+  'ordenes/rep/quitar': [{ id: number; linea: number; confirmado?: boolean }, boolean | Pregunta];
   'ordenes/abonar': [
-    { id: number; monto: string; enBs: boolean; metodo: string; confirmado?: boolean },
+    { id: number; monto: string; enBs: boolean; metodo: string; ref?: string; confirmado?: boolean },
     { registrado: boolean; pregunta: string | null },
   ];
-  'ordenes/abono/quitar': [{ id: number; ts: number }, null];
+  'ordenes/abono/quitar': [{ id: number; ts: number; confirmado?: boolean }, null | Pregunta];
   'ordenes/abonos/pista': [{ monto: string }, string | null];
   'documentos/whatsapp': [{ id: number }, { texto: string; url: string }];
   'documentos/whatsappTel': [{ tel: string; texto: string }, string];
@@ -526,7 +549,7 @@ export interface Llamadas {
   'clientes/ficha': [{ clave: string }, FichaCliente | null];
   'clientes/candidatos': [{ clave: string; busqueda: string }, { clave: string; texto: string; pregunta: string }[]];
   'clientes/editar': [
-    { clave: string; nombre: string; tel: string; confirmado?: boolean },
+    { clave: string; nombre: string; tel: string; doc?: string; confirmado?: boolean },
     { alerta: string } | { pregunta: string } | { clave: string },
   ];
   'clientes/fusionar': [{ clave: string; otra: string }, boolean];
@@ -559,6 +582,9 @@ export interface Llamadas {
   'inventario/agregar': [FormRepuesto, boolean];
   'inventario/stock': [{ id: number; d: 1 | -1 }, boolean];
   'inventario/quitar': [{ id: number }, boolean];
+  'inventario/editar': [FormRepuesto & { id: number }, boolean];
+  'inventario/ajustar': [{ id: number; cantidad: string }, boolean];
+  'admin/ocultarCostos': [{ valor: boolean }, boolean];
   'admin/perfil': [{ campo: string; valor: string }, null];
   'admin/rubro': [{ key: string }, boolean];
   'admin/motor': [{ campo: string; texto: string }, string];
@@ -600,6 +626,7 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'ordenes/estado',
   'ordenes/promesa',
   'ordenes/notas',
+  'ordenes/anotar',
   'ordenes/mo/catalogo',
   'ordenes/mo/personalizado',
   'ordenes/mo/quitar',
@@ -633,6 +660,9 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'inventario/agregar',
   'inventario/stock',
   'inventario/quitar',
+  'inventario/editar',
+  'inventario/ajustar',
+  'admin/ocultarCostos',
 ]);
 
 export type Resultado<T> = { ok: T } | { error: { message: string } };

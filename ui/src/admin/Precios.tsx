@@ -1,4 +1,5 @@
-// "Motor de precios" and "Trabajos frecuentes": number fields stored on every change.
+// "Motor de precios" and "Trabajos frecuentes": number fields stored on every change,
+// and whether the counter sees the orders' costs.
 
 import { useState } from 'preact/hooks';
 import { hecho, send, type VistaAdmin } from '../core';
@@ -63,6 +64,20 @@ export function MotorPrecios({ v }: { v: VistaAdmin }) {
         Ejemplo con tu margen actual: un repuesto que te cuesta $10 se vende en <b class="verde">{v.ejemplo}</b>. Puedes
         fijar un margen distinto por pieza en la pantalla Repuestos.
       </p>
+      <label class="admin-interruptor">
+        <input
+          type="checkbox"
+          checked={v.ocultarCostos}
+          onChange={(e) => send('admin/ocultarCostos', { valor: e.currentTarget.checked })}
+        />
+        <span>
+          Ocultar costos y ganancias en las órdenes
+          <span class="admin-interruptor-nota">
+            El detalle de cada orden muestra costos, márgenes y ganancia solo mientras el Administrador está
+            desbloqueado.
+          </span>
+        </span>
+      </label>
     </>
   );
 }

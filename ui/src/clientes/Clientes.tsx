@@ -114,6 +114,11 @@ function FichaDeCliente({
       }
     >
       {cortado && <div class="ficha-nombre texto-registro">{f.nombre}</div>}
+      {f.doc && (
+        <div class="ficha-doc">
+          Cédula / RIF: <span class="texto-registro">{f.doc}</span>
+        </div>
+      )}
       <div class="ficha-cifras">
         <div class="cifra">
           <div class="cifra-etiqueta">Facturado total</div>
@@ -187,13 +192,14 @@ function EditarCliente({
 }) {
   const [nombre, setNombre] = useState(f.nombre);
   const [tel, setTel] = useState(f.tel);
+  const [doc, setDoc] = useState(f.doc);
   const guardar = () => {
-    let r = send('clientes/editar', { clave: f.clave, nombre, tel });
+    let r = send('clientes/editar', { clave: f.clave, nombre, tel, doc });
     if (!('ok' in r)) return;
     if ('alerta' in r.ok) return alerta(r.ok.alerta);
     if ('pregunta' in r.ok) {
       if (!preguntar(r.ok.pregunta)) return; // the form stays open
-      r = send('clientes/editar', { clave: f.clave, nombre, tel, confirmado: true });
+      r = send('clientes/editar', { clave: f.clave, nombre, tel, doc, confirmado: true });
       if (!('ok' in r)) return;
     }
     if ('clave' in r.ok) {
@@ -217,6 +223,13 @@ function EditarCliente({
         inputMode="tel"
         value={tel}
         onInput={(e) => setTel(e.currentTarget.value)}
+      />
+      <input
+        class={inp}
+        placeholder="Cédula / RIF (opcional)"
+        aria-label="Cédula / RIF"
+        value={doc}
+        onInput={(e) => setDoc(e.currentTarget.value)}
       />
       <div class="ficha-acciones">
         <button class="boton-primario" onClick={guardar}>

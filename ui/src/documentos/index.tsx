@@ -1,23 +1,27 @@
 // What the customer receives: the three receipts, printed through the shell's
 // print area, and the WhatsApp chat opened with the order's message.
 
-import { ver } from '../core';
+import { send, ver } from '../core';
 import { abrirFuera } from '../platform/enlaces';
 import { imprimir } from '../platform/print';
 import { EtiquetaWrap, type PapelEtiqueta } from './Etiqueta';
 import { ReciboWrap } from './Recibo';
 
+// Each paper and message of an order is noted in its history.
 export function imprimirOrden(id: number): void {
   imprimir(<ReciboWrap r={ver('documentos/reciboOrden', { id })} />);
+  send('ordenes/anotar', { id, que: 'recibo' });
 }
 
 // The device's tag on the paper the shop has.
 export function imprimirEtiqueta(id: number, papel: PapelEtiqueta): void {
   imprimir(<EtiquetaWrap e={ver('documentos/etiqueta', { id })} papel={papel} />);
+  send('ordenes/anotar', { id, que: 'etiqueta' });
 }
 
 export function imprimirEntrega(id: number): void {
   imprimir(<ReciboWrap r={ver('documentos/reciboEntrega', { id })} />);
+  send('ordenes/anotar', { id, que: 'entrega' });
 }
 
 export interface ResumenCierre {
@@ -51,4 +55,5 @@ export function abrirWA(tel: string, texto: string): void {
 // The order's message, for its customer.
 export function avisarPorWA(id: number): void {
   abrirFuera(ver('documentos/whatsapp', { id }).url);
+  send('ordenes/anotar', { id, que: 'whatsapp' });
 }

@@ -1,12 +1,13 @@
 // The parts inventory: the new-item form with its margin traffic light, the stock
-// banner, and the items with their prices and stock steps. Readings, prices,
-// levels and texts come from core.
+// banner, and the items with their prices, stock steps, a typed quantity received
+// or taken out ("+50") and an in-place edit. Readings, prices, levels and texts
+// come from core.
 
 import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, useVersion, ver, type FormRepuesto } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { AlEnter, Badge, Card, H, inp } from '../shell/widgets';
+import { AlEnter, Badge, Campo, Card, H, inp, Modal } from '../shell/widgets';
 import './inventario.css';
 
 const VACIO: FormRepuesto = { nombre: '', costo: '', stock: '', margen: '' };
@@ -16,6 +17,7 @@ export function Repuestos() {
   // The finance settings are read when the screen opens.
   useEffect(() => void send('inventario/abrir', {}), []);
   const [form, setForm] = useState<FormRepuesto>(VACIO);
+  const [editando, setEditando] = useState<{ id: number; datos: FormRepuesto } | null>(null);
   const v = ver('inventario/vista', form);
   const campo = (k: keyof FormRepuesto) => (e: Event) =>
     setForm({ ...form, [k]: (e.currentTarget as HTMLInputElement).value });
@@ -105,6 +107,15 @@ export function Repuestos() {
               >
                 +
               </button>
+              <AjusteStock id={r.id} nombre={r.nombre} />
+              <button
+                class="editar-repuesto"
+                title="Editar"
+                aria-label={'Editar ' + r.nombre}
+                onClick={() => setEditando({ id: r.id, datos: r.datos })}
+              >
+                <Icon name="pencil" />
+              </button>
               <button class="borrar-repuesto" aria-label="Eliminar" onClick={() => quitar(r.id)}>
                 <Icon name="trash" />
               </button>
@@ -112,6 +123,78 @@ export function Repuestos() {
           </Card>
         ))}
       </div>
+      {editando && <EditarRepuesto {...editando} onCerrar={() => setEditando(null)} />}
     </section>
+  );
+}
+
+// A quantity typed and applied with Enter: "+50" when a box arrives, "-3" for a loss.
+function AjusteStock({ id, nombre }: { id: number; nombre: string }) {
+  const [texto, setTexto] = useState('');
+  const aplicar = () => {
+    if (hecho('inventario/ajustar', { id, cantidad: texto })) setTexto('');
+  };
+  return (
+    <input
+      class={inp + ' ajuste-stock'}
+      placeholder="+50"
+      title="Sumar o restar al stock: +50, -3 (Enter)"
+      aria-label={'Sumar o restar al stock de ' + nombre}
+      inputMode="decimal"
+      value={texto}
+      onInput={(e) => setTexto(e.currentTarget.value)}
+      onKeyDown={(e) => {
+        if (e.key === 'Enter') {
+          e.preventDefault();
+          aplicar();
+        }
+      }}
+    />
+  );
+}
+
+// The item corrected where it stands: the same fields as a new one, its id kept.
+function EditarRepuesto({ id, datos, onCerrar }: { id: number; datos: FormRepuesto; onCerrar: () => void }) {
+  const [f, setF] = useState<FormRepuesto>(datos);
+  const campo = (k: keyof FormRepuesto) => ({
+    value: f[k],
+    onInput: (e: Event) => setF({ ...f, [k]: (e.currentTarget as HTMLInputElement).value }),
+  });
+  const guardar = () => {
+    if (hecho('inventario/editar', { id, ...f })) onCerrar();
+  };
+  const sucio = () => (Object.keys(f) as (keyof FormRepuesto)[]).some((k) => f[k] !== datos[k]);
+  return (
+    <Modal
+      title="Editar repuesto"
+      sub="Las órdenes que ya lo usan conservan su precio."
+      onClose={onCerrar}
+      sucio={sucio}
+      footer={
+        <>
+          <button class="boton-primario" onClick={guardar}>
+            ✓ Guardar cambios
+          </button>
+          <button class="boton-secundario" onClick={onCerrar}>
+            Cancelar
+          </button>
+        </>
+      }
+    >
+      <AlEnter class="editar-repuesto-campos" enviar={guardar}>
+        <Campo etiqueta="Nombre">
+          <input class={inp} {...campo('nombre')} />
+        </Campo>
+        <Campo etiqueta="Costo $">
+          <input class={inp} inputMode="decimal" {...campo('costo')} />
+        </Campo>
+        <Campo etiqueta="Stock">
+          <input class={inp} inputMode="numeric" {...campo('stock')} />
+        </Campo>
+        <Campo etiqueta="Margen % (vacío: el general)">
+          <input class={inp} inputMode="decimal" {...campo('margen')} />
+        </Campo>
+      </AlEnter>
+    </Modal>
   );
 }

@@ -1,27 +1,34 @@
 // Payments on account: the recorded ones, the entry row (amount, currency,
-// method) and the bar with the total, the amount paid and the balance.
+// method, and the bank's reference for a transfer) and the bar with the total, the amount paid and the balance.
 
 import { useState } from 'preact/hooks';
-import { send, ver, type VistaDetalle } from '../core';
+import { ver, type VistaDetalle } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
 import { AlEnter, AvisoMonto, inp } from '../shell/widgets';
 import { PayPick } from './PayPick';
+import { quitar } from './quitar';
 
 export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
   const [monto, setMonto] = useState('');
   const [moneda, setMoneda] = useState<'USD' | 'BS'>('USD');
   const [metodo, setMetodo] = useState('efectivo');
+  const [ref, setRef] = useState('');
+  // Cash carries no reference; a transfer's is what the bank statement shows.
+  const conReferencia = metodo !== 'efectivo';
   const pista = moneda === 'BS' ? ver('ordenes/abonos/pista', { monto }) : null;
 
   const abonar = () => {
-    const pedido = { id, monto, enBs: moneda === 'BS', metodo };
+    const pedido = { id, monto, enBs: moneda === 'BS', metodo, ref: conReferencia ? ref : '' };
     let r = ver('ordenes/abonar', pedido);
     if (r.pregunta !== null) {
       if (!preguntar(r.pregunta)) return;
       r = ver('ordenes/abonar', { ...pedido, confirmado: true });
     }
-    if (r.registrado) setMonto('');
+    if (r.registrado) {
+      setMonto('');
+      setRef('');
+    }
   };
 
   return (
@@ -36,7 +43,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
             class="boton-basura"
             title="Quitar"
             aria-label="Quitar abono"
-            onClick={() => send('ordenes/abono/quitar', { id, ts: a.ts })}
+            onClick={() => quitar('ordenes/abono/quitar', { id, ts: a.ts })}
           >
             <Icon name="trash" />
           </button>
@@ -63,6 +70,16 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
         </div>
         <AvisoMonto texto={monto} conComa={true} moneda={moneda === 'BS' ? 'Bs' : '$'} />
         <PayPick value={metodo} onChange={setMetodo} />
+        {conReferencia && (
+          <input
+            class={inp + ' referencia'}
+            placeholder="Referencia (opcional)"
+            aria-label="Referencia"
+            maxLength={60}
+            value={ref}
+            onInput={(e) => setRef(e.currentTarget.value)}
+          />
+        )}
         <button class="boton-primario" onClick={abonar}>
           Abonar
         </button>

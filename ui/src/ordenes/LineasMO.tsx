@@ -5,6 +5,7 @@ import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
 import { AlEnter, useEnfocarAlAbrir, inp, SignoMas } from '../shell/widgets';
+import { quitar } from './quitar';
 
 interface Props {
   id: number;
@@ -44,7 +45,7 @@ export function LineasMO({ id, v, pedido }: Props) {
             class="boton-basura"
             title="Quitar"
             aria-label="Quitar"
-            onClick={() => send('ordenes/mo/quitar', { id, linea: l.id })}
+            onClick={() => quitar('ordenes/mo/quitar', { id, linea: l.id })}
           >
             <Icon name="trash" />
           </button>

@@ -5,6 +5,7 @@ import { useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
 import { AlEnter, useEnfocarAlAbrir, inp } from '../shell/widgets';
+import { quitar } from './quitar';
 
 export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
   const [abierto, setAbierto] = useState(false);
@@ -56,7 +57,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
             class="boton-basura"
             title="Quitar (devuelve el stock)"
             aria-label="Quitar (devuelve el stock)"
-            onClick={() => send('ordenes/rep/quitar', { id, linea: l.id })}
+            onClick={() => quitar('ordenes/rep/quitar', { id, linea: l.id })}
           >
             <Icon name="trash" />
           </button>

@@ -1,5 +1,5 @@
-// One order's working view: the state stepper, four tabs (summary, labour and
-// parts, payments, notes) and a footer with the total, the balance, WhatsApp and
+// One order's working view: the state stepper, five tabs (summary, labour and
+// parts, payments, notes, history) and a footer with the total, the balance, WhatsApp and
 // the two receipts. Every change goes to core at once; there is no save step.
 
 import { useState } from 'preact/hooks';
@@ -10,10 +10,11 @@ import { inp, Modal } from '../shell/widgets';
 import { Abonos } from './Abonos';
 import { ElegirEtiqueta } from './ElegirEtiqueta';
 import { EstadoStepper } from './EstadoStepper';
+import { Historial } from './Historial';
 import { LineasMO } from './LineasMO';
 import { LineasRep } from './LineasRep';
 
-type Tab = 'resumen' | 'trabajo' | 'pagos' | 'notas';
+type Tab = 'resumen' | 'trabajo' | 'pagos' | 'notas' | 'historial';
 
 export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void }) {
   useVersion();
@@ -39,6 +40,7 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
     ['trabajo', 'Trabajo y repuestos'],
     ['pagos', v.tabPagos],
     ['notas', 'Notas'],
+    ['historial', 'Historial'],
   ];
 
   return (
@@ -93,6 +95,7 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
         </div>
       )}
       {tab === 'pagos' && <Abonos id={id} v={v.pagos} />}
+      {tab === 'historial' && <Historial id={id} />}
       {tab === 'notas' && (
         <textarea
           class={inp + ' notas'}

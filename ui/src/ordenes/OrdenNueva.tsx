@@ -21,6 +21,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
   const [f, setF] = useState<FormIngreso>({
     nombre: '',
     tel: '',
+    doc: '',
     tipo: inicio.tipo,
     marca: '',
     modelo: '',
@@ -56,7 +57,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     poner({ ...d, km: '' });
   };
   const elegirCliente = (s: (typeof v.sugerencias)[number]) => {
-    poner({ nombre: s.nombre, tel: s.tel });
+    poner({ nombre: s.nombre, tel: s.tel, doc: s.doc });
     setCliente(s.i);
     setEquipo(-1);
     setSugerir(false);
@@ -118,7 +119,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       }
     >
       <Seccion n={1} titulo="¿De quién es?" />
-      <div class="fila-campos">
+      <div class="fila-campos fila-quien">
         <div class="campo sugeridor">
           <Campo etiqueta="Cliente *">
             <input
@@ -160,6 +161,9 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
         </div>
         <Campo etiqueta="Teléfono (para WhatsApp)">
           <input class={inp} placeholder="04XX-XXXXXXX" type="tel" {...campo('tel')} />
+        </Campo>
+        <Campo etiqueta="Cédula / RIF" clase="campo-doc">
+          <input class={inp} placeholder="V-12345678" {...campo('doc')} />
         </Campo>
       </div>
 
