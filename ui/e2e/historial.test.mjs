@@ -183,3 +183,27 @@ test('cédula al recibir, en la ficha y en el comprobante; el repuesto se corrig
   await captura(p, 'repuestos-editar');
   assert.deepEqual(p.errores, []);
 });
+
+test('en una pantalla de 1024×600 las cinco pestañas caben en una fila y el historial se desplaza', async () => {
+  const muchos = Array.from({ length: 450 }, (_, i) => ({ ts: AHORA - (450 - i) * 60_000, tipo: 'creada' }));
+  const p = await nuevaPagina(uso.navegador, {
+    reloj: true,
+    ancho: 1024,
+    alto: 600,
+    almacen: { taller_cfg: CFG_MECANICA, taller_ordenes: JSON.stringify([{ ...LISTA, historial: muchos }]) },
+  });
+  await p.goto(uso.servidor.url);
+  await abrirOrden(p);
+  const tops = await p.locator('.tab').evaluateAll((ts) => ts.map((t) => t.getBoundingClientRect().top));
+  assert.equal(new Set(tops).size, 1, `tabs at ${tops}`);
+  await tab(p, 'Historial');
+  assert.equal(await p.locator('.historial-evento').count(), 200);
+  await p.locator('button', { hasText: 'Ver 200 anteriores (250 en total)' }).click();
+  assert.equal(await p.locator('.historial-evento').count(), 400);
+  await p.locator('button', { hasText: 'Ver 50 anteriores (50 en total)' }).click();
+  assert.equal(await p.locator('.historial-evento').count(), 450);
+  assert.equal(await p.locator('.historial button').count(), 0);
+  await quieta(p);
+  await captura(p, 'historial-1024');
+  assert.deepEqual(p.errores, []);
+});
