@@ -298,7 +298,8 @@ std::string vistaHistorial(const Orden& o, double ahora, size_t cuantos) {
     }
   } else if (const json::Crudo* x = historialIlegible(o)) {
     total = 1;
-    eventos.raw(json::Objeto().txt("fecha", "—").txt("texto", "Historial anterior ilegible: " + cortado(x->texto)).fin());
+    eventos.raw(
+        json::Objeto().txt("fecha", "—").txt("texto", "Historial anterior ilegible: " + cortado(x->texto)).fin());
   }
   return json::Objeto()
       .raw("eventos", eventos.fin())
@@ -320,8 +321,7 @@ std::string preguntaQuitarRep(const Orden& o, double lineaId) {
   if (motivo.empty()) return "";
   for (const auto& l : repDe(o))
     if (l.id && *l.id == lineaId)
-      return pregunta(motivo,
-                      "el repuesto \"" + textoRep(l) + "\" de $" + fmt(l.precio.value_or(0) * cantidadDe(l)));
+      return pregunta(motivo, "el repuesto \"" + textoRep(l) + "\" de $" + fmt(l.precio.value_or(0) * cantidadDe(l)));
   return "";
 }
 

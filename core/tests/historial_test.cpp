@@ -232,8 +232,8 @@ TEST_F(Historial, CedulaYReferenciaEnLosPapeles) {
   const double id = crear(R"(,"doc":" V-12.345.678 ")");
   const std::string ids = json::numero(id);
   ok("ordenes/mo/personalizado", R"({"id":)" + ids + R"(,"desc":"Pantalla","modo":"fijo","precio":"40"})");
-  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"10","metodo":"pm","ref":"0045)" + std::string(80, '9') +
-                           R"("})");
+  ok("ordenes/abonar",
+     R"({"id":)" + ids + R"(,"monto":"10","metodo":"pm","ref":"0045)" + std::string(80, '9') + R"("})");
   const auto filas = [&](const char* recibo) {
     auto r = ok(recibo, R"({"id":)" + ids + "}");
     std::vector<std::string> out;
@@ -262,8 +262,9 @@ TEST_F(Historial, CedulaYReferenciaEnLosPapeles) {
   EXPECT_EQ(s(ficha["doc"]), "V-12.345.678");
   a(15, 0);
   ok("clientes/editar", R"({"clave":"0414-1234567","nombre":"Ana Pérez","tel":"0414-1234567","doc":"J-1"})");
-  EXPECT_EQ(historial(id)[0], "16/12 15:00 · Cambiaron los datos del cliente · Nombre: Ana → Ana Pérez · "
-                              "Cédula / RIF: V-12.345.678 → J-1");
+  EXPECT_EQ(historial(id)[0],
+            "16/12 15:00 · Cambiaron los datos del cliente · Nombre: Ana → Ana Pérez · "
+            "Cédula / RIF: V-12.345.678 → J-1");
   // A second customer merged into this one takes its name, phone and ID.
   auto otro = ok("ordenes/crear", R"({"nombre":"Ana P","tel":"0412-7654321","tipo":"telefono","marca":"LG",)"
                                   R"("modelo":"K10","falla":"Batería"})");
