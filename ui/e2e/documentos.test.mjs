@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { AHORA, CFG_MECANICA, DIA, captura, nuevaPagina, usarServidorYNavegador } from './apoyo.mjs';
+import { AHORA, CFG_MECANICA, DIA, captura, nuevaPagina, ordenesDe, usarServidorYNavegador } from './apoyo.mjs';
 
 const uso = usarServidorYNavegador();
 
@@ -142,6 +142,12 @@ test('cada documento llena el área de impresión con su recibo; el código de d
   const recibos = await p.evaluate(() => window.__recibos);
   assert.equal(recibos.length, 4);
   assert.equal(recibos[3][4], 'Recibo de servicio');
+  // The order's history notes the papers whose dialog opened: not the one replaced.
+  const guardada = (await ordenesDe(p)).find((o) => o.nro === 'T-0002');
+  assert.deepEqual(
+    guardada.historial.filter((e) => e.tipo === 'impreso').map((e) => e.texto),
+    ['Comprobante de recepción', 'Recibo de servicio', 'Recibo de servicio'],
+  );
   assert.deepEqual(p.errores, []);
 });
 

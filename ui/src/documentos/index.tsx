@@ -7,21 +7,25 @@ import { imprimir } from '../platform/print';
 import { EtiquetaWrap, type PapelEtiqueta } from './Etiqueta';
 import { ReciboWrap } from './Recibo';
 
-// Each paper and message of an order is noted in its history.
+// Each paper and message of an order is noted in its history (a paper when its
+// print dialog opens).
 export function imprimirOrden(id: number): void {
-  imprimir(<ReciboWrap r={ver('documentos/reciboOrden', { id })} />);
-  send('ordenes/anotar', { id, que: 'recibo' });
+  imprimir(<ReciboWrap r={ver('documentos/reciboOrden', { id })} />, () =>
+    send('ordenes/anotar', { id, que: 'recibo' }),
+  );
 }
 
 // The device's tag on the paper the shop has.
 export function imprimirEtiqueta(id: number, papel: PapelEtiqueta): void {
-  imprimir(<EtiquetaWrap e={ver('documentos/etiqueta', { id })} papel={papel} />);
-  send('ordenes/anotar', { id, que: 'etiqueta' });
+  imprimir(<EtiquetaWrap e={ver('documentos/etiqueta', { id })} papel={papel} />, () =>
+    send('ordenes/anotar', { id, que: 'etiqueta' }),
+  );
 }
 
 export function imprimirEntrega(id: number): void {
-  imprimir(<ReciboWrap r={ver('documentos/reciboEntrega', { id })} />);
-  send('ordenes/anotar', { id, que: 'entrega' });
+  imprimir(<ReciboWrap r={ver('documentos/reciboEntrega', { id })} />, () =>
+    send('ordenes/anotar', { id, que: 'entrega' }),
+  );
 }
 
 export interface ResumenCierre {

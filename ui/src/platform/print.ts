@@ -19,12 +19,15 @@ function vaciar(): void {
   if (enCurso === 0 && pendiente === undefined) render(null, area());
 }
 
-export function imprimir(recibo: VNode): void {
+// `alImprimir` runs when the dialog opens for this receipt: a request replaced
+// within the 80 ms never reached the printer and says nothing.
+export function imprimir(recibo: VNode, alImprimir?: () => void): void {
   render(recibo, area());
   if (pendiente !== undefined) clearTimeout(pendiente);
   pendiente = setTimeout(() => {
     pendiente = undefined;
     enCurso++;
+    alImprimir?.();
     window.print();
   }, RETRASO_MS);
 }
