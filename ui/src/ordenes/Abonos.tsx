@@ -1,5 +1,6 @@
 // Payments on account: the recorded ones, the entry row (amount, currency,
-// method, and the bank's reference for a transfer) and the bar with the total, the amount paid and the balance.
+// method, and the bank's reference for a transfer) and the bar with the total,
+// the amount paid and the balance.
 
 import { useState } from 'preact/hooks';
 import { ver, type VistaDetalle } from '../core';
