@@ -35,17 +35,12 @@ FilaRecibo fila(std::string label, std::string valor, bool negrita = false, bool
 
 std::string dinero(double v) { return "$" + fmt(v); }
 
-std::string nombrePago(std::string_view key) {
-  const MetodoPago* p = pagoDe(key);
-  return std::string(p ? p->name : key);
-}
-
 // One row per payment that carries a bank reference, under the amount paid.
 void filasDeReferencias(const Orden& o, std::vector<FilaRecibo>& filas) {
   for (const auto& a : abonosDe(o))
     if (!a.ref.value_or("").empty())
-      filas.push_back(
-          fila("  Ref. " + nombrePago(a.metodo.value_or("")), *a.ref + " · " + dinero(a.monto.value_or(0))));
+      filas.push_back(fila("  Ref. " + std::string(nombreDePago(a.metodo.value_or(""))),
+                           *a.ref + " · " + dinero(a.monto.value_or(0))));
 }
 
 // The customer's ID, when one was typed.
@@ -64,7 +59,7 @@ std::vector<std::pair<std::string, std::string>> referenciasDePagos(const Ordene
     for (const auto& a : abonosDe(o)) {
       const double ts = a.ts.value_or(0);
       if (a.ref.value_or("").empty() || ts < desde || ts >= hasta) continue;
-      pagos.push_back({ts, nombrePago(a.metodo.value_or("")) + " · " + o.nro.value_or(""),
+      pagos.push_back({ts, std::string(nombreDePago(a.metodo.value_or(""))) + " · " + o.nro.value_or(""),
                        "Ref. " + *a.ref + " · " + dinero(a.monto.value_or(0))});
     }
   std::stable_sort(pagos.begin(), pagos.end(), [](const Pago& x, const Pago& y) { return x.ts < y.ts; });
@@ -186,8 +181,7 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
 static void agregarArqueo(Recibo& r, const caja::Arqueo& a) {
   Bloque metodos{Regla::Guiones, 5, 4, 12, "ARQUEO POR MÉTODO", {}};
   for (const auto& m : a.metodos) {
-    const MetodoPago* p = pagoDe(m.clave);
-    const std::string nombre = p ? std::string(p->name) : m.clave;
+    const std::string nombre(nombreDePago(m.clave));
     const bool enDolares = m.usd != 0 || m.bs == 0;
     if (enDolares) metodos.filas.push_back(fila(nombre, dinero(m.usd)));
     if (m.bs != 0) metodos.filas.push_back(fila(enDolares ? "  en Bs" : nombre, "Bs " + fmt(m.bs)));

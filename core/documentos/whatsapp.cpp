@@ -19,17 +19,7 @@ struct Medida {
   size_t filas = std::string::npos;  // lines of each list
 };
 
-// The first `n` characters (not bytes) of a text, with "…" when something was cut.
-std::string corto(const std::string& t, size_t n) {
-  if (n == std::string::npos) return t;
-  size_t p = 0, vistos = 0;
-  while (p < t.size() && vistos < n) {
-    ++p;
-    while (p < t.size() && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) ++p;
-    ++vistos;
-  }
-  return p < t.size() ? t.substr(0, p) + "…" : t;
-}
+using texto::corto;
 
 void vinetas(const Orden& o, std::vector<std::string>& lineas, bool conTitulos, const Medida& m) {
   auto lista = [&](size_t total, auto fila) {

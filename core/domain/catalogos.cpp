@@ -16,6 +16,15 @@ auto buscar(const Tabla& t, std::string_view key) -> const typename Tabla::value
 const MetodoPago* pagoDe(std::string_view key) { return buscar(PAY, key); }
 const Estado* estadoDe(std::string_view key) { return buscar(ESTADOS, key); }
 
+std::string_view nombreDePago(std::string_view key) {
+  const MetodoPago* p = pagoDe(key);
+  return p ? p->name : key;
+}
+std::string_view etiquetaDeEstado(std::string_view key) {
+  const Estado* e = estadoDe(key);
+  return e ? e->label : key;
+}
+
 const Tipo& tipoDe(std::string_view key) {
   const Tipo* t = buscar(TIPOS, key);
   return t ? *t : TIPOS.back();

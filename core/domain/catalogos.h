@@ -9,13 +9,14 @@ namespace vora {
 
 struct MetodoPago {
   std::string_view key, name, icon, color;
+  bool referencia;  // the bank gives the payment a reference worth keeping
 };
 inline constexpr std::array<MetodoPago, 5> PAY{{
-    {"pm", "Pago Móvil", "phone", "#2ED8A3"},
-    {"pdv", "Punto de venta", "card", "#0984E3"},
-    {"zelle", "Zelle", "banknote", "#6C5CE7"},
-    {"binance", "Binance", "coin", "#F0B90B"},
-    {"efectivo", "Efectivo $", "dollar", "#00B894"},
+    {"pm", "Pago Móvil", "phone", "#2ED8A3", true},
+    {"pdv", "Punto de venta", "card", "#0984E3", true},
+    {"zelle", "Zelle", "banknote", "#6C5CE7", true},
+    {"binance", "Binance", "coin", "#F0B90B", true},
+    {"efectivo", "Efectivo $", "dollar", "#00B894", false},
 }};
 
 struct Estado {
@@ -69,6 +70,9 @@ inline constexpr std::array<Rubro, 3> RUBROS{{
 // offers the types of "mixto".
 const MetodoPago* pagoDe(std::string_view key);
 const Estado* estadoDe(std::string_view key);
+// A method's or a state's name to show: its row's, or the key itself when unknown.
+std::string_view nombreDePago(std::string_view key);
+std::string_view etiquetaDeEstado(std::string_view key);
 const Tipo& tipoDe(std::string_view key);
 const Rubro& rubroDe(std::string_view key);
 std::span<const std::string_view> tiposDeRubro(std::string_view rubro);

@@ -19,7 +19,8 @@ std::string catalogos() {
   for (size_t i = 0; i < PAY.size(); ++i) {
     const auto& p = PAY[i];
     o += (i ? "," : "") + std::string("{\"key\":") + texto(p.key) + ",\"name\":" + texto(p.name) +
-         ",\"icon\":" + texto(p.icon) + ",\"color\":" + texto(p.color) + "}";
+         ",\"icon\":" + texto(p.icon) + ",\"color\":" + texto(p.color) +
+         ",\"referencia\":" + (p.referencia ? "true" : "false") + "}";
   }
   o += "],\"ESTADOS\":[";
   for (size_t i = 0; i < ESTADOS.size(); ++i) {

@@ -65,6 +65,18 @@ std::string vista(App& app, const inventario::FormRepuesto& f) {
   return o.raw("items", items.fin()).fin();
 }
 
+// f changes, in place, the items with this id (false: that one stays as it was);
+// one write for those changed. True when any changed.
+template <class F>
+bool cambiarItem(App& app, double id, F&& f) {
+  return app.repuestos.modificarElementos([&](Repuestos& l) {
+    std::vector<size_t> cambiados;
+    for (size_t i = 0; i < l.size(); ++i)
+      if (l[i].id.value_or(-1) == id && f(l[i])) cambiados.push_back(i);
+    return cambiados;
+  });
+}
+
 }  // namespace
 
 void registrarInventario(Registro& r) {
@@ -85,50 +97,27 @@ void registrarInventario(Registro& r) {
     return Resultado::valor("true");
   });
   r.agregar("inventario/stock", [](const rapidjson::Value& a, App& app) {
-    const double id = args::numero(a, "id"), d = args::numero(a, "d") < 0 ? -1 : 1;
-    const bool hecho = app.repuestos.modificarElementos([&](Repuestos& l) {
-      std::vector<size_t> cambiados;
-      for (size_t i = 0; i < l.size(); ++i) {
-        if (l[i].id.value_or(-1) != id) continue;
-        const double antes = l[i].stock.value_or(0), despues = inventario::stockDelta(antes, d);
-        if (despues == antes && l[i].stock) continue;
-        l[i].stock = despues;
-        cambiados.push_back(i);
-      }
-      return cambiados;
+    const double d = args::numero(a, "d") < 0 ? -1 : 1;
+    const bool hecho = cambiarItem(app, args::numero(a, "id"), [&](Repuesto& x) {
+      const double antes = x.stock.value_or(0), despues = inventario::stockDelta(antes, d);
+      if (despues == antes && x.stock) return false;
+      x.stock = despues;
+      return true;
     });
     return Resultado::valor(hecho ? "true" : "false");
   });
   r.agregar("inventario/editar", [](const rapidjson::Value& a, App& app) {
-    const double id = args::numero(a, "id");
     const auto f = formulario(a);
-    bool refusado = false;
-    const bool hecho = app.repuestos.modificarElementos([&](Repuestos& l) {
-      std::vector<size_t> cambiados;
-      for (size_t i = 0; i < l.size(); ++i) {
-        if (l[i].id.value_or(-1) != id) continue;
-        if (inventario::editar(l[i], f))
-          cambiados.push_back(i);
-        else
-          refusado = true;
-      }
-      return cambiados;
-    });
-    return Resultado::valor(hecho && !refusado ? "true" : "false");
+    const bool hecho = cambiarItem(app, args::numero(a, "id"), [&](Repuesto& x) { return inventario::editar(x, f); });
+    return Resultado::valor(hecho ? "true" : "false");
   });
   // A typed quantity received or taken out ("+50", "-3"); never below 0.
   r.agregar("inventario/ajustar", [](const rapidjson::Value& a, App& app) {
-    const double id = args::numero(a, "id");
     const auto d = inventario::leerAjuste(args::texto(a, "cantidad"));
     if (!d) return Resultado::valor("false");
-    const bool hecho = app.repuestos.modificarElementos([&](Repuestos& l) {
-      std::vector<size_t> cambiados;
-      for (size_t i = 0; i < l.size(); ++i) {
-        if (l[i].id.value_or(-1) != id) continue;
-        l[i].stock = inventario::stockDelta(l[i].stock.value_or(0), *d);
-        cambiados.push_back(i);
-      }
-      return cambiados;
+    const bool hecho = cambiarItem(app, args::numero(a, "id"), [&](Repuesto& x) {
+      x.stock = inventario::stockDelta(x.stock.value_or(0), *d);
+      return true;
     });
     return Resultado::valor(hecho ? "true" : "false");
   });

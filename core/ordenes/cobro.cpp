@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/json.h"
 #include "text/texto.h"
@@ -186,14 +187,11 @@ ResultadoAbono abonar(Orden& o, const PedidoAbono& p, double tasa, double ahora)
   a.ts = ahora;
   a.curBs = p.enBs;
   a.bcv = tasa;
-  if (std::string ref = texto::recortado(p.ref); !ref.empty()) {
-    if (ref.size() > kLargoReferencia) {
-      size_t n = kLargoReferencia;
-      while (n > 0 && (static_cast<unsigned char>(ref[n]) & 0xC0) == 0x80) --n;
-      ref.resize(n);
-    }
+  // Cash has no reference: one typed before switching to cash is not kept.
+  const MetodoPago* m = pagoDe(p.metodo);
+  if (std::string ref = texto::primeros(texto::recortar(p.ref), kLargoReferencia);
+      !ref.empty() && (!m || m->referencia))
     a.ref = std::move(ref);
-  }
   if (!o.abonos) o.abonos.emplace();
   o.abonos->push_back(std::move(a));
   return {true, {}, {}};

@@ -13,30 +13,14 @@ namespace vora::ordenes {
 
 namespace {
 
-// A kept text too long for one line of the tab: cut on a character boundary.
-constexpr size_t kLargoVisible = 300;
-std::string cortado(std::string_view t) {
-  if (t.size() <= kLargoVisible) return std::string(t);
-  size_t n = kLargoVisible;
-  while (n > 0 && (static_cast<unsigned char>(t[n]) & 0xC0) == 0x80) --n;
-  return std::string(t.substr(0, n)) + "…";
-}
+// A kept text too long for one line of the tab is cut.
+std::string cortado(std::string_view t) { return texto::corto(t, 300); }
 
 Evento evento(std::string_view tipo, double ahora) {
   Evento e;
   e.ts = ahora;
   e.tipo = std::string(tipo);
   return e;
-}
-
-std::string etiquetaEstado(std::string_view key) {
-  const Estado* e = estadoDe(key);
-  return std::string(e ? e->label : key);
-}
-
-std::string nombrePago(std::string_view key) {
-  const MetodoPago* p = pagoDe(key);
-  return std::string(p ? p->name : key);
 }
 
 std::string textoRep(const LineaRep& l) {
@@ -210,7 +194,7 @@ Evento creada(double ahora) { return evento("creada", ahora); }
 
 Evento whatsappEnviado(const Orden& o, double ahora) {
   Evento e = evento("whatsapp", ahora);
-  e.texto = etiquetaEstado(o.estado.value_or(""));
+  e.texto = std::string(etiquetaDeEstado(o.estado.value_or("")));
   return e;
 }
 
@@ -258,8 +242,8 @@ std::string textoEvento(const Evento& e) {
   const auto conTexto = [&](const char* que) { return std::string(que) + texto + monto; };
   if (tipo == "creada") return "Orden creada";
   if (tipo == "estado") {
-    if (!e.de || e.de->empty()) return "Pasó a " + etiquetaEstado(e.a.value_or(""));
-    return "Pasó de " + etiquetaEstado(*e.de) + " a " + etiquetaEstado(e.a.value_or(""));
+    if (!e.de || e.de->empty()) return "Pasó a " + std::string(etiquetaDeEstado(e.a.value_or("")));
+    return "Pasó de " + std::string(etiquetaDeEstado(*e.de)) + " a " + std::string(etiquetaDeEstado(e.a.value_or("")));
   }
   if (tipo == "promesa") return texto.empty() ? "Se quitó la fecha de entrega" : "Entrega prometida para el " + texto;
   if (tipo == "cliente") return "Cambiaron los datos del cliente · " + texto;
@@ -271,7 +255,7 @@ std::string textoEvento(const Evento& e) {
   if (tipo == "cantidad") return conTexto("Cantidad cambiada: ");
   if (tipo == "abono+" || tipo == "abono-") {
     std::string t = std::string(tipo == "abono+" ? "Abono recibido: $" : "Abono quitado: $") + fmt(e.monto.value_or(0));
-    if (e.metodo && !e.metodo->empty()) t += " · " + nombrePago(*e.metodo);
+    if (e.metodo && !e.metodo->empty()) t += " · " + std::string(nombreDePago(*e.metodo));
     if (e.bs) t += " · Bs " + fmt(*e.bs) + (e.bcv ? " a " + fmt(*e.bcv) : "");
     if (e.ref && !e.ref->empty()) t += " · Ref. " + *e.ref;
     return t;
@@ -330,8 +314,8 @@ std::string preguntaQuitarAbono(const Orden& o, double ts) {
   if (motivo.empty()) return "";
   for (const auto& a : abonosDe(o))
     if (a.ts && *a.ts == ts) {
-      std::string que = "el abono de $" + fmt(a.monto.value_or(0)) + " (" + nombrePago(a.metodo.value_or("")) + ", " +
-                        tiempo::fechaCorta(ts);
+      std::string que = "el abono de $" + fmt(a.monto.value_or(0)) + " (" +
+                        std::string(nombreDePago(a.metodo.value_or(""))) + ", " + tiempo::fechaCorta(ts);
       if (!a.ref.value_or("").empty()) que += ", ref. " + *a.ref;
       return pregunta(motivo, que + ")");
     }

@@ -20,10 +20,6 @@ namespace {
 
 constexpr std::string_view kGris = "#7A8699";
 
-std::string_view etiquetaEstado(std::string_view key) {
-  const Estado* e = estadoDe(key);
-  return e ? e->label : key;
-}
 std::string_view colorEstado(std::string_view key) {
   const Estado* e = estadoDe(key);
   return e ? e->color : kGris;
@@ -60,7 +56,7 @@ std::string fila(const Orden& o, double ahora) {
     f.nulo("promesa");
   }
   const double debe = saldo(o);
-  f.raw("estado", Objeto().txt("label", etiquetaEstado(estado)).txt("color", colorEstado(estado)).fin())
+  f.raw("estado", Objeto().txt("label", etiquetaDeEstado(estado)).txt("color", colorEstado(estado)).fin())
       .txt("total", fmt(ordTotal(o)));
   if (debe > 0)
     f.txt("debe", fmt(debe));
@@ -221,7 +217,7 @@ std::string stepper(const Orden& o) {
   }
   Objeto s;
   s.raw("pasos", pasos.fin())
-      .txt("label", etiquetaEstado(estado))
+      .txt("label", etiquetaDeEstado(estado))
       .txt("color", colorEstado(estado))
       .txt("paso", "paso " + std::to_string(c + 1) + " de " + std::to_string(FLUJO.size()));
   if (c + 1 < static_cast<int>(FLUJO.size())) {
@@ -232,11 +228,6 @@ std::string stepper(const Orden& o) {
     s.nulo("avanzar");
   }
   return s.fin();
-}
-
-std::string nombrePago(std::string_view key) {
-  const MetodoPago* p = pagoDe(key);
-  return std::string(p ? p->name : key);
 }
 
 std::string resumen(const Orden& o, double ahora, bool verCostos) {
@@ -251,7 +242,7 @@ std::string resumen(const Orden& o, double ahora, bool verCostos) {
     rep.raw(Objeto().txt("texto", t).txt("precio", fmt(l.precio.value_or(0) * q)).fin());
   }
   for (const auto& a : abonosDe(o))
-    pagos.txt("$" + fmt(a.monto.value_or(0)) + " · " + nombrePago(a.metodo.value_or("")) + " · " +
+    pagos.txt("$" + fmt(a.monto.value_or(0)) + " · " + std::string(nombreDePago(a.metodo.value_or(""))) + " · " +
               tiempo::fechaCorta(a.ts.value_or(0)));
   if (o.fotos)
     for (const auto& f : *o.fotos) fotos.txt(f);
@@ -333,7 +324,7 @@ std::string seccionPagos(App& app, const Orden& o) {
   Lista filas;
   for (const auto& a : abonosDe(o)) {
     const MetodoPago* p = pagoDe(a.metodo.value_or(""));
-    std::string linea = nombrePago(a.metodo.value_or("")) + " · " + tiempo::fechaCorta(a.ts.value_or(0));
+    std::string linea = std::string(nombreDePago(a.metodo.value_or(""))) + " · " + tiempo::fechaCorta(a.ts.value_or(0));
     if (a.curBs.value_or(false)) linea += " · pagó Bs " + fmt(bsDeAbono(a, tasa));
     if (!a.ref.value_or("").empty()) linea += " · Ref. " + *a.ref;
     filas.raw(Objeto()

@@ -247,6 +247,9 @@ TEST_F(Historial, CedulaYReferenciaEnLosPapeles) {
     EXPECT_NE(std::find(f.begin(), f.end(), "Cédula / RIF=V-12.345.678"), f.end()) << recibo;
     EXPECT_NE(std::find(f.begin(), f.end(), "  Ref. Pago Móvil=" + ref + " · $10.00"), f.end()) << recibo;
   }
+  // Cash takes no reference, even one typed before the method changed.
+  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"1","metodo":"efectivo","ref":"123"})");
+  EXPECT_EQ(mem.datos["taller_ordenes"].find(R"("ref":"123")"), std::string::npos);
   auto c = ok("documentos/reciboCierre", R"({"periodo":"hoy"})");
   bool hay = false;
   for (const auto& b : c["bloques"].GetArray())

@@ -103,5 +103,12 @@ TEST(Busqueda, ComoSeEscribeEnElMostrador) {
   EXPECT_EQ(plegado("ÁÑ", true), "añ");
 }
 
+TEST(Texto, PrimerosCaracteresSinPartirNinguno) {
+  EXPECT_EQ(texto::primeros("Pérez", 2), "Pé");
+  EXPECT_EQ(texto::primeros("ñ🙂x", 2), "ñ🙂");
+  EXPECT_EQ(texto::corto("Pérez", 3), "Pér…");
+  EXPECT_EQ(texto::corto("Pérez", 5), "Pérez");
+}
+
 }  // namespace
 }  // namespace vora::texto

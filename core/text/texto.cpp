@@ -134,4 +134,19 @@ std::string aislado(std::string_view t) {
   return "\xE2\x81\xA8" + std::string(t) + "\xE2\x81\xA9";
 }
 
+std::string primeros(std::string_view t, size_t n) {
+  size_t p = 0, vistos = 0;
+  while (p < t.size() && vistos < n) {
+    ++p;
+    while (p < t.size() && (static_cast<unsigned char>(t[p]) & 0xC0) == 0x80) ++p;
+    ++vistos;
+  }
+  return std::string(t.substr(0, p));
+}
+
+std::string corto(std::string_view t, size_t n) {
+  std::string r = primeros(t, n);
+  return r.size() < t.size() ? r + "…" : r;
+}
+
 }  // namespace vora::texto

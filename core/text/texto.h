@@ -28,6 +28,11 @@ bool vacio(std::string_view t);
 
 bool contiene(std::string_view en, std::string_view que);
 
+// The first `n` characters (not bytes) of a text; never half a character.
+std::string primeros(std::string_view t, size_t n);
+// The same with "…" when something was cut.
+std::string corto(std::string_view t, size_t n);
+
 // Only the ASCII digits of t.
 std::string digitos(std::string_view t);
 
