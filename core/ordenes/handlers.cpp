@@ -158,7 +158,7 @@ void registrarOrdenes(Registro& r) {
   r.agregar("ordenes/historial", [](const rapidjson::Value& a, App& app) {
     const auto i = app.posicionDe(args::numero(a, "id"));
     if (!i) return Resultado::valor("null");
-    const double n = args::numero(a, "cuantos", 200);
+    const double n = args::numero(a, "cuantos", 0);
     return Resultado::valor(ordenes::vistaHistorial(app.ordenes.valor()[*i], app.ahora(),
                                                     n > 0 ? static_cast<size_t>(std::min(n, 1e9)) : 0));
   });

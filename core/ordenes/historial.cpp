@@ -1,5 +1,6 @@
 #include "ordenes/historial.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "domain/catalogos.h"
@@ -268,6 +269,7 @@ std::string textoEvento(const Evento& e) {
 }
 
 std::string vistaHistorial(const Orden& o, double ahora, size_t cuantos) {
+  if (cuantos == 0) cuantos = kPaginaHistorial;
   json::Lista eventos;
   size_t total = 0;
   if (o.historial) {
@@ -285,10 +287,20 @@ std::string vistaHistorial(const Orden& o, double ahora, size_t cuantos) {
     eventos.raw(
         json::Objeto().txt("fecha", "—").txt("texto", "Historial anterior ilegible: " + cortado(x->texto)).fin());
   }
-  return json::Objeto()
-      .raw("eventos", eventos.fin())
-      .num("mas", total > cuantos ? static_cast<double>(total - cuantos) : 0)
-      .fin();
+  const size_t mas = total > cuantos ? total - cuantos : 0;
+  json::Objeto r;
+  r.raw("eventos", eventos.fin())
+      .num("mas", static_cast<double>(mas))
+      .txtONulo("vacio", total ? "" : "Esta orden aún no tiene movimientos anotados.");
+  if (mas > 0)
+    r.raw("verMas", json::Objeto()
+                        .txt("texto", "Ver " + std::to_string(std::min(mas, kPaginaHistorial)) + " anteriores (" +
+                                          std::to_string(mas) + " en total)")
+                        .num("cuantos", static_cast<double>(cuantos + kPaginaHistorial))
+                        .fin());
+  else
+    r.nulo("verMas");
+  return r.fin();
 }
 
 std::string preguntaQuitarMO(const Orden& o, double lineaId) {

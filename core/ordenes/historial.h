@@ -35,10 +35,12 @@ std::vector<Evento> clienteCambiado(const Cliente& antes, const Cliente& despues
 std::string fechaEvento(double ts, double ahora);
 std::string textoEvento(const Evento& e);
 
-// The history as the tab draws it, newest first and at most `cuantos` of them:
-// {"eventos": [{"fecha", "texto"}], "mas": how many older ones were left out}. A
-// damaged entry shows what could be read of it; a history that is not a list shows
-// as one entry with its text.
+// The history as the tab draws it, newest first and at most `cuantos` of them (0:
+// one page): {"eventos": [{"fecha", "texto"}], "mas": how many older ones were left
+// out, "vacio": the line for none, "verMas": {"texto", "cuantos"} for the next page}.
+// A damaged entry shows what could be read of it; a history that is not a list
+// shows as one entry with its text.
+inline constexpr size_t kPaginaHistorial = 200;
 std::string vistaHistorial(const Orden& o, double ahora, size_t cuantos);
 
 // Removing a line or a payment of an order that was delivered, or that is paid, is

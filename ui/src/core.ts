@@ -30,7 +30,7 @@ export interface VistaShell {
 }
 
 export interface Catalogos {
-  PAY: { key: string; name: string; icon: string; color: string }[];
+  PAY: { key: string; name: string; icon: string; color: string; referencia: boolean }[];
   ESTADOS: { key: string; label: string; color: string }[];
   FLUJO: string[];
   RUBROS: { key: string; label: string; emoji: string; tipos: string[]; def: string }[];
@@ -444,6 +444,8 @@ export interface VistaAdmin {
 export interface VistaHistorial {
   eventos: { fecha: string; texto: string }[];
   mas: number; // older events left out
+  vacio: string | null; // the line shown when there is none
+  verMas: { texto: string; cuantos: number } | null; // the button for the next older page
 }
 
 // A removal from a delivered or paid order answers the question to ask first.

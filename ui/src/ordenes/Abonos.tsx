@@ -15,8 +15,8 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
   const [moneda, setMoneda] = useState<'USD' | 'BS'>('USD');
   const [metodo, setMetodo] = useState('efectivo');
   const [ref, setRef] = useState('');
-  // Cash carries no reference; a transfer's is what the bank statement shows.
-  const conReferencia = metodo !== 'efectivo';
+  // Which methods take one is the catalogue's (a transfer's is what the bank shows).
+  const conReferencia = ver('dominio/catalogos', {}).PAY.some((p) => p.key === metodo && p.referencia);
   const pista = moneda === 'BS' ? ver('ordenes/abonos/pista', { monto }) : null;
 
   const abonar = () => {

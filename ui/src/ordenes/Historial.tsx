@@ -4,15 +4,15 @@
 import { useState } from 'preact/hooks';
 import { ver } from '../core';
 
-const PAGINA = 200;
-
 export function Historial({ id }: { id: number }) {
-  const [cuantos, setCuantos] = useState(PAGINA);
+  // 0: the first page, as long as core makes it.
+  const [cuantos, setCuantos] = useState(0);
   const v = ver('ordenes/historial', { id, cuantos });
   if (!v) return null;
+  const { verMas } = v;
   return (
     <div class="historial">
-      {v.eventos.length === 0 && <div class="nota-suave">Esta orden aún no tiene movimientos anotados.</div>}
+      {v.vacio && <div class="nota-suave">{v.vacio}</div>}
       <ol class="historial-lista">
         {v.eventos.map((e, i) => (
           <li key={i} class="historial-evento">
@@ -21,9 +21,9 @@ export function Historial({ id }: { id: number }) {
           </li>
         ))}
       </ol>
-      {v.mas > 0 && (
-        <button class="boton-secundario chico" onClick={() => setCuantos((n) => n + PAGINA)}>
-          Ver {Math.min(v.mas, PAGINA)} anteriores ({v.mas} en total)
+      {verMas && (
+        <button class="boton-secundario chico" onClick={() => setCuantos(verMas.cuantos)}>
+          {verMas.texto}
         </button>
       )}
     </div>
