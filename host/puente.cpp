@@ -40,19 +40,29 @@ Puente::~Puente() { esperarTrabajo(10000); }
 void Puente::registrar(const QString& nombre, Comando c) {
   lentos_.remove(nombre);
   aparte_.remove(nombre);
+  diferidos_.remove(nombre);
   comandos_.insert(nombre, std::move(c));
 }
 
 void Puente::registrarLento(const QString& nombre, ComandoLento c) {
   comandos_.remove(nombre);
   aparte_.remove(nombre);
+  diferidos_.remove(nombre);
   lentos_.insert(nombre, std::move(c));
 }
 
 void Puente::registrarAparte(const QString& nombre, ComandoLento c) {
   comandos_.remove(nombre);
   lentos_.remove(nombre);
+  diferidos_.remove(nombre);
   aparte_.insert(nombre, std::move(c));
+}
+
+void Puente::registrarDiferido(const QString& nombre, ComandoDiferido c) {
+  comandos_.remove(nombre);
+  lentos_.remove(nombre);
+  aparte_.remove(nombre);
+  diferidos_.insert(nombre, std::move(c));
 }
 
 QString Puente::invoke(const QString& command, const QString& argsJson) {
@@ -121,7 +131,8 @@ void Puente::siguiente() {
   Pedido p = std::move(cola_.front());
   cola_.pop_front();
   mucho_ = p.args.size() >= kArgsGrandes;
-  if (!lentos_.contains(p.comando) && !comandos_.contains(p.comando) && !aparte_.contains(p.comando)) {
+  if (!lentos_.contains(p.comando) && !comandos_.contains(p.comando) && !aparte_.contains(p.comando) &&
+      !diferidos_.contains(p.comando)) {
     responder(p.id, texto({{"error", "orden desconocida: " + p.comando}}));
     return;
   }
@@ -151,6 +162,16 @@ void Puente::siguiente() {
 void Puente::ejecutar(Pedido p, QJsonObject args) {
   if (auto it = comandos_.constFind(p.comando); it != comandos_.constEnd())
     return responder(p.id, textoDeRespuesta((*it)(args)));
+  if (auto it = diferidos_.constFind(p.comando); it != diferidos_.constEnd()) {
+    // The queue goes on at once; the answer comes when the command calls back.
+    ocupado_ = false;
+    QPointer<Puente> yo(this);
+    const ComandoDiferido comando = *it;
+    comando(args, [yo, id = p.id](Respuesta r) {
+      if (yo) yo->responderAparte(id, textoDeRespuesta(r));
+    });
+    return siguiente();
+  }
   if (auto it = aparte_.constFind(p.comando); it != aparte_.constEnd()) {
     Trabajo trabajo = (*it)(args);
     ++enHilo_;

@@ -31,6 +31,10 @@ using Comando = std::function<Respuesta(const QJsonObject& args)>;
 // settings), which hands back the work for the worker thread.
 using Trabajo = std::function<Respuesta()>;
 using ComandoLento = std::function<Trabajo(const QJsonObject& args)>;
+// A command that answers when its own work ends, on the window's thread (a print:
+// a dialog, a page laid out, a job handed over): `responder` is called once.
+using Responder = std::function<void(Respuesta)>;
+using ComandoDiferido = std::function<void(const QJsonObject& args, Responder responder)>;
 
 class Puente : public QObject {
   Q_OBJECT
@@ -44,6 +48,9 @@ class Puente : public QObject {
   // it go on meanwhile, and its answer comes whenever the work ends (a backup of
   // megabytes must not hold back the store's next batch).
   void registrarAparte(const QString& nombre, ComandoLento c);
+  // A command that does not hold the queue either, whose answer comes whenever it
+  // calls back (a print dialog left open must not hold back the store's batches).
+  void registrarDiferido(const QString& nombre, ComandoDiferido c);
 
   // At once, on the caller's thread: for the host's own callers only. Not reachable
   // from the page, whose commands all go through the queue (a command run beside a
@@ -78,6 +85,7 @@ class Puente : public QObject {
   QHash<QString, Comando> comandos_;
   QHash<QString, ComandoLento> lentos_;
   QHash<QString, ComandoLento> aparte_;
+  QHash<QString, ComandoDiferido> diferidos_;
   // Pieces of arguments whose request has not come yet, with when their last piece
   // came: a request that never completes is dropped after a while, or when the
   // pieces waiting pass a size no real request reaches.

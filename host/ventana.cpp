@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <QCloseEvent>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,7 +11,6 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QWebEngineDownloadRequest>
-#include <QPrintDialog>
 #include <QTimer>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -25,6 +22,7 @@
 #include "exportar.h"
 #include "esquema.h"
 #include "identidad.h"
+#include "impresion/imprenta.h"
 #include "pagina.h"
 #include "senales.h"
 #include "puente.h"
@@ -86,7 +84,8 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
       perfil_(perfilEnEspanol(perfilWeb, this)),
       vista_(new QWebEngineView(this)),
       canal_(new QWebChannel(this)),
-      puente_(new Puente(this)) {
+      puente_(new Puente(this)),
+      imprenta_(new impresion::Imprenta(vista_, this)) {
   setWindowTitle(kTitulo);
   resize(kAnchoInicial, kAltoInicial);
   setMinimumSize(kAnchoMinimo, kAltoMinimo);  // mostrar() lowers it on a smaller screen
@@ -107,6 +106,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   registrarCopias(*puente_);
   registrarCarpeta(*puente_, carpetaCifrada_, this);
   registrarExportar(*puente_, this);
+  registrarImpresion();
   cerrarAlTerminar(this);
   QString error;
   if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error))
@@ -144,8 +144,6 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     descarga->setDownloadFileName(destino.fileName());
     descarga->accept();
   });
-  connect(vista_, &QWebEngineView::printRequested, this, &Ventana::imprimir);
-  connect(vista_, &QWebEngineView::printFinished, this, [this](bool) { impresionTerminada(); });
   vista_->load(QUrl(kInicio));
 }
 
@@ -225,76 +223,17 @@ void Ventana::changeEvent(QEvent* evento) {
     vista_->page()->runJavaScript("window.dispatchEvent(new Event('vora-oculta'))");
 }
 
-namespace {
-// The receipt column, and how tall the print area's content stands in CSS pixels
-// when laid out at that width (on screen the area is hidden, so it is measured aside).
-constexpr double kAnchoReciboMm = 76;
-// Qt takes the longer side of a page as its height: a receipt shorter than it is
-// wide would be turned sideways, so the page is never shorter than this.
-constexpr double kAltoMinimoMm = 80;
-// A paper of its own size (a 62 × 29 mm device tag) says so in data-ancho and
-// data-alto, in millimetres: [width in mm or 0, height in mm or 0, height in px].
-const char* const kMedirRecibo = R"JS((() => {
-  const a = document.getElementById('print-area');
-  if (!a) return [0, 0, 0];
-  const papel = a.firstElementChild?.dataset ?? {};
-  const ancho = Number(papel.ancho) || 0, alto = Number(papel.alto) || 0;
-  const antes = a.style.cssText;
-  a.style.cssText = 'display:block;position:absolute;left:-10000px;top:0;width:' + (ancho || 76) + 'mm';
-  const px = a.getBoundingClientRect().height;
-  a.style.cssText = antes;
-  return [ancho, alto, px];
-})())JS";
-}  // namespace
-
-void Ventana::imprimir() {
-  if (imprimiendo_) {
-    ++pendientes_;  // waits its turn instead of being lost
-    return;
-  }
-  imprimiendo_ = true;
-  vista_->page()->runJavaScript(kMedirRecibo, [this](const QVariant& medida) {
-    const QVariantList m = medida.toList();
-    imprimirRecibo(m.value(0).toDouble(), m.value(1).toDouble(), m.value(2).toDouble());
+// The page prints over the bridge, never with window.print(): the engine would hold
+// the page's script (and its saving) for as long as a print dialog stays open.
+void Ventana::registrarImpresion() {
+  puente_->registrarDiferido("print_job",
+                             [this](const QJsonObject& a, Responder fin) { imprenta_->imprimir(a, std::move(fin)); });
+  puente_->registrar("printers_list", [this](const QJsonObject&) { return Respuesta::exito(imprenta_->vista()); });
+  puente_->registrar("printers_set", [this](const QJsonObject& a) {
+    if (!imprenta_->elegir(a.value("tipo").toString(), a.value("impresora").toString()))
+      return Respuesta::falla("No se pudo elegir esa impresora.");
+    return Respuesta::exito(imprenta_->vista());
   });
-}
-
-void Ventana::imprimirRecibo(double anchoMm, double altoPapelMm, double altoPx) {
-  // Qt ignores the page's CSS margins: the page is the receipt itself, 76 mm wide
-  // and as long as its content, without margins of its own; or the tag's label, of
-  // its own fixed size.
-  const bool papelPropio = anchoMm > 0 && altoPapelMm > 0;
-  const double ancho = anchoMm > 0 ? anchoMm : kAnchoReciboMm;
-  const double alto = papelPropio ? altoPapelMm : std::max(kAltoMinimoMm, altoPx * 25.4 / 96 + 2);
-  // A paper wider than tall (the 62 × 29 mm label) goes as its portrait page, 29 mm
-  // across: the web engine lays a page out upright whatever the orientation says,
-  // so the page turns the tag itself (.etiqueta-girada) and the label comes out whole.
-  const QPageSize hoja(QSizeF(std::min(ancho, alto), std::max(ancho, alto)), QPageSize::Millimeter, "Recibo",
-                       QPageSize::ExactMatch);
-  impresora_.setFullPage(true);
-  impresora_.setPageLayout(QPageLayout(hoja, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-  // Tests print to a PDF file instead of asking for a printer.
-  const QString pdf = qEnvironmentVariable("VORA_IMPRIMIR_PDF");
-  if (!pdf.isEmpty()) {
-    impresora_.setOutputFormat(QPrinter::PdfFormat);
-    impresora_.setOutputFileName(pdf);
-  } else {
-    QPrintDialog dialogo(&impresora_, this);
-    if (dialogo.exec() != QDialog::Accepted) {
-      impresionTerminada();
-      return;
-    }
-  }
-  vista_->print(&impresora_);
-}
-
-void Ventana::impresionTerminada() {
-  imprimiendo_ = false;
-  vista_->page()->runJavaScript("window.dispatchEvent(new Event('vora-impreso'))");
-  if (pendientes_ > 0) {
-    --pendientes_;
-    QTimer::singleShot(0, this, &Ventana::imprimir);
-  }
 }
 
 }  // namespace vora::host

@@ -1,9 +1,8 @@
 #pragma once
 // The one main window: the web view on the app's profile, the command bridge on
-// its web channel, and printing for the page.
+// its web channel, and printing for the page (impresion/).
 
 #include <QMainWindow>
-#include <QPrinter>
 
 #include "almacen.h"
 #include "carpeta.h"
@@ -15,6 +14,9 @@ class QWebChannel;
 namespace vora::host {
 
 class Puente;
+namespace impresion {
+class Imprenta;
+}
 
 // How the window opens on a screen with this much room (less the system's bars): at
 // its usual size, or maximised when that size and its frame would not fit (a 1024×600
@@ -53,10 +55,8 @@ class Ventana : public QMainWindow {
   void falloAlIniciar(const QString& descripcion);
 
  private:
-  void imprimir();
-  void imprimirRecibo(double anchoMm, double altoPapelMm, double altoPx);
-  void impresionTerminada();
   void terminarCierre();
+  void registrarImpresion();
 
   QWebEngineProfile* perfil_;
   QWebEngineView* vista_;
@@ -64,9 +64,7 @@ class Ventana : public QMainWindow {
   Puente* puente_;
   Almacen almacen_;
   CarpetaCifrada carpetaCifrada_;
-  QPrinter impresora_;
-  bool imprimiendo_ = false;
-  int pendientes_ = 0;
+  impresion::Imprenta* imprenta_;
   bool cargada_ = false;
   bool esperandoCopia_ = false;
   bool copiaFinalHecha_ = false;

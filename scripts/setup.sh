@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PAQUETES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin libsqlite3-dev libssl-dev zlib1g-dev qt6-translations-l10n
+  qt6-base-dev qt6-webengine-dev libcups2-dev cups cups-client cups-filters xdotool qt6-webchannel-dev libqt6webenginecore6-bin libsqlite3-dev libssl-dev zlib1g-dev qt6-translations-l10n
   emscripten rapidjson-dev libfmt-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format-14
   chromium chromium-l10n zbar-tools xvfb xauth fonts-noto-color-emoji fonts-liberation poppler-utils python3
   g++-mingw-w64-x86-64-posix wine64

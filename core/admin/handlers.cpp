@@ -1,7 +1,9 @@
 // The administration's calls: its view, the edits of the profile, pricing, jobs
 // and rate, the reset, the PIN card and the folder copy's card.
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "admin/carpeta.h"
 #include "admin/configuracion.h"
@@ -62,7 +64,12 @@ std::string vistaAdmin(App& app) {
   }
   o += "],\"bcv\":" + texto(numero(app.bcv()));
   o += ",\"ocultarCostos\":" + std::string(c.ocultarCostos.value_or(false) ? "true" : "false");
-  return o + "}";
+  o += ",\"papel\":{\"ancho\":" + numero(papelRecibo(c).ancho) + ",\"opciones\":[";
+  for (const auto& rollo : PAPELES_RECIBO) {
+    if (&rollo != PAPELES_RECIBO) o += ',';
+    o += "{\"ancho\":" + numero(rollo.ancho) + ",\"label\":" + texto(rollo.label) + "}";
+  }
+  return o + "]}}";
 }
 
 std::string resultadoPin(const char* resultado) { return std::string("{\"resultado\":\"") + resultado + "\"}"; }
@@ -171,6 +178,19 @@ void registrarAdmin(Registro& r) {
     app.cfg.modificar([&](Config& c) {
       if (c.ocultarCostos.value_or(false) == valor) return false;
       c.ocultarCostos = valor;
+      return true;
+    });
+    return Resultado::valor("true");
+  });
+  // The receipt roll's width: one of the listed rolls, by the owner.
+  r.agregar("admin/anchoPapel", [](const rapidjson::Value& a, App& app) {
+    const double ancho = args::numero(a, "ancho");
+    const bool conocido = std::any_of(std::begin(PAPELES_RECIBO), std::end(PAPELES_RECIBO),
+                                      [&](const auto& p) { return p.ancho == ancho; });
+    if (!app.unlocked() || !conocido) return Resultado::valor("false");
+    app.cfg.modificar([&](Config& c) {
+      if (papelRecibo(c).ancho == ancho) return false;
+      c.anchoPapel = ancho;
       return true;
     });
     return Resultado::valor("true");

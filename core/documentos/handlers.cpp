@@ -81,6 +81,11 @@ void registrarDocumentos(Registro& r) {
     return Resultado::valor(documentos::aJson(
         documentos::ReciboEntrega(*o, app.perfil.valor(), app.bcv(), app.cfg.valor().garantia(), app.ahora())));
   });
+  // The receipt roll the shop prints on: its width and what its head prints of it.
+  r.agregar("documentos/papel", [](const rapidjson::Value&, App& app) {
+    const PapelRecibo& p = papelRecibo(app.cfg.valor());
+    return Resultado::valor("{\"ancho\":" + json::numero(p.ancho) + ",\"util\":" + json::numero(p.util) + "}");
+  });
   r.agregar("documentos/etiqueta", [](const rapidjson::Value& a, App& app) {
     const Orden* o = orden(app, a);
     if (!o) return Resultado::error("orden desconocida");

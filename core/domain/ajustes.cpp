@@ -17,6 +17,12 @@ Config configDefecto() {
   return c;
 }
 
+const PapelRecibo& papelRecibo(const Config& c) {
+  for (const auto& p : PAPELES_RECIBO)
+    if (c.anchoPapel && *c.anchoPapel == p.ancho) return p;
+  return PAPELES_RECIBO[0];
+}
+
 Finanzas finanzasDefecto() {
   Finanzas f;
   f.margenManual = Nulable<std::string>();

@@ -33,17 +33,34 @@ struct Config {
   // The order's detail shows parts' costs, margins and profit only while the owner's
   // screens are unlocked.
   std::optional<bool> ocultarCostos;
+  // The receipt roll's width in mm: 76 (the program's own), 80 or 58.
+  std::optional<double> anchoPapel;
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("rubro", &Config::rubro), campo("tarifaHora", &Config::tarifaHora),
-                      campo("margenRep", &Config::margenRep), campo("garantiaDias", &Config::garantiaDias),
-                      campo("ocultarCostos", &Config::ocultarCostos)};
+    return std::tuple{campo("rubro", &Config::rubro),
+                      campo("tarifaHora", &Config::tarifaHora),
+                      campo("margenRep", &Config::margenRep),
+                      campo("garantiaDias", &Config::garantiaDias),
+                      campo("ocultarCostos", &Config::ocultarCostos),
+                      campo("anchoPapel", &Config::anchoPapel)};
   }
 
   double tarifa() const { return tarifaHora.value_or(10); }
   double margen() const { return margenRep.value_or(30); }
   double garantia() const { return garantiaDias.value_or(30); }
 };
+
+// A receipt roll: its width and what a printer's head prints of it, in mm.
+struct PapelRecibo {
+  int ancho;
+  int util;
+  const char* label;
+};
+// 76 mm first (the program's own), then the rolls shops buy.
+inline constexpr PapelRecibo PAPELES_RECIBO[] = {
+    {76, 76, "76 mm"}, {80, 72, "80 mm (72 mm útiles)"}, {58, 48, "58 mm (48 mm útiles)"}};
+// The chosen roll; 76 mm when none (or an unknown width) is stored.
+const PapelRecibo& papelRecibo(const Config& c);
 
 struct Semaforo {
   std::optional<double> amarillo;  // yellow from this gross margin up

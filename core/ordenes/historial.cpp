@@ -262,7 +262,7 @@ std::string textoEvento(const Evento& e) {
     return t;
   }
   if (tipo == "whatsapp") return "WhatsApp enviado: aviso de \"" + texto + "\"";
-  if (tipo == "impreso") return "Se mandó a imprimir: " + texto;
+  if (tipo == "impreso") return "Impreso: " + texto;
   if (tipo == "ilegible") return "Historial anterior ilegible: " + cortado(texto);
   if (!texto.empty()) return cortado(texto) + monto;
   return tipo.empty() ? "Anotación" : "Anotación: " + cortado(tipo);

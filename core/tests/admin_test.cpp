@@ -118,6 +118,39 @@ TEST(Pin, UnaClavePlanaAbreYSeGuardaDeNuevoComoDigest) {
   EXPECT_TRUE(n.app().unlocked());
 }
 
+// The receipt roll: 76 mm unless the owner chose one of the rolls shops buy; only
+// a listed width, and only with the owner's screens unlocked.
+TEST(Admin, AnchoDelPapelDelRecibo) {
+  MemoriaBackend mem;
+  mem.datos[claves::kPin] = "2468";
+  PlataformaFalsa pf;
+  Nucleo n(mem, pf);
+  EXPECT_EQ(pedir(n, "documentos/papel"), R"({"ancho":76,"util":76})");
+  EXPECT_EQ(pedir(n, "admin/anchoPapel", R"({"ancho":80})"), "false");  // locked
+  pedir(n, "pin/entrar", R"({"pin":"2468"})");
+  struct Caso {
+    const char* args;
+    const char* hecho;
+    const char* papel;
+  };
+  const Caso casos[] = {
+      {R"({"ancho":80})", "true", R"({"ancho":80,"util":72})"},
+      {R"({"ancho":58})", "true", R"({"ancho":58,"util":48})"},
+      {R"({"ancho":57})", "false", R"({"ancho":58,"util":48})"},
+      {R"({"ancho":"80"})", "false", R"({"ancho":58,"util":48})"},
+      {R"({"ancho":76})", "true", R"({"ancho":76,"util":76})"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(pedir(n, "admin/anchoPapel", c.args), c.hecho) << c.args;
+    EXPECT_EQ(pedir(n, "documentos/papel"), c.papel) << c.args;
+  }
+  auto v = json::parse(pedir(n, "admin/vista"));
+  ASSERT_TRUE(v);
+  EXPECT_EQ((*v)["papel"]["ancho"].GetDouble(), 76);
+  EXPECT_STREQ((*v)["papel"]["opciones"][1]["label"].GetString(), "80 mm (72 mm útiles)");
+  EXPECT_STREQ((*v)["papel"]["opciones"][2]["label"].GetString(), "58 mm (48 mm útiles)");
+}
+
 TEST(Pin, CrearGuardaElDigestYAbre) {
   MemoriaBackend mem;
   mem.datos[claves::kPin] = "garabato";  // damaged: the creation form shows

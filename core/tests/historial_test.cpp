@@ -73,7 +73,7 @@ TEST_F(Historial, UnDiaEnteroDeUnaOrden) {
   EXPECT_EQ(historial(id), (std::vector<std::string>{
                                "16/12 14:05 · Pasó de En diagnóstico a Esperando repuesto",
                                "16/12 14:05 · Abono recibido: $10.00 · Pago Móvil · Bs 1.000.00 a 100.00 · Ref. 004512",
-                               "16/12 11:00 · Se mandó a imprimir: Comprobante de recepción",
+                               "16/12 11:00 · Impreso: Comprobante de recepción",
                                "16/12 11:00 · WhatsApp enviado: aviso de \"En diagnóstico\"",
                                "16/12 11:00 · Entrega prometida para el 18/12/2026",
                                "16/12 10:05 · Cantidad cambiada: Pantalla ×2 · $52.00",
@@ -149,7 +149,7 @@ TEST(HistorialTextos, CadaEventoEnSuTexto) {
       {R"({"tipo":"mo+","texto":"Diagnóstico"})", "Mano de obra agregada: Diagnóstico"},
       {R"({"tipo":"abono+","monto":5,"metodo":"efectivo"})", "Abono recibido: $5.00 · Efectivo $"},
       {R"({"tipo":"abono-","monto":2,"metodo":"raro"})", "Abono quitado: $2.00 · raro"},
-      {R"({"tipo":"impreso","texto":"Etiqueta del equipo"})", "Se mandó a imprimir: Etiqueta del equipo"},
+      {R"({"tipo":"impreso","texto":"Etiqueta del equipo"})", "Impreso: Etiqueta del equipo"},
       {R"({"tipo":"cliente","texto":"Nombre: Ana → Ana Pérez"})",
        "Cambiaron los datos del cliente · Nombre: Ana → Ana Pérez"},
       {R"({"tipo":"fusion","texto":"Teléfono: 0412 → 0414"})", "Se unió con otro cliente · Teléfono: 0412 → 0414"},

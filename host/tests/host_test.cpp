@@ -37,30 +37,15 @@
 #include "puente.h"
 #include "ventana.h"
 #include "cifrado.h"
+#include "ventana_de_prueba.h"
 
 #include <openssl/evp.h>
 
 using namespace vora::host;
+using vora::host::prueba::esperarJs;
+using vora::host::prueba::sembrar;
 
 namespace {
-
-// Runs a script in the page until it gives a non-empty text, or 30 s pass.
-QString esperarJs(QWebEngineView* vista, const QString& script) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while (reloj.elapsed() < 30000) {
-    QString resultado;
-    bool listo = false;
-    vista->page()->runJavaScript(script, [&](const QVariant& v) {
-      resultado = v.toString();
-      listo = true;
-    });
-    while (!listo && reloj.elapsed() < 30000) QTest::qWait(20);
-    if (!resultado.isEmpty()) return resultado;
-    QTest::qWait(100);
-  }
-  return "(sin respuesta)";
-}
 
 // Writes one large backup over and over until killed (the crash test below).
 int escribirSinFin(const QString& contenido) {
@@ -116,35 +101,6 @@ int almacenSinFin(const QString& ruta) {
     std::printf("hecho %s\n", qPrintable(claves.join(' ')));
     std::fflush(stdout);
   }
-}
-
-// A store with a workshop set up and one order in it, as the page would find it.
-bool sembrar(const QString& carpetaDatos, const QString& pin = {}, const QJsonArray& otrasOrdenes = {}) {
-  Almacen a;
-  if (!a.abrir(carpetaDatos + "/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr)) return false;
-  a.migrar({});
-  const QJsonObject orden{{"id", 1},
-                          {"nro", "T-0002"},
-                          {"ts", 1765800000000.0},
-                          {"estado", "listo"},
-                          {"cliente", QJsonObject{{"nombre", "Carla Muestra"}, {"tel", "0414-1234567"}}},
-                          {"equipo", QJsonObject{{"tipo", "telefono"},
-                                                 {"marca", "Samsung"},
-                                                 {"modelo", "A54"},
-                                                 {"clave", "2580"},
-                                                 {"falla", "Pantalla rota"}}},
-                          {"mo", QJsonArray{QJsonObject{{"id", 1}, {"desc", "Pantalla"}, {"precio", 20}}}},
-                          {"rep", QJsonArray{}},
-                          {"abonos", QJsonArray{}},
-                          {"notas", ""}};
-  QJsonArray todas{orden};
-  for (const auto& o : otrasOrdenes) todas.append(o);
-  const QString ordenes = QString::fromUtf8(QJsonDocument(todas).toJson(QJsonDocument::Compact));
-  QJsonArray ops{QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", "{\"rubro\":\"tecnico\"}"}},
-                 QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}};
-  if (!pin.isEmpty()) ops.append(QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", pin}});
-  const auto r = a.aplicar(ops);
-  return std::all_of(r.begin(), r.end(), [](bool b) { return b; }) && r.size() == static_cast<size_t>(ops.size());
 }
 
 // Steps through the administration behind the PIN 2468; each poll does the next
@@ -1089,9 +1045,8 @@ class HostTest : public QObject {
     const QRegularExpression caja(R"(/MediaBox \[0 0 ([0-9.]+) ([0-9.]+)\])");
     const auto m = caja.match(QString::fromLatin1(f.readAll()));
     QVERIFY(m.hasMatch());
-    // 62 mm = 175.75 pt wide, 29 mm = 82.2 pt tall.
-    // The label's page, upright as the engine prints: 29 mm = 82.2 pt across, 62 mm = 175.75 pt long.
-    QVERIFY2(qAbs(m.captured(1).toDouble() - 82.2) < 1 && qAbs(m.captured(2).toDouble() - 175.75) < 1,
+    // The label's own page: 62 mm = 175.75 pt wide, 29 mm = 82.2 pt tall.
+    QVERIFY2(qAbs(m.captured(1).toDouble() - 175.75) < 1 && qAbs(m.captured(2).toDouble() - 82.2) < 1,
              qPrintable(m.captured(1) + " x " + m.captured(2)));
     if (qEnvironmentVariableIsSet("CAPTURAS"))
       QProcess::execute("pdftoppm",

@@ -65,7 +65,8 @@ test('bloquear desde el administrador; un PIN errado vacía el campo y el mensaj
   await p.getByRole('button', { name: 'Bloquear' }).click();
   await p.getByText('Entrar a Administrador').waitFor();
   const campo = p.getByLabel('PIN', { exact: true });
-  assert.ok(await campo.evaluate((e) => e === document.activeElement), 'el campo recibe el foco');
+  // The focus moves once the card has painted.
+  await p.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'PIN');
   await campo.fill('2469');
   await p.keyboard.press('Enter');
   await error(p).filter({ hasText: 'PIN incorrecto' }).waitFor();

@@ -81,7 +81,7 @@ test('el día de una orden queda en su historial; quitar un abono de una orden e
 
   await tab(p, 'Historial');
   assert.deepEqual(await historial(p), [
-    '15/12 10:01\nSe mandó a imprimir: Recibo de servicio',
+    '15/12 10:01\nImpreso: Recibo de servicio',
     '15/12 10:01\nPasó de Listo para entregar a Entregado',
     '15/12 10:01\nWhatsApp enviado: aviso de "Listo para entregar"',
     '15/12 10:00\nAbono recibido: $33.00 · Pago Móvil · Ref. 004512',

@@ -46,6 +46,11 @@ async function abrir(almacen = {}) {
   return p;
 }
 
+// Waits until the focus is on the element whose attribute reads so: a form that opens
+// moves the focus after its first paint, not within the click that opened it.
+const focoEn = (p, atributo, valor) =>
+  p.waitForFunction(([a, v]) => document.activeElement?.getAttribute(a) === v, [atributo, valor]);
+
 const enfocado = (p) =>
   p.evaluate(() => {
     const e = document.activeElement;
@@ -58,6 +63,7 @@ test('la orden nueva: el foco no sale, Escape y el velo preguntan antes de perde
   await p.locator('button', { hasText: 'Nueva orden' }).click();
   const modal = p.locator('[role="dialog"]');
   await modal.waitFor();
+  await focoEn(p, 'placeholder', 'Nombre y apellido');
   assert.deepEqual(await enfocado(p), { dentro: true, texto: 'Nombre y apellido' });
   await p.keyboard.type('Carlos');
   // Tab round the whole form and more: the focus never reaches the menu behind.
@@ -110,7 +116,7 @@ test('Enter hace lo que hace el botón: mano de obra, repuestos, abonos, gastos,
   await modal.locator('.linea', { hasText: 'Frenos' }).waitFor();
   await modal.locator('button', { hasText: 'Agregar repuesto' }).click();
   // The panel that opens is ready to be typed in.
-  assert.equal(await p.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Repuesto del inventario');
+  await focoEn(p, 'aria-label', 'Repuesto del inventario');
   await escribir(modal.getByPlaceholder('Nombre del repuesto'), 'Pastilla');
   await escribir(modal.getByPlaceholder('Costo $'), '10');
   await p.keyboard.press('Enter');
@@ -169,7 +175,7 @@ test('Enter hace lo que hace el botón: mano de obra, repuestos, abonos, gastos,
   await p.locator('.fila-cliente').first().click();
   const ficha = p.locator('[role="dialog"]');
   await ficha.getByRole('button', { name: '✎ Editar datos' }).click();
-  await p.waitForFunction(() => document.activeElement?.getAttribute('placeholder') === 'Nombre');
+  await focoEn(p, 'placeholder', 'Nombre');
   assert.deepEqual(await enfocado(p), { dentro: true, texto: 'Nombre' });
   await p.keyboard.press('End');
   await p.keyboard.type(' María');
@@ -184,10 +190,10 @@ test('crear la clave: el primer campo enfocado, Enter pasa al segundo y luego cr
   await p.locator('[data-screen="home"]').waitFor();
   await p.locator('[data-nav="balance"]').click();
   await p.locator('[data-forma="crear"]').waitFor();
-  assert.equal(await p.evaluate(() => document.activeElement.placeholder), 'Nueva clave (4 a 6 números)');
+  await focoEn(p, 'placeholder', 'Nueva clave (4 a 6 números)');
   await p.keyboard.type('2580');
   await p.keyboard.press('Enter');
-  assert.equal(await p.evaluate(() => document.activeElement.placeholder), 'Repite la clave');
+  await focoEn(p, 'placeholder', 'Repite la clave');
   await p.keyboard.type('2580');
   await p.keyboard.press('Enter');
   await p.locator('[data-screen="balance"]').waitFor();

@@ -439,6 +439,7 @@ export interface VistaAdmin {
   trabajos: { i: number; name: string; precio: string }[];
   bcv: string;
   ocultarCostos: boolean;
+  papel: { ancho: number; opciones: { ancho: number; label: string }[] };
 }
 
 export interface VistaHistorial {
@@ -569,6 +570,7 @@ export interface Llamadas {
   'balance/cierres': [Record<string, never>, { i: number; fecha: string; linea: string; negativa: boolean }[]];
   'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
   'documentos/etiqueta': [{ id: number }, EtiquetaOrden];
+  'documentos/papel': [SinArgs, { ancho: number; util: number }];
   'documentos/porNumero': [{ nro: string }, number | null];
   'balance/arqueo': [Contado, VistaArqueo];
   'balance/contado': [SinArgs, { usd: string; bs: string }];
@@ -587,6 +589,7 @@ export interface Llamadas {
   'inventario/editar': [FormRepuesto & { id: number }, boolean];
   'inventario/ajustar': [{ id: number; cantidad: string }, boolean];
   'admin/ocultarCostos': [{ valor: boolean }, boolean];
+  'admin/anchoPapel': [{ ancho: number }, boolean];
   'admin/perfil': [{ campo: string; valor: string }, null];
   'admin/rubro': [{ key: string }, boolean];
   'admin/motor': [{ campo: string; texto: string }, string];
@@ -665,6 +668,7 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'inventario/editar',
   'inventario/ajustar',
   'admin/ocultarCostos',
+  'admin/anchoPapel',
 ]);
 
 export type Resultado<T> = { ok: T } | { error: { message: string } };

@@ -1,5 +1,5 @@
-// The owner's administration: profile, pricing, frequent jobs, exchange rate, PIN,
-// backups and the reset. Every edit is stored at once; the rate has its own save.
+// The owner's administration: profile, pricing, frequent jobs, exchange rate,
+// printing, PIN, backups and the reset. Every edit is stored at once; the rate has its own save.
 
 import { send, ver } from '../core';
 import { CambiarPin } from '../shell/PinCard';
@@ -8,6 +8,7 @@ import { H, Sec } from '../shell/widgets';
 import { BcvEditor } from './BcvEditor';
 import { CopiaDeSeguridad } from './CopiaDeSeguridad';
 import { DatosTaller } from './DatosTaller';
+import { Impresion } from './Impresion';
 import { MotorPrecios, TrabajosFrecuentes } from './Precios';
 import { PerfilTaller } from './PerfilTaller';
 import './admin.css';
@@ -33,6 +34,9 @@ export function AdminTaller() {
       </Sec>
       <Sec icon="💱" title="Tasa BCV">
         <BcvEditor actual={v.bcv} />
+      </Sec>
+      <Sec icon="🖨️" title="Impresión">
+        <Impresion v={v} />
       </Sec>
       <Sec icon="🔐" title="Seguridad">
         <CambiarPin />

@@ -5,6 +5,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { send, useVersion, ver } from '../core';
 import { imprimirCierre, imprimirCierreGuardado } from '../documentos';
+import { ElegirImpresora } from '../documentos/ElegirImpresora';
 import { Icon } from '../shell/Icon';
 import { Card, CostField, H } from '../shell/widgets';
 import type { Contado, DiferenciaCaja } from '../core';
@@ -89,6 +90,10 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
         >
           <Icon name="printer" /> Imprimir cierre
         </button>
+        <ElegirImpresora
+          tipo="recibo"
+          onElegir={() => imprimirCierre(periodo === 'hoy' ? { periodo, ...contado } : { periodo }, true)}
+        />
       </Card>
 
       {periodo === 'hoy' && <ArqueoDeCaja contado={contado} cambiar={setContado} />}

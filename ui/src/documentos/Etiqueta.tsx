@@ -9,14 +9,14 @@ import './etiqueta.css';
 
 export type PapelEtiqueta = '62x29' | '76';
 
+// The paper's size goes to the printer (data-ancho, data-alto): the small label at its
+// own size, the roll's tag as long as its lines.
 export function EtiquetaWrap({ e, papel }: { e: EtiquetaOrden; papel: PapelEtiqueta }) {
   const chica = papel === '62x29';
   const etiqueta = <Etiqueta e={e} chica={chica} />;
-  // The desktop host prints a page upright, so the small label goes turned on its
-  // 29 mm wide page; a browser takes the label's own page from @page.
   if (enHost())
     return (
-      <div class={chica ? 'etiqueta-girada' : ''} data-ancho={chica ? 62 : 76} data-alto={chica ? 29 : undefined}>
+      <div data-ancho={chica ? 62 : 76} data-alto={chica ? 29 : undefined}>
         {etiqueta}
       </div>
     );

@@ -1,13 +1,16 @@
 // The receipt column: the business header, the title, blocks of rows separated by
 // rules, and the footer line. Every text comes from core's row model.
 
-import type { Recibo } from '../core';
+import { ver, type Recibo } from '../core';
 import { CodigoQR } from './CodigoQR';
 import './recibo.css';
 
+// The column takes the roll the shop prints on: the paper's width goes to the printer
+// (data-ancho), the column is what its head prints of it.
 export function ReciboWrap({ r }: { r: Recibo }) {
+  const papel = ver('documentos/papel', {});
   return (
-    <div class="recibo">
+    <div class={'recibo papel-' + papel.ancho} data-ancho={papel.ancho}>
       <div class="recibo-cabecera">
         {r.logo && <img class="recibo-logo" src={r.logo} alt="" />}
         <div class="recibo-nombre">{r.nombre}</div>

@@ -1,11 +1,12 @@
 // Which paper the device's tag goes on: the 62 × 29 mm label roll or the receipt roll.
 
 import { imprimirEtiqueta } from '../documentos';
+import { ElegirImpresora } from '../documentos/ElegirImpresora';
 import { Modal } from '../shell/widgets';
 
 export function ElegirEtiqueta({ id, onCerrar }: { id: number; onCerrar: () => void }) {
-  const imprimir = (papel: '62x29' | '76') => {
-    imprimirEtiqueta(id, papel);
+  const imprimir = (papel: '62x29' | '76', elegir = false) => {
+    imprimirEtiqueta(id, papel, elegir);
     onCerrar();
   };
   return (
@@ -18,6 +19,7 @@ export function ElegirEtiqueta({ id, onCerrar }: { id: number; onCerrar: () => v
           Rollo de 76 mm
         </button>
       </div>
+      <ElegirImpresora tipo="etiqueta" onElegir={() => imprimir('62x29', true)} />
     </Modal>
   );
 }

@@ -5,6 +5,7 @@
 import { useState } from 'preact/hooks';
 import { send, useVersion, ver, type VistaDetalle } from '../core';
 import { avisarPorWA, imprimirEntrega, imprimirOrden } from '../documentos';
+import { ElegirImpresora } from '../documentos/ElegirImpresora';
 import { Icon } from '../shell/Icon';
 import { inp, Modal } from '../shell/widgets';
 import { Abonos } from './Abonos';
@@ -237,6 +238,7 @@ function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
         <button class="boton-secundario con-icono" title="Recibo de servicio" onClick={() => imprimirEntrega(v.id)}>
           <Icon name="printer" /> Recibo
         </button>
+        <ElegirImpresora tipo="recibo" onElegir={() => imprimirEntrega(v.id, true)} />
       </div>
     </div>
   );
