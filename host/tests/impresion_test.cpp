@@ -99,13 +99,16 @@ int fase(int argc, char* argv[]) {
     const boton = [...document.querySelectorAll('.modal-cabecera button, .pie-botones button')].find((b) => b.textContent.includes(nombre));
     const fila = document.querySelector('.fila-orden');
     if (window.__pulsado) return window.__impreso ?? '';
+    // "Elegir impresora…" first, when asked: the next paper opens the dialog.
+    const enlace = document.querySelector('.elegir-impresora');
+    if (%2 && !window.__dialogoPedido && boton) { if (enlace) { enlace.click(); window.__dialogoPedido = true; } return ''; }
     if (quiero === 'etiqueta' && elegir) { window.__pulsado = true; elegir.click(); }
     else if (boton && !(quiero === 'etiqueta' && window.__abierta)) { if (quiero === 'etiqueta') window.__abierta = true; else window.__pulsado = true; boton.click(); }
     else if (fila && !boton) fila.click();
     else if (!fila) document.querySelector('[data-nav="ordenes"]')?.click();
     return '';
   })())JS")
-                                          .arg(boton));
+                                          .arg(boton, qEnvironmentVariableIsSet("VORA_ELEGIR") ? "true" : "false"));
   std::printf("impreso=%s\n", qPrintable(estado));
   // What the order's history says of it, as its tab shows it.
   std::printf("historial=%s\n", qPrintable(esperarJs(v, R"JS((() => {
@@ -319,6 +322,16 @@ class ImpresionTest : public QObject {
     QVERIFY(!QFile::exists(cups_.salida("recibos")));
   }
 
+  // "Elegir impresora…" beside a chosen printer: that once, the dialog, which proposes
+  // the chosen printer; Enter prints there.
+  void elegirImpresoraParaUnaVez() {
+    limpiar("recibos-fijos");
+    const QString salida = correrFase({}, "recibos-fijos", {}, {{"VORA_ELEGIR", "si"}, {"VORA_DIALOGO", "aceptar"}});
+    QVERIFY2(salida.contains("dialogo=Imprimir") && salida.contains("impreso=impreso"), qPrintable(salida));
+    QVERIFY2(salida.contains("historial=1"), qPrintable(salida));
+    QVERIFY(cups_.esperarTrabajo("recibos-fijos"));
+  }
+
   // A chosen printer that is gone, or that takes no jobs: one sentence, the dialog
   // offered, nothing noted as printed, the paper not lost (the dialog prints it).
   void unaImpresoraQueNoEsta() {
@@ -348,6 +361,11 @@ class ImpresionTest : public QObject {
 
 int main(int argc, char* argv[]) {
   if (argc == 2 && QString(argv[1]) == "--fase") return fase(argc, argv);
+  // A shop to look at by hand in the real window: its data folder, PIN 2468.
+  if (argc == 3 && QString(argv[1]) == "--sembrar") {
+    QCoreApplication app(argc, argv);
+    return sembrar(QString::fromLocal8Bit(argv[2]), "2468") ? 0 : 1;
+  }
   QCoreApplication app(argc, argv);
   ImpresionTest t;
   return QTest::qExec(&t, argc, argv);

@@ -16,37 +16,45 @@ export function Impresion({ v }: { v: VistaAdmin }) {
     void elegirImpresora(tipo, (e.currentTarget as HTMLSelectElement).value).then((l) => l && setLista(l));
 
   return (
-    <div class="admin-rejilla">
-      <Campo etiqueta="Ancho del papel del recibo">
-        <select
-          class={inp}
-          value={String(v.papel.ancho)}
-          onChange={(e) => send('admin/anchoPapel', { ancho: Number(e.currentTarget.value) })}
-        >
-          {v.papel.opciones.map((o) => (
-            <option key={o.ancho} value={String(o.ancho)}>
-              {o.label}
-            </option>
-          ))}
-        </select>
-      </Campo>
+    <>
+      <div class="admin-rejilla">
+        <Campo etiqueta="Ancho del papel del recibo">
+          <select
+            class={inp}
+            value={String(v.papel.ancho)}
+            onChange={(e) => send('admin/anchoPapel', { ancho: Number(e.currentTarget.value) })}
+          >
+            {v.papel.opciones.map((o) => (
+              <option key={o.ancho} value={String(o.ancho)}>
+                {o.label}
+              </option>
+            ))}
+          </select>
+        </Campo>
+        {lista && (
+          <>
+            <SelectorImpresora
+              etiqueta="Impresora de recibos"
+              lista={lista}
+              valor={lista.recibos}
+              onChange={elegir('recibo')}
+            />
+            <SelectorImpresora
+              etiqueta="Impresora de etiquetas"
+              lista={lista}
+              valor={lista.etiquetas}
+              onChange={elegir('etiqueta')}
+            />
+          </>
+        )}
+      </div>
       {lista && (
-        <>
-          <SelectorImpresora
-            etiqueta="Impresora de recibos"
-            lista={lista}
-            valor={lista.recibos}
-            onChange={elegir('recibo')}
-          />
-          <SelectorImpresora
-            etiqueta="Impresora de etiquetas"
-            lista={lista}
-            valor={lista.etiquetas}
-            onChange={elegir('etiqueta')}
-          />
-        </>
+        <p class="admin-ejemplo">
+          Con una impresora elegida, «Imprimir» imprime sin preguntar; «Elegir impresora…» abre el diálogo del sistema
+          para esa vez.
+        </p>
       )}
-    </div>
+    </>
   );
 }
 

@@ -90,10 +90,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
         >
           <Icon name="printer" /> Imprimir cierre
         </button>
-        <ElegirImpresora
-          tipo="recibo"
-          onElegir={() => imprimirCierre(periodo === 'hoy' ? { periodo, ...contado } : { periodo }, true)}
-        />
+        <ElegirImpresora tipo="recibo" />
       </Card>
 
       {periodo === 'hoy' && <ArqueoDeCaja contado={contado} cambiar={setContado} />}

@@ -1,22 +1,31 @@
-// "Elegir impresora…": beside a print button when a printer is chosen for that paper
-// (which then prints without asking), the system's dialog for a one-off.
+// "Elegir impresora…": beside the print buttons when a printer is chosen for that paper
+// (which then prints without asking). Pressed, the next paper asked for opens the
+// system's dialog, for that once.
 
 import { useEffect, useState } from 'preact/hooks';
-import { impresoras, type TipoPapel } from '../platform/print';
+import { dialogoPedido, impresoras, oirDialogo, pedirDialogo, type TipoPapel } from '../platform/print';
 
-export function ElegirImpresora({ tipo, onElegir }: { tipo: TipoPapel; onElegir: () => void }) {
+export function ElegirImpresora({ tipo }: { tipo: TipoPapel }) {
   const [elegida, setElegida] = useState('');
+  const [pedido, setPedido] = useState(dialogoPedido());
   useEffect(() => {
     let vivo = true;
     void impresoras().then((l) => vivo && setElegida((tipo === 'etiqueta' ? l?.etiquetas : l?.recibos) ?? ''));
+    const dejar = oirDialogo(setPedido);
     return () => {
       vivo = false;
+      dejar();
     };
   }, [tipo]);
   if (!elegida) return null;
   return (
-    <button class="enlace elegir-impresora" title={`Imprime en ${elegida}`} onClick={onElegir}>
-      Elegir impresora…
+    <button
+      class={'enlace elegir-impresora' + (pedido ? ' pedido' : '')}
+      aria-pressed={pedido}
+      title={pedido ? 'El próximo papel abre el diálogo de impresión' : `Imprime en ${elegida}`}
+      onClick={() => pedirDialogo(!pedido)}
+    >
+      {pedido ? 'Elegir impresora ✓' : 'Elegir impresora…'}
     </button>
   );
 }

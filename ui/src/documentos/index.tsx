@@ -8,31 +8,30 @@ import { EtiquetaWrap, type PapelEtiqueta } from './Etiqueta';
 import { ReciboWrap } from './Recibo';
 
 // Each paper and message of an order is noted in its history (a paper once it was
-// handed to a printer). `elegir` asks for the system's dialog even when a printer is
-// chosen for that paper.
-export function imprimirOrden(id: number, elegir = false): void {
+// handed to a printer).
+export function imprimirOrden(id: number): void {
   imprimir(
     <ReciboWrap r={ver('documentos/reciboOrden', { id })} />,
     () => send('ordenes/anotar', { id, que: 'recibo' }),
-    { tipo: 'recibo', titulo: 'Recibo', elegir },
+    { tipo: 'recibo', titulo: 'Recibo' },
   );
 }
 
 // The device's tag on the paper the shop has.
-export function imprimirEtiqueta(id: number, papel: PapelEtiqueta, elegir = false): void {
+export function imprimirEtiqueta(id: number, papel: PapelEtiqueta): void {
   // The small label goes to the label printer; the roll's tag to the receipts'.
   imprimir(
     <EtiquetaWrap e={ver('documentos/etiqueta', { id })} papel={papel} />,
     () => send('ordenes/anotar', { id, que: 'etiqueta' }),
-    { tipo: papel === '62x29' ? 'etiqueta' : 'recibo', titulo: 'Etiqueta', elegir },
+    { tipo: papel === '62x29' ? 'etiqueta' : 'recibo', titulo: 'Etiqueta' },
   );
 }
 
-export function imprimirEntrega(id: number, elegir = false): void {
+export function imprimirEntrega(id: number): void {
   imprimir(
     <ReciboWrap r={ver('documentos/reciboEntrega', { id })} />,
     () => send('ordenes/anotar', { id, que: 'entrega' }),
-    { tipo: 'recibo', titulo: 'Recibo de entrega', elegir },
+    { tipo: 'recibo', titulo: 'Recibo de entrega' },
   );
 }
 
@@ -50,20 +49,18 @@ export interface ResumenCierre {
 
 // The closing of a period ("hoy", "mes") with its figures of this moment, or of the
 // figures given (the tests' own).
-export function imprimirCierre(resumen: ResumenCierre | { periodo: 'hoy' | 'mes' }, elegir = false): void {
+export function imprimirCierre(resumen: ResumenCierre | { periodo: 'hoy' | 'mes' }): void {
   imprimir(<ReciboWrap r={ver('documentos/reciboCierre', resumen)} />, undefined, {
     tipo: 'recibo',
     titulo: 'Cierre',
-    elegir,
   });
 }
 
 // A kept closing, as it was generated.
-export function imprimirCierreGuardado(i: number, elegir = false): void {
+export function imprimirCierreGuardado(i: number): void {
   imprimir(<ReciboWrap r={ver('documentos/reciboCierreGuardado', { i })} />, undefined, {
     tipo: 'recibo',
     titulo: 'Cierre',
-    elegir,
   });
 }
 

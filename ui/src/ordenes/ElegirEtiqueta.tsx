@@ -5,8 +5,8 @@ import { ElegirImpresora } from '../documentos/ElegirImpresora';
 import { Modal } from '../shell/widgets';
 
 export function ElegirEtiqueta({ id, onCerrar }: { id: number; onCerrar: () => void }) {
-  const imprimir = (papel: '62x29' | '76', elegir = false) => {
-    imprimirEtiqueta(id, papel, elegir);
+  const imprimir = (papel: '62x29' | '76') => {
+    imprimirEtiqueta(id, papel);
     onCerrar();
   };
   return (
@@ -19,7 +19,7 @@ export function ElegirEtiqueta({ id, onCerrar }: { id: number; onCerrar: () => v
           Rollo de 76 mm
         </button>
       </div>
-      <ElegirImpresora tipo="etiqueta" onElegir={() => imprimir('62x29', true)} />
+      <ElegirImpresora tipo="etiqueta" />
     </Modal>
   );
 }

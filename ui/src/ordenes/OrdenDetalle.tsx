@@ -238,7 +238,7 @@ function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
         <button class="boton-secundario con-icono" title="Recibo de servicio" onClick={() => imprimirEntrega(v.id)}>
           <Icon name="printer" /> Recibo
         </button>
-        <ElegirImpresora tipo="recibo" onElegir={() => imprimirEntrega(v.id, true)} />
+        <ElegirImpresora tipo="recibo" />
       </div>
     </div>
   );

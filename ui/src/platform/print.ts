@@ -75,6 +75,10 @@ async function porElHost(opciones: Impresion, alImprimir?: () => void): Promise<
 // `alImprimir` runs once the paper was handed to a printer (in a browser, when its
 // dialog opens): a request replaced within the 80 ms, or a cancelled dialog, says nothing.
 export function imprimir(recibo: VNode, alImprimir?: () => void, opciones: Impresion = {}): void {
+  if (dialogoLaProxima) {
+    opciones = { ...opciones, elegir: true };
+    pedirDialogo(false);
+  }
   render(recibo, area());
   if (pendiente !== undefined) clearTimeout(pendiente);
   pendiente = setTimeout(() => {
@@ -88,6 +92,20 @@ export function imprimir(recibo: VNode, alImprimir?: () => void, opciones: Impre
     window.print();
   }, RETRASO_MS);
 }
+
+// "Elegir impresora…": the next paper asked for opens the system's dialog even where a
+// printer is chosen for it, once.
+let dialogoLaProxima = false;
+const oyentesDialogo = new Set<(pedido: boolean) => void>();
+export function pedirDialogo(pedido: boolean): void {
+  dialogoLaProxima = pedido;
+  oyentesDialogo.forEach((f) => f(pedido));
+}
+export function oirDialogo(f: (pedido: boolean) => void): () => void {
+  oyentesDialogo.add(f);
+  return () => oyentesDialogo.delete(f);
+}
+export const dialogoPedido = (): boolean => dialogoLaProxima;
 
 // A browser prints inside window.print() and then sends "afterprint".
 export function escucharFinDeImpresion(): void {
