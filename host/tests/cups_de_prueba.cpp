@@ -100,6 +100,12 @@ bool CupsDePrueba::cola(const QString& nombre, const QString& ppd, bool predeter
 
 bool CupsDePrueba::rechazar(const QString& nombre) { return orden("cupsreject", {nombre}); }
 
+int CupsDePrueba::hechos(const QString& nombre) const {
+  QString lista;
+  orden("lpstat", {"-W", "completed", "-o", nombre}, &lista);
+  return static_cast<int>(lista.split('\n', Qt::SkipEmptyParts).size());
+}
+
 bool CupsDePrueba::esperarTrabajo(const QString& nombre, int ms) const {
   QElapsedTimer reloj;
   reloj.start();

@@ -27,6 +27,8 @@ class CupsDePrueba {
   // The queue stops taking jobs, as a printer switched off at the counter.
   bool rechazar(const QString& nombre);
   QString salida(const QString& nombre) const { return dir_.path() + "/salida/" + nombre + ".pdf"; }
+  // How many jobs the queue has finished so far.
+  int hechos(const QString& nombre) const;
   // Waits until the queue has no job left and its file is there (or `ms` pass).
   bool esperarTrabajo(const QString& nombre, int ms = 60000) const;
 

@@ -103,12 +103,13 @@ int fase(int argc, char* argv[]) {
     const enlace = document.querySelector('.elegir-impresora');
     if (%2 && !window.__dialogoPedido && boton) { if (enlace) { enlace.click(); window.__dialogoPedido = true; } return ''; }
     if (quiero === 'etiqueta' && elegir) { window.__pulsado = true; elegir.click(); }
-    else if (boton && !(quiero === 'etiqueta' && window.__abierta)) { if (quiero === 'etiqueta') window.__abierta = true; else window.__pulsado = true; boton.click(); }
+    else if (boton && !(quiero === 'etiqueta' && window.__abierta)) { if (quiero === 'etiqueta') window.__abierta = true; else window.__pulsado = true; boton.click(); if (%3) boton.click(); }
     else if (fila && !boton) fila.click();
     else if (!fila) document.querySelector('[data-nav="ordenes"]')?.click();
     return '';
   })())JS")
-                                          .arg(boton, qEnvironmentVariableIsSet("VORA_ELEGIR") ? "true" : "false"));
+                                          .arg(boton, qEnvironmentVariableIsSet("VORA_ELEGIR") ? "true" : "false",
+                                               qEnvironmentVariableIsSet("VORA_DOBLE") ? "true" : "false"));
   std::printf("impreso=%s\n", qPrintable(estado));
   // What the order's history says of it, as its tab shows it.
   std::printf("historial=%s\n", qPrintable(esperarJs(v, R"JS((() => {
@@ -320,6 +321,16 @@ class ImpresionTest : public QObject {
     QVERIFY2(cancelado.contains("historial=0"), qPrintable(cancelado));
     QVERIFY2(cancelado.contains("area=vacia"), qPrintable(cancelado));
     QVERIFY(!QFile::exists(cups_.salida("recibos")));
+  }
+
+  // A double click on "Comprobante" is one paper: one job, one line in the history.
+  void unDobleClicEsUnPapel() {
+    const int antes = cups_.hechos("recibos");
+    limpiar("recibos");
+    const QString salida = correrFase({}, "recibos", {}, {{"VORA_DOBLE", "si"}});
+    QVERIFY2(salida.contains("impreso=impreso") && salida.contains("historial=1"), qPrintable(salida));
+    QVERIFY(cups_.esperarTrabajo("recibos"));
+    QCOMPARE(cups_.hechos("recibos"), antes + 1);
   }
 
   // "Elegir impresora…" beside a chosen printer: that once, the dialog, which proposes
