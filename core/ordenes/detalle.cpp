@@ -1,7 +1,6 @@
 #include "ordenes/detalle.h"
 
 #include "domain/catalogos.h"
-#include "ordenes/ingreso.h"
 
 namespace vora::ordenes {
 
@@ -15,7 +14,5 @@ void setEstado(Orden& o, std::string_view estado, double ahora) {
   o.estado = std::string(estado);
   if (estado == "entregado") o.entregadoTs = ahora;
 }
-
-void setPromesa(Orden& o, std::string_view fecha) { o.promesa.emplace(promesaDeFecha(fecha)); }
 
 }  // namespace vora::ordenes

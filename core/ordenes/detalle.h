@@ -14,8 +14,4 @@ int posicion(std::string_view estado);
 // time, leaving it keeps the old stamp.
 void setEstado(Orden& o, std::string_view estado, double ahora);
 
-// The promise from the date field: 18:00 local time of that day, or null when the
-// field was cleared (or holds something that is not a date).
-void setPromesa(Orden& o, std::string_view fecha);
-
 }  // namespace vora::ordenes

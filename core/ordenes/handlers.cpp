@@ -146,13 +146,20 @@ void registrarOrdenes(Registro& r) {
     });
     return Resultado::valor("null");
   });
+  // The promise typed in the detail: stored once whole and plausible (or cleared with
+  // ""); true when the order changed. A date not taken leaves the promise as it was.
   r.agregar("ordenes/promesa", [](const rapidjson::Value& a, App& app) {
     const std::string fecha = args::texto(a, "fecha");
+    const auto p = ordenes::promesaPlausible(fecha, app.ahora());
+    if (!fecha.empty() && !p) return Resultado::valor("false");
+    bool cambio = false;
     app.upd(args::numero(a, "id"), [&](Orden& o) {
-      ordenes::setPromesa(o, fecha);
-      return true;
+      const auto antes = promesaDe(o);
+      if (antes == p) return false;
+      o.promesa.emplace(p);
+      return cambio = true;
     });
-    return Resultado::valor("null");
+    return Resultado::valor(cambio ? "true" : "false");
   });
   // The history, newest first; `cuantos` the most to show.
   r.agregar("ordenes/historial", [](const rapidjson::Value& a, App& app) {

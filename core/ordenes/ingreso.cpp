@@ -179,6 +179,14 @@ std::optional<double> promesaDeFecha(std::string_view fecha) {
   return ms;
 }
 
+std::optional<double> promesaPlausible(std::string_view fecha, double ahora) {
+  const auto p = promesaDeFecha(fecha);
+  if (!p) return std::nullopt;
+  const int anio = tiempo::local(*p).anio, hoy = tiempo::local(ahora).anio;
+  if (anio < hoy || anio > hoy + 5) return std::nullopt;
+  return p;
+}
+
 std::string fechaDePromesa(double promesa) {
   const auto f = tiempo::local(promesa);
   char buf[24];

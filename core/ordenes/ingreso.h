@@ -75,6 +75,10 @@ inline constexpr const char* kPreguntaTelefono =
 
 // 18:00 local time of a date typed as "YYYY-MM-DD"; nothing when it is not one.
 std::optional<double> promesaDeFecha(std::string_view fecha);
+// A promise typed in an order's detail, once the date is whole and plausible: of this
+// year (of `ahora`) up to five years on. A date field fills its year digit by digit
+// ("0002", "0020", "0202"…), and none of those is a promise.
+std::optional<double> promesaPlausible(std::string_view fecha, double ahora);
 // The local calendar date of a promise as "YYYY-MM-DD".
 std::string fechaDePromesa(double promesa);
 

@@ -38,6 +38,11 @@ std::string lineaEquipo(const Equipo& e) {
   return t;
 }
 
+// "4 ene" this year; "4 ene 2028" (or of a year gone) for any other.
+std::string fechaCorta(double ms, double ahora) {
+  return tiempo::local(ms).anio == tiempo::local(ahora).anio ? tiempo::diaMes(ms) : tiempo::diaMesAnio(ms);
+}
+
 std::string fila(const Orden& o, double ahora) {
   const Equipo& e = equipoDe(o);
   const std::string estado = o.estado.value_or("");
@@ -49,7 +54,7 @@ std::string fila(const Orden& o, double ahora) {
   if (auto p = promesaDe(o); p && activa(o)) {
     const bool tarde = vencida(o, ahora);
     f.raw("promesa", Objeto()
-                         .txt("texto", std::string(tarde ? "⚠ " : "") + "entrega " + tiempo::diaMes(*p))
+                         .txt("texto", std::string(tarde ? "⚠ " : "") + "entrega " + fechaCorta(*p, ahora))
                          .si("vencida", tarde)
                          .fin());
   } else {

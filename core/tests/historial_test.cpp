@@ -204,6 +204,47 @@ TEST_F(Historial, UnHistorialDanadoNoImpideAbrirLaOrden) {
   EXPECT_EQ(historial(3, 1000000).size(), 10001u);
 }
 
+// The promise typed key by key in the detail: the field fills its year digit by digit
+// and none of those dates is stored; a whole date of this year or the next five is,
+// once; the same date again changes nothing; "" clears it.
+TEST_F(Historial, LaPromesaSeGuardaEnteraYUnaVez) {
+  const double id = crear();
+  const std::string ids = json::numero(id);
+  const auto promesa = [&](const std::string& fecha) {
+    return ok("ordenes/promesa", R"({"id":)" + ids + R"(,"fecha":")" + fecha + "\"}").GetBool();
+  };
+  struct Caso {
+    const char* fecha;
+    bool guardada;
+  };
+  const Caso casos[] = {
+      {"0002-01-25", false},
+      {"0020-01-25", false},
+      {"0202-01-25", false},
+      {"1907-01-25", false},
+      {"2025-12-31", false},
+      {"2032-01-25", false},
+      {"2027-02-30", false},
+      {"garabato", false},
+      {"2027-01-25", true},
+      {"2027-01-25", false},
+      {"", true},
+      {"", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(promesa(c.fecha), c.guardada) << c.fecha;
+  const auto h = historial(id);
+  ASSERT_EQ(h.size(), 3u);  // created, promised, cleared
+  EXPECT_EQ(h[1], "16/12 09:00 · Entrega prometida para el 25/1/2027");
+  EXPECT_EQ(h[0], "16/12 09:00 · Se quitó la fecha de entrega");
+  // A promise of another year shows its year in the list.
+  EXPECT_TRUE(promesa("2027-01-04"));
+  auto v = ok("ordenes/lista", R"({"filtro":"activas","query":""})");
+  EXPECT_EQ(s(v["filas"][0]["promesa"]["texto"]), "entrega 4 ene 2027");
+  EXPECT_TRUE(promesa("2026-12-20"));
+  v = ok("ordenes/lista", R"({"filtro":"activas","query":""})");
+  EXPECT_EQ(s(v["filas"][0]["promesa"]["texto"]), "entrega 20 dic");
+}
+
 TEST_F(Historial, CostosOcultosHastaDesbloquear) {
   const double id = crear();
   const std::string ids = json::numero(id);

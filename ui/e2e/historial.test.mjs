@@ -207,3 +207,32 @@ test('en una pantalla de 1024×600 las cinco pestañas caben en una fila y el hi
   await captura(p, 'historial-1024');
   assert.deepEqual(p.errores, []);
 });
+
+// The promised date typed key by key, as at the counter: nothing is stored while the
+// year fills in digit by digit; leaving the field stores the whole date once. The field
+// does not take the focus when the order opens, so a stray key changes nothing.
+test('la fecha prometida se escribe tecla a tecla y se guarda una vez, entera', async () => {
+  const p = await abrir();
+  await abrirOrden(p);
+  const campo = p.locator('.fecha-promesa');
+  assert.equal(await campo.evaluate((e) => e === document.activeElement), false);
+  await p.keyboard.type('1');
+  assert.equal(JSON.parse(await valorDe(p, 'taller_ordenes'))[0].promesa, null);
+  await campo.click({ position: { x: 12, y: 10 } }); // the day's part
+  await p.keyboard.type('25012027');
+  assert.equal((await ordenesDe(p))[0].promesa, null, 'nada se guarda mientras se escribe');
+  await p.keyboard.press('Tab');
+  await p.waitForFunction(() => document.querySelector('.fecha-promesa')?.value === '2027-01-25');
+  const [orden] = await ordenesDe(p);
+  assert.equal(new Date(orden.promesa).getFullYear(), 2027);
+  assert.equal(new Date(orden.promesa).getMonth(), 0);
+  assert.equal(new Date(orden.promesa).getDate(), 25);
+  await tab(p, 'Historial');
+  const eventos = await historial(p);
+  // One event, of the whole date: none of the years the field passed through.
+  assert.deepEqual(
+    eventos.filter((t) => /entrega/i.test(t)).map((t) => t.split('\n')[1]),
+    ['Entrega prometida para el 25/1/2027'],
+  );
+  assert.deepEqual(p.errores, []);
+});

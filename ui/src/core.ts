@@ -504,7 +504,7 @@ export interface Llamadas {
   'ordenes/crear': [FormIngreso & { telConfirmado?: boolean }, { pregunta: string } | { id: number }];
   'ordenes/detalle': [{ id: number }, VistaDetalle | null];
   'ordenes/estado': [{ id: number; estado: string }, null];
-  'ordenes/promesa': [{ id: number; fecha: string }, null];
+  'ordenes/promesa': [{ id: number; fecha: string }, boolean];
   'ordenes/notas': [{ id: number; texto: string }, null];
   'ordenes/historial': [{ id: number; cuantos: number }, VistaHistorial | null];
   'ordenes/anotar': [{ id: number; que: 'whatsapp' | 'recibo' | 'entrega' | 'etiqueta' }, boolean];

@@ -3,7 +3,7 @@
 // the two receipts. Every change goes to core at once; there is no save step.
 
 import { useState } from 'preact/hooks';
-import { send, useVersion, ver, type VistaDetalle } from '../core';
+import { hecho, send, useVersion, ver, type VistaDetalle } from '../core';
 import { avisarPorWA, imprimirEntrega, imprimirOrden } from '../documentos';
 import { ElegirImpresora } from '../documentos/ElegirImpresora';
 import { Icon } from '../shell/Icon';
@@ -123,11 +123,22 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
           {r.clave && <span title="No se imprime en los recibos">{r.clave}</span>}
           <label class={'hecho-promesa' + (r.vencida ? ' vencida' : '')}>
             📅 Entrega prometida:
+            {/* Stored once the owner leaves the field (or presses Enter) with a whole
+                date: the field fills its year digit by digit, and those are no dates.
+                A field that opens with the order is not the one to type into. */}
             <input
+              key={r.promesa}
               type="date"
               class="fecha-promesa"
-              value={r.promesa}
-              onChange={(e) => send('ordenes/promesa', { id: v.id, fecha: e.currentTarget.value })}
+              data-sin-foco
+              defaultValue={r.promesa}
+              onKeyDown={(e) => e.key === 'Enter' && e.currentTarget.blur()}
+              onBlur={(e) => {
+                const campo = e.currentTarget;
+                const fecha = campo.validity.badInput ? null : campo.value;
+                if (fecha === r.promesa) return;
+                if (fecha === null || !hecho('ordenes/promesa', { id: v.id, fecha })) campo.value = r.promesa;
+              }}
             />
             {r.vencida && ' ⚠ vencida'}
           </label>

@@ -125,7 +125,7 @@ export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, 
     const yo = {};
     abiertos.push(yo);
     const antes = document.activeElement instanceof HTMLElement ? document.activeElement : null;
-    const primero = caja.current?.querySelector<HTMLElement>(`.modal-cuerpo :is(${CAMPOS})`);
+    const primero = caja.current?.querySelector<HTMLElement>(`.modal-cuerpo :is(${CAMPOS}):not([data-sin-foco])`);
     (primero ?? caja.current)?.focus();
     const tecla = (e: KeyboardEvent) => {
       if (abiertos[abiertos.length - 1] !== yo || !caja.current) return;
