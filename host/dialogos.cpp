@@ -79,9 +79,12 @@ int caja(QWidget* padre, QMessageBox::Icon icono, const QString& texto, bool con
   box.setTextInteractionFlags(Qt::TextSelectableByMouse);
   // Named here rather than left to the translation: these two words are the
   // program's own, whatever Qt's files say.
-  box.addButton("Aceptar", QMessageBox::AcceptRole);
-  if (conCancelar) box.setEscapeButton(box.addButton("Cancelar", QMessageBox::RejectRole));
-  box.setDefaultButton(qobject_cast<QPushButton*>(box.buttons().first()));
+  QPushButton* aceptar = box.addButton("Aceptar", QMessageBox::AcceptRole);
+  // A question (to remove a payment, to restore a copy over the shop's data) answers
+  // Enter with the safe word: going on takes a click of "Aceptar".
+  QPushButton* cancelar = conCancelar ? box.addButton("Cancelar", QMessageBox::RejectRole) : nullptr;
+  if (cancelar) box.setEscapeButton(cancelar);
+  box.setDefaultButton(cancelar ? cancelar : aceptar);
   box.exec();
   return box.buttonRole(box.clickedButton());
 }

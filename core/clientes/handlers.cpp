@@ -80,6 +80,7 @@ std::string trabajo(const Orden& o) {
       .txt("fecha", tiempo::diaMesAnio(o.ts.value_or(0)))
       .txt("total", fmt(ordTotal(o)))
       .txtONulo("debe", debe > 0 ? fmt(debe) : "")
+      .si("sinCargos", sinCargos(o))
       .fin();
 }
 

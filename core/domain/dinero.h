@@ -72,6 +72,8 @@ double ordTotal(const Orden& o);
 double abonado(const Orden& o);
 // What is still owed, in cents, never below 0. An order is paid when it is 0.
 double saldo(const Orden& o);
+// Nothing charged yet (no labour, no parts): neither owed nor "paid".
+inline bool sinCargos(const Orden& o) { return ordTotal(o) <= 0; }
 // Parts profit, shown on the order's detail.
 double gananciaRep(const Orden& o);
 

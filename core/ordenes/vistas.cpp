@@ -67,7 +67,7 @@ std::string fila(const Orden& o, double ahora) {
     f.txt("debe", fmt(debe));
   else
     f.nulo("debe");
-  return f.fin();
+  return f.si("sinCargos", sinCargos(o)).fin();
 }
 
 }  // namespace
@@ -401,6 +401,7 @@ std::string vistaDetalle(App& app, double id) {
       .txt("total", fmt(total))
       .txt("bs", fmt(aBs(total, app.bcv())))
       .txtONulo("debe", debe > 0 ? fmt(debe) : "")
+      .si("sinCargos", sinCargos(o))
       .txt("notas", o.notas.value_or(""))
       .fin();
 }

@@ -245,6 +245,22 @@ TEST_F(Historial, LaPromesaSeGuardaEnteraYUnaVez) {
   EXPECT_EQ(s(v["filas"][0]["promesa"]["texto"]), "entrega 20 dic");
 }
 
+// A new order with nothing charged is neither owed nor paid: "sin cargos" until a
+// line is added, in its detail and in the list.
+TEST_F(Historial, SinCargosHastaQueSeCobraAlgo) {
+  const double id = crear();
+  const std::string ids = json::numero(id);
+  auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
+  EXPECT_TRUE(d["sinCargos"].GetBool());
+  EXPECT_EQ(s(d["debe"]), "null");
+  EXPECT_TRUE(ok("ordenes/lista", R"({"filtro":"activas","query":""})")["filas"][0]["sinCargos"].GetBool());
+  ok("ordenes/mo/personalizado", R"({"id":)" + ids + R"(,"desc":"Diagnóstico","modo":"fijo","precio":"5"})");
+  d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
+  EXPECT_FALSE(d["sinCargos"].GetBool());
+  EXPECT_EQ(s(d["debe"]), "5.00");
+  EXPECT_FALSE(ok("ordenes/lista", R"({"filtro":"activas","query":""})")["filas"][0]["sinCargos"].GetBool());
+}
+
 TEST_F(Historial, CostosOcultosHastaDesbloquear) {
   const double id = crear();
   const std::string ids = json::numero(id);

@@ -118,7 +118,8 @@ class DialogosTest : public QObject {
     QTest::addColumn<bool>("respuesta");
     QTest::newRow("aceptar") << "Aceptar" << true;
     QTest::newRow("cancelar") << "Cancelar" << false;
-    QTest::newRow("escape") << "" << false;
+    QTest::newRow("escape") << "Escape" << false;
+    QTest::newRow("enter: lo seguro") << "Enter" << false;
   }
   void unaPreguntaOfreceAceptarYCancelar() {
     QFETCH(QString, boton);
@@ -127,8 +128,8 @@ class DialogosTest : public QObject {
     alAparecer<QMessageBox>([&](QMessageBox* m) {
       fotografiar(m, "pregunta");
       botones = textosDeBotones(m);
-      if (boton.isEmpty())
-        QTest::keyClick(m, Qt::Key_Escape);
+      if (boton == "Escape" || boton == "Enter")
+        QTest::keyClick(m, boton == "Escape" ? Qt::Key_Escape : Qt::Key_Return);
       else
         botonConTexto(m, boton)->click();
     });

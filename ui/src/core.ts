@@ -77,6 +77,7 @@ export interface FilaOrden {
   estado: { label: string; color: string };
   total: string;
   debe: string | null;
+  sinCargos: boolean;
 }
 
 export interface VistaLista {
@@ -110,6 +111,7 @@ export interface FichaCliente {
     fecha: string;
     total: string;
     debe: string | null;
+    sinCargos: boolean;
   }[];
 }
 
@@ -392,6 +394,7 @@ export interface VistaDetalle {
   total: string;
   bs: string;
   debe: string | null;
+  sinCargos: boolean;
   notas: string;
 }
 

@@ -172,7 +172,13 @@ function FichaDeCliente({
             </div>
             <div class="historial-montos">
               <div>${h.total}</div>
-              {h.debe ? <div class="neg">debe ${h.debe}</div> : <div class="bien">pagado ✓</div>}
+              {h.debe ? (
+                <div class="neg">debe ${h.debe}</div>
+              ) : h.sinCargos ? (
+                <div class="sin-cargos">sin cargos</div>
+              ) : (
+                <div class="bien">pagado ✓</div>
+              )}
             </div>
           </div>
         ))}

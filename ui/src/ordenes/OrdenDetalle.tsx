@@ -235,6 +235,8 @@ function Pie({ v, pagar }: { v: VistaDetalle; pagar: () => void }) {
           <button class="boton-debe" title="Registrar un abono" onClick={pagar}>
             debe ${v.debe} · abonar →
           </button>
+        ) : v.sinCargos ? (
+          <span class="chip-sin-cargos">sin cargos</span>
         ) : (
           <span class="chip-pagado">pagado ✓</span>
         )}

@@ -124,7 +124,13 @@ const Fila = memo(
         </div>
         <div class="fila-cifras">
           <div class="fila-total">${f.total}</div>
-          {f.debe !== null ? <div class="fila-debe">debe ${f.debe}</div> : <div class="fila-pagado">pagado ✓</div>}
+          {f.debe !== null ? (
+            <div class="fila-debe">debe ${f.debe}</div>
+          ) : f.sinCargos ? (
+            <div class="fila-sin-cargos">sin cargos</div>
+          ) : (
+            <div class="fila-pagado">pagado ✓</div>
+          )}
         </div>
       </Card>
     );
