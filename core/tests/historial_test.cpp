@@ -189,7 +189,7 @@ TEST_F(Historial, UnHistorialDanadoNoImpideAbrirLaOrden) {
   auto v = ok("ordenes/historial", R"({"id":3,"cuantos":200})");
   EXPECT_EQ(v["eventos"].Size(), 200u);
   EXPECT_EQ(v["mas"].GetDouble(), 9800);
-  EXPECT_EQ(s(v["verMas"]["texto"]), "Ver 200 anteriores (9800 en total)");
+  EXPECT_EQ(s(v["verMas"]["texto"]), "Ver 200 anteriores (quedan 9800)");
   EXPECT_EQ(v["verMas"]["cuantos"].GetDouble(), 400);
 
   // The next change appends; what could not be read stays, as text or as it came.

@@ -78,6 +78,24 @@ test('el día de una orden queda en su historial; quitar un abono de una orden e
   await p.waitForFunction(() => window.__recibos.length === 1);
   const recibo = await p.evaluate(() => window.__recibos[0]);
   assert.ok(recibo.includes('  Ref. Pago Móvil | 004512 · $33.00'), recibo.join('\n'));
+  // The day's closing lists the reference under its order's number, never split as
+  // "T-" and "0007" on two lines of the 76 mm column.
+  await p.evaluate(() => {
+    const antes = window.print;
+    window.print = () => {
+      const a = document.getElementById('print-area');
+      a.style.cssText = 'display:block;position:absolute;left:0;top:0;width:76mm';
+      window.__numeros = [...a.querySelectorAll('.rrow-nro')].map(
+        (e) => `${e.textContent} ${e.getClientRects().length}`,
+      );
+      a.style.cssText = '';
+      window.print = antes;
+      window.dispatchEvent(new Event('afterprint'));
+    };
+    window.__voraPruebas.imprimirCierre({ periodo: 'hoy' });
+  });
+  await p.clock.runFor(100);
+  assert.deepEqual(await p.evaluate(() => window.__numeros), ['T-0007 1']);
 
   await tab(p, 'Historial');
   assert.deepEqual(await historial(p), [
@@ -198,9 +216,9 @@ test('en una pantalla de 1024×600 las cinco pestañas caben en una fila y el hi
   assert.equal(new Set(tops).size, 1, `tabs at ${tops}`);
   await tab(p, 'Historial');
   assert.equal(await p.locator('.historial-evento').count(), 200);
-  await p.locator('button', { hasText: 'Ver 200 anteriores (250 en total)' }).click();
+  await p.locator('button', { hasText: 'Ver 200 anteriores (quedan 250)' }).click();
   assert.equal(await p.locator('.historial-evento').count(), 400);
-  await p.locator('button', { hasText: 'Ver 50 anteriores (50 en total)' }).click();
+  await p.locator('button', { hasText: 'Ver 50 anteriores (quedan 50)' }).click();
   assert.equal(await p.locator('.historial-evento').count(), 450);
   assert.equal(await p.locator('.historial button').count(), 0);
   await quieta(p);

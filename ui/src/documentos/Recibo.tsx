@@ -56,8 +56,23 @@ export function RRow({ label, valor, negrita, grande }: RRowProps) {
   if (valor === null) return <div class={clase + ' sola'}>{label}</div>;
   return (
     <div class={clase}>
-      <span class="rrow-label">{label}</span>
+      <span class="rrow-label">{sinCortarNumeros(label)}</span>
       <span class="rrow-valor">{valor}</span>
     </div>
+  );
+}
+
+// An order's number ("T-0004") is never split at its hyphen across two lines.
+function sinCortarNumeros(label: string) {
+  const partes = label.split(/(\S+-\d+)/);
+  if (partes.length === 1) return label;
+  return partes.map((p, i) =>
+    i % 2 ? (
+      <span key={i} class="rrow-nro">
+        {p}
+      </span>
+    ) : (
+      p
+    ),
   );
 }
