@@ -146,7 +146,7 @@ std::string vistaBalance(App& app, std::string_view periodo) {
     metodos.raw(Objeto().txt("name", nombre).txt("monto", "$" + fmt(monto)).fin());
   const std::string pctRep = json::numero(f.pctRep), pctMO = json::numero(f.pctMO);
   return Objeto()
-      .txt("titulo", "Trabajo entregado (" + std::to_string(f.entregas) + " órdenes)")
+      .txt("titulo", "Trabajo entregado (" + std::to_string(f.entregas) + (f.entregas == 1 ? " orden)" : " órdenes)"))
       .txt("mo", "$" + fmt(f.totMO))
       .txt("rep", "$" + fmt(f.totRep))
       .txt("costoRep", "− $" + fmt(f.costoRep))

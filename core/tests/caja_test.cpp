@@ -128,7 +128,7 @@ TEST_F(Caja, BalanceDelDiaYDelMes) {
                                R"(,"monto":10}])";
   abrir();
   auto hoy = ok("balance/vista", R"({"periodo":"hoy"})");
-  EXPECT_STREQ(hoy["titulo"].GetString(), "Trabajo entregado (1 órdenes)");
+  EXPECT_STREQ(hoy["titulo"].GetString(), "Trabajo entregado (1 orden)");
   EXPECT_STREQ(hoy["mo"].GetString(), "$20.00");
   EXPECT_STREQ(hoy["rep"].GetString(), "$26.00");
   EXPECT_STREQ(hoy["costoRep"].GetString(), "− $20.00");

@@ -89,7 +89,9 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   await p.locator('[data-nav="cierre"]').click();
   await p.locator('[data-screen="cierre"] .balance-titulo').first().waitFor();
   assert.equal(await p.locator('.periodo.activo').textContent(), 'Hoy');
-  assert.equal(await p.locator('.balance-titulo').first().textContent(), 'Trabajo entregado (1 órdenes)');
+  // The screen is titled as the menu names it; the count agrees with its noun.
+  assert.equal(await p.locator('[data-screen="cierre"] .h-titulo').textContent(), 'Cierre del día');
+  assert.equal(await p.locator('.balance-titulo').first().textContent(), 'Trabajo entregado (1 orden)');
   assert.equal(await p.locator('.neta b').textContent(), '$-272.00');
   const filas = await p.evaluate(() =>
     [...document.querySelectorAll('.balance-fila')].map(

@@ -42,7 +42,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
     <section class="pantalla balance" data-screen={pantalla}>
       <div class="balance-cabecera">
         <H
-          title="Balance"
+          title={pantalla === 'cierre' ? 'Cierre del día' : 'Balance'}
           sub="La radiografía del taller: cuánto es mano de obra, cuánto repuestos y cuánto te queda."
         />
         <div class="periodos" role="tablist">
