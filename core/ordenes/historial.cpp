@@ -294,8 +294,8 @@ std::string vistaHistorial(const Orden& o, double ahora, size_t cuantos) {
       .txtONulo("vacio", total ? "" : "Esta orden aún no tiene movimientos anotados.");
   if (mas > 0)
     r.raw("verMas", json::Objeto()
-                        .txt("texto", "Ver " + std::to_string(std::min(mas, kPaginaHistorial)) + " anteriores (quedan " +
-                                          std::to_string(mas) + ")")
+                        .txt("texto", "Ver " + std::to_string(std::min(mas, kPaginaHistorial)) +
+                                          " anteriores (quedan " + std::to_string(mas) + ")")
                         .num("cuantos", static_cast<double>(cuantos + kPaginaHistorial))
                         .fin());
   else
