@@ -66,6 +66,8 @@ async function porElHost(opciones: Impresion, alImprimir?: () => void): Promise<
     })) as Resultado;
     if (r.estado === 'impreso') alImprimir?.();
     estado = r.estado;
+  } catch {
+    // A request the host refused: nothing reached a printer, nothing is noted.
   } finally {
     vaciar();
     window.dispatchEvent(new CustomEvent('vora-impreso', { detail: estado }));
@@ -126,7 +128,9 @@ let lista: Promise<Impresoras | null> | undefined;
 
 export function impresoras(): Promise<Impresoras | null> {
   if (!enHost()) return Promise.resolve(null);
-  lista ??= conectarHost().then((host) => (host ? (host.invoke('printers_list', {}) as Promise<Impresoras>) : null));
+  lista ??= conectarHost()
+    .then((host) => (host ? (host.invoke('printers_list', {}) as Promise<Impresoras>) : null))
+    .catch(() => null);
   return lista;
 }
 
