@@ -136,9 +136,14 @@ void registrarOrdenes(Registro& r) {
   r.agregar("ordenes/abonos/pista", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(ordenes::pistaBs(app, args::texto(a, "monto")));
   });
+  // Moving a delivered order back asks first, as a removal does.
   r.agregar("ordenes/estado", [](const rapidjson::Value& a, App& app) {
     const std::string estado = args::texto(a, "estado");
     if (ordenes::posicion(estado) < 0) return Resultado::error("estado desconocido");
+    if (const auto i = app.posicionDe(args::numero(a, "id")); i && !bandera(a, "confirmado")) {
+      const std::string p = ordenes::preguntaVolverEstado(app.ordenes.valor()[*i], estado);
+      if (!p.empty()) return Resultado::valor(Objeto().txt("pregunta", p).fin());
+    }
     const double ahora = app.ahora();
     app.upd(args::numero(a, "id"), [&](Orden& o) {
       ordenes::setEstado(o, estado, ahora);
@@ -257,6 +262,8 @@ void registrarOrdenes(Registro& r) {
   r.agregar("ordenes/rep/cantidad", [](const rapidjson::Value& a, App& app) {
     const double linea = args::numero(a, "linea");
     const int d = args::numero(a, "d") < 0 ? -1 : 1;
+    if (d < 0)
+      if (auto p = preguntarAntes(app, a, ordenes::preguntaBajarCantidad, "linea")) return *p;
     return accionRep(app, args::numero(a, "id"),
                      [&](Orden& o, Repuestos& inv) { return ordenes::cambiarCantidad(o, inv, linea, d); });
   });

@@ -321,6 +321,23 @@ std::string preguntaQuitarRep(const Orden& o, double lineaId) {
   return "";
 }
 
+std::string preguntaBajarCantidad(const Orden& o, double lineaId) {
+  const std::string motivo = motivoProtegida(o);
+  if (motivo.empty()) return "";
+  for (const auto& l : repDe(o))
+    if (l.id && *l.id == lineaId)
+      return pregunta(motivo,
+                      "una unidad del repuesto \"" + l.name.value_or("") + "\" ($" + fmt(l.precio.value_or(0)) + ")");
+  return "";
+}
+
+std::string preguntaVolverEstado(const Orden& o, std::string_view estado) {
+  const std::string actual = o.estado.value_or("");
+  if (actual != "entregado" || estado == actual) return "";
+  return "Esta orden ya fue entregada. ¿Volver a \"" + std::string(etiquetaDeEstado(estado)) +
+         "\"? Quedará anotado en el historial.";
+}
+
 std::string preguntaQuitarAbono(const Orden& o, double ts) {
   const std::string motivo = motivoProtegida(o);
   if (motivo.empty()) return "";

@@ -48,5 +48,9 @@ std::string vistaHistorial(const Orden& o, double ahora, size_t cuantos);
 std::string preguntaQuitarMO(const Orden& o, double lineaId);
 std::string preguntaQuitarRep(const Orden& o, double lineaId);
 std::string preguntaQuitarAbono(const Orden& o, double ts);
+// One unit less of a part line on a delivered or paid order.
+std::string preguntaBajarCantidad(const Orden& o, double lineaId);
+// A delivered order moved back to an earlier state; empty when it asks nothing.
+std::string preguntaVolverEstado(const Orden& o, std::string_view estado);
 
 }  // namespace vora::ordenes

@@ -132,6 +132,40 @@ TEST_F(Historial, QuitarDeUnaOrdenEntregadaOPagadaPreguntaPrimero) {
   EXPECT_EQ(historial(id)[0], "16/12 16:40 · Mano de obra quitada: Limpieza · $15.00");
 }
 
+// The two ways round the protection: a delivered order moved back by its stepper,
+// and one unit less of a part on a paid order, ask first like any removal.
+TEST_F(Historial, VolverAtrasOBajarUnaUnidadPreguntaPrimero) {
+  const double id = crear();
+  const std::string ids = json::numero(id);
+  ok("ordenes/rep/inventario", R"({"id":)" + ids + R"(,"elegido":"7"})");
+  auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
+  const std::string linea = json::numero(d["rep"]["lineas"][0]["id"].GetDouble());
+  ok("ordenes/rep/cantidad", R"({"id":)" + ids + R"(,"linea":)" + linea + R"(,"d":1})");
+  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"52","metodo":"zelle"})");
+  EXPECT_EQ(n->send("ordenes/estado", R"({"id":)" + ids + R"(,"estado":"entregado"})"), R"({"ok":null})");
+
+  std::string antes = mem.datos["taller_ordenes"];
+  auto p = ok("ordenes/estado", R"({"id":)" + ids + R"(,"estado":"listo"})");
+  EXPECT_EQ(s(p["pregunta"]),
+            "Esta orden ya fue entregada. ¿Volver a \"Listo para entregar\"? Quedará anotado en el historial.");
+  EXPECT_EQ(mem.datos["taller_ordenes"], antes);
+  a(12, 0);
+  ok("ordenes/estado", R"({"id":)" + ids + R"(,"estado":"listo","confirmado":true})");
+  EXPECT_EQ(historial(id)[0], "16/12 12:00 · Pasó de Entregado a Listo para entregar");
+
+  // Still paid: one unit less asks; one more does not.
+  antes = mem.datos["taller_ordenes"];
+  p = ok("ordenes/rep/cantidad", R"({"id":)" + ids + R"(,"linea":)" + linea + R"(,"d":-1})");
+  EXPECT_EQ(s(p["pregunta"]),
+            "Esta orden ya está pagada. ¿Quitar una unidad del repuesto \"Pantalla\" ($26.00)? Quedará anotado en el "
+            "historial.");
+  EXPECT_EQ(mem.datos["taller_ordenes"], antes);
+  ok("ordenes/rep/cantidad", R"({"id":)" + ids + R"(,"linea":)" + linea + R"(,"d":-1,"confirmado":true})");
+  EXPECT_EQ(historial(id)[0], "16/12 12:00 · Cantidad cambiada: Pantalla · $26.00");
+  // Owing again: the next unit less goes at once, and so does one more.
+  EXPECT_TRUE(ok("ordenes/rep/cantidad", R"({"id":)" + ids + R"(,"linea":)" + linea + R"(,"d":1})").GetBool());
+}
+
 TEST(HistorialTextos, CadaEventoEnSuTexto) {
   test::fijarZona("America/Caracas");
   const double ahora = tiempo::desdeLocal(2026, 12, 16, 12, 0);

@@ -7,6 +7,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace vora::host::prueba {
 
 namespace {
@@ -72,6 +75,8 @@ bool CupsDePrueba::iniciar(QString* error) {
     return false;
   }
   cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+  // A test that dies on the way takes its print system with it.
+  cupsd_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
   cupsd_.start("/usr/sbin/cupsd", {"-f", "-c", d + "/etc/cupsd.conf", "-s", d + "/etc/cups-files.conf"});
   if (!cupsd_.waitForStarted(10000)) {
     if (error) *error = "cupsd no arrancó: " + cupsd_.errorString();

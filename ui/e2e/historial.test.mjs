@@ -105,6 +105,15 @@ test('el día de una orden queda en su historial; quitar un abono de una orden e
     '15/12 10:00\nAbono recibido: $33.00 · Pago Móvil · Ref. 004512',
   ]);
 
+  // Delivered: the stepper's earlier dot asks before moving it back; a no keeps it.
+  await p.evaluate(() => (window.__respuesta = false));
+  await p.locator('.stepper-paso[aria-label="Listo para entregar"]').click();
+  assert.deepEqual(await p.evaluate(() => window.__preguntas), [
+    'Esta orden ya fue entregada. ¿Volver a "Listo para entregar"? Quedará anotado en el historial.',
+  ]);
+  assert.equal((await ordenesDe(p))[0].estado, 'entregado');
+  await p.evaluate(() => (window.__preguntas = []));
+
   // Delivered and paid: the trash asks first, naming the payment; a no keeps it.
   await tab(p, 'Pagos');
   await p.evaluate(() => (window.__respuesta = false));

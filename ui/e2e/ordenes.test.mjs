@@ -188,6 +188,7 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   assert.equal(await p.locator('.hecho-promesa.vencida').count(), 1);
   assert.match(await p.locator('.hecho-promesa').innerText(), /⚠ vencida$/);
   await fecha.fill('2026-12-20');
+  await fecha.press('Tab'); // stored once the field is left
   assert.equal((await ordenesDe(p))[0].promesa, Date.parse('2026-12-20T18:00:00-04:00'));
   assert.equal(await p.locator('.hecho-promesa.vencida').count(), 0);
   await p.locator('.modal-cerrar').click();
@@ -197,6 +198,7 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   await p.locator('.fila-orden').first().click();
   assert.equal(await p.locator('.fecha-promesa').inputValue(), '2026-12-20');
   await p.locator('.fecha-promesa').fill('');
+  await p.locator('.fecha-promesa').press('Tab');
   assert.equal((await ordenesDe(p))[0].promesa, null);
 
   // The intake with a photo of 4000 × 3000 and one of 200 × 100, and a doubtful phone.

@@ -506,7 +506,7 @@ export interface Llamadas {
   ];
   'ordenes/crear': [FormIngreso & { telConfirmado?: boolean }, { pregunta: string } | { id: number }];
   'ordenes/detalle': [{ id: number }, VistaDetalle | null];
-  'ordenes/estado': [{ id: number; estado: string }, null];
+  'ordenes/estado': [{ id: number; estado: string; confirmado?: boolean }, null | Pregunta];
   'ordenes/promesa': [{ id: number; fecha: string }, boolean];
   'ordenes/notas': [{ id: number; texto: string }, null];
   'ordenes/historial': [{ id: number; cuantos: number }, VistaHistorial | null];
@@ -525,7 +525,7 @@ export interface Llamadas {
     { nombre: string; costo: string; margen: string },
     { precio: string; resto: string } | null,
   ];
-  'ordenes/rep/cantidad': [{ id: number; linea: number; d: number }, boolean];
+  'ordenes/rep/cantidad': [{ id: number; linea: number; d: number; confirmado?: boolean }, boolean | Pregunta];
   'ordenes/rep/quitar': [{ id: number; linea: number; confirmado?: boolean }, boolean | Pregunta];
   'ordenes/abonar': [
     { id: number; monto: string; enBs: boolean; metodo: string; ref?: string; confirmado?: boolean },

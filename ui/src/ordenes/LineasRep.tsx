@@ -39,7 +39,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
             <button
               class="boton-cantidad"
               aria-label="Uno menos"
-              onClick={() => send('ordenes/rep/cantidad', { id, linea: l.id, d: -1 })}
+              onClick={() => quitar('ordenes/rep/cantidad', { id, linea: l.id, d: -1 })}
             >
               −
             </button>

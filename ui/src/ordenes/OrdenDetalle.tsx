@@ -6,6 +6,7 @@ import { useState } from 'preact/hooks';
 import { hecho, send, useVersion, ver, type VistaDetalle } from '../core';
 import { avisarPorWA, imprimirEntrega, imprimirOrden } from '../documentos';
 import { ElegirImpresora } from '../documentos/ElegirImpresora';
+import { quitar } from './quitar';
 import { Icon } from '../shell/Icon';
 import { inp, Modal } from '../shell/widgets';
 import { Abonos } from './Abonos';
@@ -63,7 +64,7 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
       footer={<Pie v={v} pagar={() => irA('pagos')} />}
     >
       {etiqueta && <ElegirEtiqueta id={id} onCerrar={() => setEtiqueta(false)} />}
-      <EstadoStepper v={v.stepper} elegir={(estado) => send('ordenes/estado', { id, estado })} />
+      <EstadoStepper v={v.stepper} elegir={(estado) => quitar('ordenes/estado', { id, estado })} />
       <div class="tabs" role="tablist">
         {tabs.map(([k, texto]) => (
           <button

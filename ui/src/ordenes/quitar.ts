@@ -1,10 +1,16 @@
-// Removing a line or a payment: core answers with a question first when the order
-// was delivered or is paid, and the removal goes ahead only on a yes.
+// Removing a line, a unit or a payment, or moving a delivered order back: core answers
+// with a question first when the order was delivered or is paid, and the change goes
+// ahead only on a yes.
 
 import { send, type Llamadas } from '../core';
 import { preguntar } from '../platform/dialogs';
 
-type Quitar = 'ordenes/mo/quitar' | 'ordenes/rep/quitar' | 'ordenes/abono/quitar';
+type Quitar =
+  | 'ordenes/mo/quitar'
+  | 'ordenes/rep/quitar'
+  | 'ordenes/abono/quitar'
+  | 'ordenes/rep/cantidad'
+  | 'ordenes/estado';
 
 export function quitar<K extends Quitar>(nombre: K, args: Llamadas[K][0]): void {
   const r = send(nombre, args);
