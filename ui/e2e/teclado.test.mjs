@@ -223,3 +223,42 @@ test('la ficha de un cliente con un nombre larguísimo se puede recorrer', async
   await ficha.getByPlaceholder('Teléfono').waitFor();
   assert.deepEqual(p.errores, []);
 });
+
+// Parts typed one after another with the keyboard alone, as when a box arrives: after
+// Enter the empty form waits in its first field; letters never land in a number
+// field; Tabs and spaces typed on never reach another item's stock buttons.
+test('repuestos seguidos con el teclado: nada cae en el stock de otro', async () => {
+  const p = await abrir();
+  await entrar(p, 'Repuestos');
+  await p.getByLabel('Nombre del repuesto').click();
+  const uno = async (nombre, costo, stock) => {
+    await p.keyboard.type(nombre);
+    await p.keyboard.press('Tab');
+    await p.keyboard.type(costo);
+    await p.keyboard.press('Tab');
+    await p.keyboard.type(stock);
+    await p.keyboard.press('Enter');
+    await p.locator('.fila-repuesto', { hasText: nombre }).waitFor();
+    await focoEn(p, 'aria-label', 'Nombre del repuesto');
+  };
+  await uno('Bujía', '4', '4');
+  await uno('Filtro', '10', 'x3 ');
+  // A Tab and a space too many: the focus stays off the first item's − and +.
+  await p.keyboard.press('Tab');
+  await p.keyboard.press('Tab');
+  await p.keyboard.press('Tab');
+  await p.keyboard.press('Tab');
+  await p.keyboard.press('Tab');
+  await p.keyboard.press('Space');
+  await p.keyboard.press('Enter');
+  assert.deepEqual(
+    JSON.parse(await valorDe(p, 'taller_repuestos'))
+      .map((r) => [r.name, r.stock])
+      .sort(),
+    [
+      ['Bujía', 4],
+      ['Filtro', 3],
+    ],
+  );
+  assert.deepEqual(p.errores, []);
+});

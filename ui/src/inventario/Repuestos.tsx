@@ -3,7 +3,7 @@
 // or taken out ("+50") and an in-place edit. Readings, prices, levels and texts
 // come from core.
 
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { hecho, send, useVersion, ver, type FormRepuesto } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
@@ -12,6 +12,19 @@ import './inventario.css';
 
 const VACIO: FormRepuesto = { nombre: '', costo: '', stock: '', margen: '' };
 
+// What a number field keeps of what is typed or pasted: the stock takes digits, a
+// cost or a margin digits and its decimal mark. A letter never lands in one.
+const CIFRAS: Record<keyof FormRepuesto, RegExp | null> = {
+  nombre: null,
+  costo: /[^\d.,]/g,
+  stock: /\D/g,
+  margen: /[^\d.,]/g,
+};
+function soloLoSuyo(k: keyof FormRepuesto, texto: string): string {
+  const fuera = CIFRAS[k];
+  return fuera ? texto.replace(fuera, '') : texto;
+}
+
 export function Repuestos() {
   useVersion();
   // The finance settings are read when the screen opens.
@@ -19,11 +32,19 @@ export function Repuestos() {
   const [form, setForm] = useState<FormRepuesto>(VACIO);
   const [editando, setEditando] = useState<{ id: number; datos: FormRepuesto } | null>(null);
   const v = ver('inventario/vista', form);
-  const campo = (k: keyof FormRepuesto) => (e: Event) =>
-    setForm({ ...form, [k]: (e.currentTarget as HTMLInputElement).value });
+  const nombre = useRef<HTMLInputElement>(null);
+  const campo = (k: keyof FormRepuesto) => (e: Event) => {
+    const entrada = e.currentTarget as HTMLInputElement;
+    const limpio = soloLoSuyo(k, entrada.value);
+    if (limpio !== entrada.value) entrada.value = limpio;
+    setForm({ ...form, [k]: limpio });
+  };
 
+  // Added: the empty form is ready for the next part, from its first field.
   const agregar = () => {
-    if (hecho('inventario/agregar', form)) setForm(VACIO);
+    if (!hecho('inventario/agregar', form)) return;
+    setForm(VACIO);
+    nombre.current?.focus();
   };
   const quitar = (id: number) => {
     if (preguntar(v.preguntaQuitar)) send('inventario/quitar', { id });
@@ -40,6 +61,7 @@ export function Repuestos() {
       <Card class="repuesto-nuevo">
         <AlEnter class="repuesto-campos" enviar={agregar}>
           <input
+            ref={nombre}
             class={inp + ' repuesto-nombre'}
             placeholder="Nombre del repuesto"
             aria-label="Nombre del repuesto"
@@ -92,8 +114,11 @@ export function Repuestos() {
               </div>
             </div>
             <div class="repuesto-stock">
+              {/* The steps are for the mouse: by keyboard the stock changes in the
+                  item's own field ("+50"), never by a Tab that lands here. */}
               <button
                 class="paso-stock"
+                tabIndex={-1}
                 aria-label="Quitar uno"
                 onClick={() => send('inventario/stock', { id: r.id, d: -1 })}
               >
@@ -102,6 +127,7 @@ export function Repuestos() {
               <Badge color={r.badge.color}>{r.badge.texto}</Badge>
               <button
                 class="paso-stock"
+                tabIndex={-1}
                 aria-label="Sumar uno"
                 onClick={() => send('inventario/stock', { id: r.id, d: 1 })}
               >
@@ -158,7 +184,12 @@ function EditarRepuesto({ id, datos, onCerrar }: { id: number; datos: FormRepues
   const [f, setF] = useState<FormRepuesto>(datos);
   const campo = (k: keyof FormRepuesto) => ({
     value: f[k],
-    onInput: (e: Event) => setF({ ...f, [k]: (e.currentTarget as HTMLInputElement).value }),
+    onInput: (e: Event) => {
+      const entrada = e.currentTarget as HTMLInputElement;
+      const limpio = soloLoSuyo(k, entrada.value);
+      if (limpio !== entrada.value) entrada.value = limpio;
+      setF({ ...f, [k]: limpio });
+    },
   });
   const guardar = () => {
     if (hecho('inventario/editar', { id, ...f })) onCerrar();
