@@ -50,6 +50,11 @@ Persist<CodecDe<GastosFijos>>& App::gastosFijos(bool deNuevo) {
   return *gastosFijos_;
 }
 
+Persist<CodecDe<Gastos>>& App::gastosBorrados() {
+  if (!gastosBorrados_) gastosBorrados_.emplace(store_, claves::kGastosBorrados, Gastos{});
+  return *gastosBorrados_;
+}
+
 bool App::primerUso() const { return cfg.valor().rubro.value_or("").empty(); }
 
 std::string App::nombreNeg() const {

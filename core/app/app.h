@@ -38,6 +38,7 @@ class App {
   // (read again, written once) with `deNuevo` when such a screen opens.
   Persist<CodecDe<Finanzas>>& finanzas(bool deNuevo = false);
   Persist<CodecDe<GastosFijos>>& gastosFijos(bool deNuevo = false);
+  Persist<CodecDe<Gastos>>& gastosBorrados();
 
   double bcv() const { return bcv_; }
   // When this run of the program started (the sample data are dated from it).
@@ -143,6 +144,7 @@ class App {
   std::string screen_ = "home";
   std::optional<Persist<CodecDe<Finanzas>>> finanzas_;
   std::optional<Persist<CodecDe<GastosFijos>>> gastosFijos_;
+  std::optional<Persist<CodecDe<Gastos>>> gastosBorrados_;
   uint64_t semilla_;
   // A version of something worked out from the orders: it grows with every change
   // of the orders except those said not to touch it.

@@ -69,4 +69,13 @@ Gasto registroDeFijo(const GastoFijo& f, double ahora, double azar, std::string_
   return g;
 }
 
+std::string preguntaBorrarGasto(const Gasto& g) {
+  return "¿Borrar el gasto \"" + g.desc.value_or("") + "\" de $" + fmt(g.monto.value_or(0)) +
+         "? Podrás recuperarlo hoy, debajo de la lista.";
+}
+
+void soloDeHoy(Gastos& borrados, double inicioDia) {
+  std::erase_if(borrados, [&](const Gasto& g) { return g.borrado.value_or(0) < inicioDia; });
+}
+
 }  // namespace vora::caja

@@ -28,6 +28,11 @@ std::vector<size_t> pendientes(const GastosFijos& fijos, const Gastos& gastos, s
 // The new records; nothing when the description or the amount does not qualify.
 std::optional<Gasto> gastoPuntual(std::string_view desc, std::string_view monto, std::string_view metodo, double ahora);
 std::optional<GastoFijo> gastoFijo(std::string_view desc, std::string_view monto, double ahora);
+
+// The question before removing an expense.
+std::string preguntaBorrarGasto(const Gasto& g);
+// The removed list keeps only what was removed since `inicioDia`.
+void soloDeHoy(Gastos& borrados, double inicioDia);
 // The expense that registers a fixed cost for the month; `azar` in [0, 1).
 Gasto registroDeFijo(const GastoFijo& f, double ahora, double azar, std::string_view mes);
 

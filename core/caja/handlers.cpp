@@ -81,11 +81,16 @@ std::string vistaGastos(App& app, const rapidjson::Value& a) {
     totalMes += montoDe(gastos[i]);
     filasMes.raw(filaGasto(gastos[i]));
   }
+  Lista borrados;
+  const double hoy = tiempo::inicioDia(ahora);
+  for (const auto& g : app.gastosBorrados().valor())
+    if (g.borrado.value_or(0) >= hoy) borrados.raw(filaGasto(g));
   return Objeto()
       .raw("fijos", fijosVista.fin())
       .si("puedeAgregar", caja::puedeAgregar(args::texto(a, "desc"), args::texto(a, "monto")))
       .txt("totalMes", "Total: $" + fmt(totalMes))
       .raw("mes", filasMes.fin())
+      .raw("borrados", borrados.fin())
       .fin();
 }
 
@@ -293,11 +298,55 @@ void registrarCaja(Registro& r) {
     });
     return Resultado::valor("true");
   });
+  // An expense removed asks first; once removed it waits in the day's removed list,
+  // recoverable until the day ends.
   r.agregar("gastos/quitar", [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
-    const bool hecho = app.gastos.modificar(
-        [&](Gastos& l) { return std::erase_if(l, [&](const Gasto& g) { return g.id.value_or(-1) == id; }) > 0; });
-    return Resultado::valor(hecho ? "true" : "false");
+    const Gastos& l = app.gastos.valor();
+    const auto it = std::find_if(l.begin(), l.end(), [&](const Gasto& g) { return g.id.value_or(-1) == id; });
+    if (it == l.end()) return Resultado::valor("false");
+    if (!(a.HasMember("confirmado") && a["confirmado"].IsTrue()))
+      return Resultado::valor(Objeto().txt("pregunta", caja::preguntaBorrarGasto(*it)).fin());
+    Gasto borrado = *it;
+    borrado.borrado = app.ahora();
+    app.gastos.modificar(
+        [&](Gastos& g) { return std::erase_if(g, [&](const Gasto& x) { return x.id.value_or(-1) == id; }) > 0; });
+    const double hoy = tiempo::inicioDia(app.ahora());
+    app.gastosBorrados().modificar([&](Gastos& b) {
+      caja::soloDeHoy(b, hoy);
+      b.insert(b.begin(), std::move(borrado));
+      return true;
+    });
+    return Resultado::valor("true");
+  });
+  r.agregar("gastos/recuperar", [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const double hoy = tiempo::inicioDia(app.ahora());
+    const Gastos& b = app.gastosBorrados().valor();
+    const auto it = std::find_if(
+        b.begin(), b.end(), [&](const Gasto& g) { return g.id.value_or(-1) == id && g.borrado.value_or(0) >= hoy; });
+    if (it == b.end()) return Resultado::valor("false");
+    Gasto vuelve = *it;
+    // A fixed cost's registration registered again since: the month keeps one.
+    const Gastos& g = app.gastos.valor();
+    if (vuelve.fijoId && std::any_of(g.begin(), g.end(), [&](const Gasto& x) {
+          return x.fijoId == vuelve.fijoId && x.mesKey == vuelve.mesKey;
+        }))
+      return Resultado::valor("false");
+    app.gastosBorrados().modificar([&](Gastos& l) {
+      caja::soloDeHoy(l, hoy);
+      std::erase_if(l, [&](const Gasto& x) { return x.id.value_or(-1) == id; });
+      return true;
+    });
+    vuelve.borrado.reset();
+    app.gastos.modificar([&](Gastos& l) {
+      // Back where it stood among the others, by its own moment.
+      const auto donde =
+          std::find_if(l.begin(), l.end(), [&](const Gasto& x) { return x.ts.value_or(0) < vuelve.ts.value_or(0); });
+      l.insert(donde, std::move(vuelve));
+      return true;
+    });
+    return Resultado::valor("true");
   });
   r.agregar("gastos/fijo/agregar", [](const rapidjson::Value& a, App& app) {
     auto f = caja::gastoFijo(args::texto(a, "desc"), args::texto(a, "monto"), app.ahora());

@@ -178,11 +178,13 @@ struct Gasto {
   std::optional<std::string> method;
   std::optional<double> fijoId;
   std::optional<std::string> mesKey;
+  std::optional<double> borrado;  // when it was removed (only in the day's removed list)
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("id", &Gasto::id),        campo("ts", &Gasto::ts),         campo("desc", &Gasto::desc),
-                      campo("monto", &Gasto::monto),  campo("method", &Gasto::method), campo("fijoId", &Gasto::fijoId),
-                      campo("mesKey", &Gasto::mesKey)};
+    return std::tuple{campo("id", &Gasto::id),         campo("ts", &Gasto::ts),
+                      campo("desc", &Gasto::desc),     campo("monto", &Gasto::monto),
+                      campo("method", &Gasto::method), campo("fijoId", &Gasto::fijoId),
+                      campo("mesKey", &Gasto::mesKey), campo("borrado", &Gasto::borrado)};
   }
 };
 

@@ -12,6 +12,8 @@ inline constexpr const char* kRepuestos = "taller_repuestos";
 inline constexpr const char* kTrabajos = "taller_trabajos";
 inline constexpr const char* kGastos = "taller_gastos";
 inline constexpr const char* kGastosFijos = "taller_gastosfijos";
+// The expenses removed today, each recoverable until the day ends.
+inline constexpr const char* kGastosBorrados = "taller_gastosBorrados";
 inline constexpr const char* kPerfil = "taller_perfil";
 inline constexpr const char* kCfg = "taller_cfg";
 inline constexpr const char* kBcv = "taller_bcv";

@@ -88,11 +88,13 @@ TEST_F(Caja, GastosFijosDelMes) {
 
   // Deleting a registered one makes it pending again; a second register adds it once.
   const std::string id = json::numero(*g[0].id), fijo = json::numero(*g[0].fijoId);
-  EXPECT_TRUE(ok("gastos/quitar", R"({"id":)" + id + "}").GetBool());
+  EXPECT_TRUE(ok("gastos/quitar", R"({"id":)" + id + R"(,"confirmado":true})").GetBool());
   v = ok("gastos/vista");
   EXPECT_STREQ(v["fijos"]["pendientes"].GetString(), "Registrar los 1 fijo(s) pendiente(s) de este mes · $200.00");
   EXPECT_TRUE(ok("gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
   EXPECT_FALSE(ok("gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
+  // The removed registration cannot come back beside the new one: a month has one.
+  EXPECT_FALSE(ok("gastos/recuperar", R"({"id":)" + id + "}").GetBool());
   // Removing a fixed cost keeps what was registered from it.
   EXPECT_TRUE(ok("gastos/fijo/quitar", R"({"id":)" + fijo + "}").GetBool());
   EXPECT_EQ(ok("gastos/vista")["mes"].Size(), 3u);
@@ -104,6 +106,39 @@ TEST_F(Caja, GastosFijosDelMes) {
   EXPECT_STREQ(v["mes"][0]["icono"].GetString(), "banknote");
   EXPECT_STREQ(v["mes"][0]["linea"].GetString(), "15 dic · Zelle");
   EXPECT_STREQ(v["totalMes"].GetString(), "Total: $542.50");
+}
+
+// An expense removed asks first, then waits under the list until the day ends: it
+// comes back where it stood; the next day it is gone for good.
+TEST_F(Caja, UnGastoBorradoPreguntaYSeRecuperaEseDia) {
+  abrir();
+  ASSERT_TRUE(ok("gastos/agregar", R"({"desc":"Bolsas","monto":"2.5","metodo":"efectivo"})").GetBool());
+  pf.reloj += 1000;
+  ASSERT_TRUE(ok("gastos/agregar", R"({"desc":"Café","monto":"1","metodo":"efectivo"})").GetBool());
+  auto v = ok("gastos/vista", "{}");
+  const double bolsas = v["mes"][1]["id"].GetDouble();
+  const std::string id = R"({"id":)" + json::numero(bolsas);
+  const std::string antes = mem.datos["taller_gastos"];
+  auto p = ok("gastos/quitar", id + "}");
+  EXPECT_STREQ(p["pregunta"].GetString(),
+               "¿Borrar el gasto \"Bolsas\" de $2.50? Podrás recuperarlo hoy, debajo de la lista.");
+  EXPECT_EQ(mem.datos["taller_gastos"], antes);  // asking changes nothing
+  EXPECT_TRUE(ok("gastos/quitar", id + R"(,"confirmado":true})").GetBool());
+  v = ok("gastos/vista", "{}");
+  ASSERT_EQ(v["mes"].Size(), 1u);
+  ASSERT_EQ(v["borrados"].Size(), 1u);
+  EXPECT_STREQ(v["borrados"][0]["desc"].GetString(), "Bolsas");
+  EXPECT_TRUE(ok("gastos/recuperar", id + "}").GetBool());
+  v = ok("gastos/vista", "{}");
+  ASSERT_EQ(v["mes"].Size(), 2u);
+  EXPECT_STREQ(v["mes"][1]["desc"].GetString(), "Bolsas");  // in its place, by its moment
+  EXPECT_EQ(v["borrados"].Size(), 0u);
+  EXPECT_EQ(mem.datos["taller_gastos"], antes);
+  // Removed again, and the day ends: nothing to recover the next morning.
+  ok("gastos/quitar", id + R"(,"confirmado":true})");
+  pf.reloj = desdeLocal(2026, 12, 16, 8, 0);
+  EXPECT_EQ(ok("gastos/vista", "{}")["borrados"].Size(), 0u);
+  EXPECT_FALSE(ok("gastos/recuperar", id + "}").GetBool());
 }
 
 TEST_F(Caja, BalanceDelDiaYDelMes) {

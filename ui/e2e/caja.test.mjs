@@ -72,6 +72,22 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   assert.deepEqual(await p.locator('.gasto .gasto-linea').allTextContents(), ['15 dic · Zelle', '15 dic · Gasto fijo']);
   assert.equal(await p.locator('.gasto b.texto-registro').first().textContent(), '<i>Bolsas</i>');
   assert.equal(await p.locator('.caja-mes .badge').textContent(), 'Total: $305.00');
+  // Removing asks; a no keeps it; a yes moves it under the list, recoverable today.
+  await p.evaluate(() => (window.__respuesta = false));
+  await p.getByLabel('Borrar gasto').first().click();
+  assert.deepEqual(await p.evaluate(() => window.__preguntas), [
+    '¿Borrar el gasto "<i>Bolsas</i>" de $5.00? Podrás recuperarlo hoy, debajo de la lista.',
+  ]);
+  assert.equal(await p.locator('.gasto:not(.borrado)').count(), 2);
+  await p.evaluate(() => (window.__respuesta = true));
+  await p.getByLabel('Borrar gasto').first().click();
+  await p.locator('.gasto.borrado', { hasText: 'Bolsas' }).waitFor();
+  assert.equal(await p.locator('.caja-mes .badge').textContent(), 'Total: $300.00');
+  await captura(p, 'gastos-borrado');
+  await p.locator('.gasto.borrado').getByRole('button', { name: 'Recuperar' }).click();
+  await p.locator('.gasto.borrado').waitFor({ state: 'detached' });
+  assert.equal(await p.locator('.caja-mes .badge').textContent(), 'Total: $305.00');
+  await p.evaluate(() => (window.__preguntas = []));
   await captura(p, 'gastos');
 
   // The ready order is charged in full and delivered.

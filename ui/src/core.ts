@@ -125,7 +125,18 @@ export interface VistaGastos {
   };
   puedeAgregar: boolean;
   totalMes: string;
-  mes: { id: number; icono: string | null; emoji: string | null; desc: string; linea: string; monto: string }[];
+  mes: FilaGasto[];
+  // Removed today, each recoverable until the day ends.
+  borrados: FilaGasto[];
+}
+
+export interface FilaGasto {
+  id: number;
+  icono: string | null;
+  emoji: string | null;
+  desc: string;
+  linea: string;
+  monto: string;
 }
 
 // What the host told of a copy, and the restore list's groups and rows.
@@ -562,7 +573,8 @@ export interface Llamadas {
   'gastos/abrir': [SinArgs, null];
   'gastos/vista': [{ fijoDesc: string; fijoMonto: string; desc: string; monto: string }, VistaGastos];
   'gastos/agregar': [{ desc: string; monto: string; metodo: string }, boolean];
-  'gastos/quitar': [{ id: number }, boolean];
+  'gastos/quitar': [{ id: number; confirmado?: boolean }, boolean | Pregunta];
+  'gastos/recuperar': [{ id: number }, boolean];
   'gastos/fijo/agregar': [{ desc: string; monto: string }, boolean];
   'gastos/fijo/quitar': [{ id: number }, boolean];
   'gastos/fijo/registrar': [{ id: number }, boolean];
@@ -658,6 +670,7 @@ const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
   'clientes/fusionar',
   'gastos/agregar',
   'gastos/quitar',
+  'gastos/recuperar',
   'gastos/fijo/agregar',
   'gastos/fijo/quitar',
   'gastos/fijo/registrar',

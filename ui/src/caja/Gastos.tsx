@@ -1,12 +1,37 @@
 // Expenses: the fixed monthly costs (registered each month with one touch) and the
 // one-off expenses of the month. Sums, pending costs and texts come from core.
 
+import type { ComponentChildren } from 'preact';
 import { useEffect, useState } from 'preact/hooks';
-import { hecho, send, useVersion, ver } from '../core';
+import { hecho, send, useVersion, ver, type FilaGasto } from '../core';
+import { preguntar } from '../platform/dialogs';
 import { PayPick } from '../ordenes/PayPick';
 import { Icon } from '../shell/Icon';
 import { AlEnter, Badge, Card, CostField, H, inp, lab, SignoMas } from '../shell/widgets';
 import './caja.css';
+
+// Removing asks first; what is removed waits under the list until the day ends.
+function borrar(id: number) {
+  const r = send('gastos/quitar', { id });
+  if ('ok' in r && typeof r.ok === 'object' && preguntar(r.ok.pregunta))
+    send('gastos/quitar', { id, confirmado: true });
+}
+
+function Gasto({ g, borrado, children }: { g: FilaGasto; borrado?: boolean; children: ComponentChildren }) {
+  return (
+    <Card class={'gasto' + (borrado ? ' borrado' : '')}>
+      <span class="gasto-icono" aria-hidden="true">
+        {g.icono ? <Icon name={g.icono} /> : g.emoji}
+      </span>
+      <div class="gasto-textos">
+        <b class="texto-registro">{g.desc}</b>
+        <div class="gasto-linea texto-registro">{g.linea}</div>
+      </div>
+      <b class="gasto-monto">{g.monto}</b>
+      {children}
+    </Card>
+  );
+}
 
 export function Gastos() {
   useVersion();
@@ -119,20 +144,26 @@ export function Gastos() {
         <Card class="caja-vacio">Sin gastos este mes.</Card>
       ) : (
         v.mes.map((g) => (
-          <Card class="gasto" key={g.id}>
-            <span class="gasto-icono" aria-hidden="true">
-              {g.icono ? <Icon name={g.icono} /> : g.emoji}
-            </span>
-            <div class="gasto-textos">
-              <b class="texto-registro">{g.desc}</b>
-              <div class="gasto-linea texto-registro">{g.linea}</div>
-            </div>
-            <b class="gasto-monto">{g.monto}</b>
-            <button class="boton-quitar" aria-label="Borrar gasto" onClick={() => send('gastos/quitar', { id: g.id })}>
+          <Gasto key={g.id} g={g}>
+            <button class="boton-quitar" aria-label="Borrar gasto" onClick={() => borrar(g.id)}>
               ×
             </button>
-          </Card>
+          </Gasto>
         ))
+      )}
+      {v.borrados.length > 0 && (
+        <>
+          <div class="caja-titulo caja-mes">
+            <span>Borrados hoy</span>
+          </div>
+          {v.borrados.map((g) => (
+            <Gasto key={g.id} g={g} borrado>
+              <button class="boton-secundario chico" onClick={() => send('gastos/recuperar', { id: g.id })}>
+                Recuperar
+              </button>
+            </Gasto>
+          ))}
+        </>
       )}
     </section>
   );
