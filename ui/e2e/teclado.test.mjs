@@ -262,3 +262,40 @@ test('repuestos seguidos con el teclado: nada cae en el stock de otro', async ()
   );
   assert.deepEqual(p.errores, []);
 });
+
+// Text typed in a panel inside a dialog (a labour line not yet added, a customer's
+// edit not yet saved) is not lost to Escape: the dialog asks first.
+test('Escape pregunta antes de perder una mano de obra o un cliente a medio escribir', async () => {
+  const p = await abrir();
+  await p.locator('[data-nav="ordenes"]').click();
+  await p.locator('.fila-orden', { hasText: 'T-0001' }).click();
+  const modal = p.locator('[role="dialog"]');
+  await modal.locator('.tab', { hasText: 'Trabajo y repuestos' }).click();
+  await modal.getByPlaceholder('Descripción (ej: soldadura del escape)').click();
+  await p.keyboard.type('Soldadura');
+  await p.evaluate(() => (window.__respuesta = false));
+  await p.keyboard.press('Escape');
+  assert.deepEqual(await p.evaluate(() => window.__preguntas), ['¿Cerrar sin guardar? Se perderá lo que escribiste.']);
+  assert.equal(await modal.getByPlaceholder('Descripción (ej: soldadura del escape)').inputValue(), 'Soldadura');
+  await p.evaluate(() => (window.__respuesta = true));
+  await p.keyboard.press('Escape');
+  await modal.waitFor({ state: 'detached' });
+
+  // The customer's edit: a changed name asks; an untouched form closes at once.
+  await p.locator('[data-nav="clientes"]').click();
+  await p.locator('.fila-cliente').first().click();
+  await p.getByRole('button', { name: '✎ Editar datos' }).click();
+  await focoEn(p, 'placeholder', 'Nombre');
+  await p.keyboard.press('Escape');
+  await modal.waitFor({ state: 'detached' });
+  assert.equal(await p.evaluate(() => window.__preguntas.length), 2);
+  await p.locator('.fila-cliente').first().click();
+  await p.getByRole('button', { name: '✎ Editar datos' }).click();
+  await focoEn(p, 'placeholder', 'Nombre');
+  await p.keyboard.type(' María');
+  await p.evaluate(() => (window.__respuesta = false));
+  await p.keyboard.press('Escape');
+  assert.equal(await p.evaluate(() => window.__preguntas.length), 3);
+  assert.equal(await modal.getByPlaceholder('Nombre').inputValue(), 'Ana María');
+  assert.deepEqual(p.errores, []);
+});

@@ -7,7 +7,7 @@ import { send, useVersion, ver, type FichaCliente } from '../core';
 import { abrirWA } from '../documentos';
 import { alerta, preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { AlEnter, alPulsar, Badge, Card, H, inp, MasAlFinal, Modal } from '../shell/widgets';
+import { AlEnter, alPulsar, Badge, Card, H, inp, MasAlFinal, Modal, useBorrador } from '../shell/widgets';
 import { abrirOrden } from '../ordenes/abrir';
 import './clientes.css';
 
@@ -199,6 +199,7 @@ function EditarCliente({
   const [nombre, setNombre] = useState(f.nombre);
   const [tel, setTel] = useState(f.tel);
   const [doc, setDoc] = useState(f.doc);
+  const borrador = useBorrador<HTMLDivElement>(() => nombre !== f.nombre || tel !== f.tel || doc !== f.doc);
   const guardar = () => {
     let r = send('clientes/editar', { clave: f.clave, nombre, tel, doc });
     if (!('ok' in r)) return;
@@ -214,39 +215,41 @@ function EditarCliente({
     }
   };
   return (
-    <AlEnter class="ficha-forma" enfocar enviar={guardar}>
-      <input
-        class={inp}
-        placeholder="Nombre"
-        aria-label="Nombre"
-        value={nombre}
-        onInput={(e) => setNombre(e.currentTarget.value)}
-      />
-      <input
-        class={inp}
-        placeholder="Teléfono"
-        aria-label="Teléfono"
-        inputMode="tel"
-        value={tel}
-        onInput={(e) => setTel(e.currentTarget.value)}
-      />
-      <input
-        class={inp}
-        placeholder="Cédula / RIF (opcional)"
-        aria-label="Cédula / RIF"
-        value={doc}
-        onInput={(e) => setDoc(e.currentTarget.value)}
-      />
-      <div class="ficha-acciones">
-        <button class="boton-primario" onClick={guardar}>
-          Guardar cambios
-        </button>
-        <button class="boton-secundario" onClick={onCerrar}>
-          Cancelar
-        </button>
-      </div>
-      <div class="ficha-nota">El cambio se aplica a todas las órdenes de este cliente.</div>
-    </AlEnter>
+    <div ref={borrador}>
+      <AlEnter class="ficha-forma" enfocar enviar={guardar}>
+        <input
+          class={inp}
+          placeholder="Nombre"
+          aria-label="Nombre"
+          value={nombre}
+          onInput={(e) => setNombre(e.currentTarget.value)}
+        />
+        <input
+          class={inp}
+          placeholder="Teléfono"
+          aria-label="Teléfono"
+          inputMode="tel"
+          value={tel}
+          onInput={(e) => setTel(e.currentTarget.value)}
+        />
+        <input
+          class={inp}
+          placeholder="Cédula / RIF (opcional)"
+          aria-label="Cédula / RIF"
+          value={doc}
+          onInput={(e) => setDoc(e.currentTarget.value)}
+        />
+        <div class="ficha-acciones">
+          <button class="boton-primario" onClick={guardar}>
+            Guardar cambios
+          </button>
+          <button class="boton-secundario" onClick={onCerrar}>
+            Cancelar
+          </button>
+        </div>
+        <div class="ficha-nota">El cambio se aplica a todas las órdenes de este cliente.</div>
+      </AlEnter>
+    </div>
   );
 }
 

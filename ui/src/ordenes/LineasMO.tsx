@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { AlEnter, useEnfocarAlAbrir, inp, SignoMas } from '../shell/widgets';
+import { AlEnter, useBorrador, useEnfocarAlAbrir, inp, SignoMas } from '../shell/widgets';
 import { quitar } from './quitar';
 
 interface Props {
@@ -24,6 +24,7 @@ export function LineasMO({ id, v, pedido }: Props) {
   useEffect(() => {
     if (pedido > 0) setAbierto(true);
   }, [pedido]);
+  const borrador = useBorrador<HTMLDivElement>(() => abierto && (desc !== '' || horas !== '' || precio !== ''));
 
   const catalogo = abierto && v.catalogo > 0 ? ver('ordenes/mo/trabajos', { buscar }) : null;
   const vistaHoras = modo === 'horas' ? ver('ordenes/mo/vistaHoras', { horas }) : null;
@@ -36,7 +37,7 @@ export function LineasMO({ id, v, pedido }: Props) {
   };
 
   return (
-    <div class="seccion-lineas">
+    <div class="seccion-lineas" ref={borrador}>
       {v.lineas.map((l) => (
         <div key={l.id} class="linea">
           <span class="linea-texto">{l.desc}</span>

@@ -4,7 +4,7 @@
 import { useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { AlEnter, useEnfocarAlAbrir, inp } from '../shell/widgets';
+import { AlEnter, useBorrador, useEnfocarAlAbrir, inp } from '../shell/widgets';
 import { quitar } from './quitar';
 
 export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
@@ -14,6 +14,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
   const [nombre, setNombre] = useState('');
   const [costo, setCosto] = useState('');
   const [margen, setMargen] = useState('');
+  const borrador = useBorrador<HTMLDivElement>(() => abierto && (nombre !== '' || costo !== '' || margen !== ''));
   const vista = nombre !== '' ? ver('ordenes/rep/vistaManual', { nombre, costo, margen }) : null;
 
   const agregarInv = () => {
@@ -29,7 +30,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
   };
 
   return (
-    <div class="seccion-lineas">
+    <div class="seccion-lineas" ref={borrador}>
       {v.lineas.map((l) => (
         <div key={l.id} class="linea">
           <span class="linea-texto">

@@ -110,12 +110,30 @@ const CAMPOS =
 // goes back where it was when it closes. The body scrolls under a header that stays
 // in view. It is drawn at the end of the body: a screen's entry animation would
 // otherwise make the veil cover the screen instead of the window.
+// Forms inside a dialog with text typed and not yet added or saved (a labour line, a
+// customer's edit): the dialog asks before closing over them, as over its own.
+const borradores = new Set<{ el: { current: HTMLElement | null }; sucio: () => boolean }>();
+
+export function useBorrador<T extends HTMLElement>(sucio: () => boolean) {
+  const el = useRef<T>(null);
+  const actual = useRef(sucio);
+  actual.current = sucio;
+  useEffect(() => {
+    const b = { el, sucio: () => actual.current() };
+    borradores.add(b);
+    return () => void borradores.delete(b);
+  }, []);
+  return el;
+}
+
 export function Modal({ title, sub, children, footer, maxWidth = 520, acciones, onClose, sucio }: ModalProps) {
   const abierto = useRef(performance.now());
   const pulsadoEnVelo = useRef(false);
   const caja = useRef<HTMLDivElement>(null);
+  const conBorrador = () =>
+    [...borradores].some((b) => b.el.current && caja.current?.contains(b.el.current) && b.sucio());
   const cerrar = () => {
-    if (sucio?.() && !preguntar('¿Cerrar sin guardar? Se perderá lo que escribiste.')) return;
+    if ((sucio?.() || conBorrador()) && !preguntar('¿Cerrar sin guardar? Se perderá lo que escribiste.')) return;
     onClose();
   };
   const alCerrar = useRef(cerrar);
