@@ -120,7 +120,15 @@ Etiqueta etiquetaDe(const Orden& o) {
   x.equipo = texto::aislado(e.marca.value_or("")) + " " + texto::aislado(e.modelo.value_or(""));
   if (!e.serial.value_or("").empty()) x.codigo = std::string(t.idLabel) + ": " + *e.serial;
   x.recibido = "Recibido " + tiempo::fechaCorta(o.ts.value_or(0));
-  if (auto p = promesaDe(o)) x.promesa = "Entrega " + tiempo::fechaCorta(*p);
+  const auto diaMes = [](double ms) {
+    const auto f = tiempo::local(ms);
+    return std::to_string(f.dia) + "/" + std::to_string(f.mes);
+  };
+  x.fechas = x.recibido;
+  if (auto p = promesaDe(o)) {
+    x.promesa = "Entrega " + tiempo::fechaCorta(*p);
+    x.fechas = "Rec. " + diaMes(o.ts.value_or(0)) + " · Ent. " + diaMes(*p);
+  }
   x.qr = x.nro;
   return x;
 }
@@ -134,6 +142,7 @@ std::string aJson(const Etiqueta& e) {
       .txtONulo("codigo", e.codigo)
       .txt("recibido", e.recibido)
       .txtONulo("promesa", e.promesa)
+      .txt("fechas", e.fechas)
       .txt("qr", e.qr)
       .fin();
 }

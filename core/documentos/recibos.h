@@ -47,6 +47,7 @@ struct Etiqueta {
   std::string nro, cliente, tel, equipo;
   std::string codigo;             // plate or serial, with its label ("Placa: AB123CD"); may be empty
   std::string recibido, promesa;  // "Recibido 14/12/2026", "Entrega 16/12/2026"; promesa may be empty
+  std::string fechas;             // both on the small label's one line: "Rec. 14/12 · Ent. 16/12"
   std::string qr;                 // what the code holds: the order number
 };
 

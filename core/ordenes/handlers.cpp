@@ -253,10 +253,14 @@ void registrarOrdenes(Registro& r) {
     const double def = app.cfg.valor().margen();
     const auto precio = ordenes::precioManual(nombre, costo, margen, def);
     if (!precio) return Resultado::valor("null");
+    // While costs are hidden, the price alone: the margin is the owner's.
+    const bool verCostos = !app.cfg.valor().ocultarCostos.value_or(false) || app.unlocked();
     return Resultado::valor(Objeto()
                                 .txt("precio", fmt(*precio))
-                                .txt("resto", " (costo $" + fmt(leerMonto(costo)) + " + " +
-                                                  (margen.empty() ? json::numero(def) : margen) + "% de ganancia)")
+                                .txt("resto", verCostos
+                                                  ? " (costo $" + fmt(leerMonto(costo)) + " + " +
+                                                        (margen.empty() ? json::numero(def) : margen) + "% de ganancia)"
+                                                  : "")
                                 .fin());
   });
   r.agregar("ordenes/rep/cantidad", [](const rapidjson::Value& a, App& app) {

@@ -317,7 +317,7 @@ std::string seccionRep(App& app, const Orden& o, bool verCostos) {
   return Objeto()
       .raw("lineas", lineas.fin())
       .raw("inventario", inventario.fin())
-      .txt("margenDef", json::numero(def))
+      .txt("margenDef", verCostos ? json::numero(def) : "")
       .txt("total", fmt(repTotal(o)))
       .txtONulo("ganancia", repTotal(o) > 0 && verCostos ? fmt(gananciaRep(o)) : "")
       .si("verCostos", verCostos)

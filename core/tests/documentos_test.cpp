@@ -178,6 +178,9 @@ TEST_F(Documentos, ReciboDeRecepcion) {
   EXPECT_EQ(e.equipo, "Ford Ka");
   EXPECT_EQ(e.codigo, "Placa: AB1");
   EXPECT_EQ(e.promesa, "Entrega 9/3/2026");
+  EXPECT_EQ(e.fechas, "Rec. " + std::to_string(tiempo::local(0).dia) + "/" + std::to_string(tiempo::local(0).mes) +
+                          " · Ent. 9/3");  // the small label keeps both dates
+  EXPECT_EQ(etiquetaDe(sin).fechas, etiquetaDe(sin).recibido);
   EXPECT_EQ(e.qr, "T-8");
   EXPECT_EQ(aJson(etiquetaDe(sin)).find("2580"), std::string::npos);
   EXPECT_NE(aJson(etiquetaDe(sin)).find(R"("promesa":null)"), std::string::npos);

@@ -319,6 +319,15 @@ TEST_F(Historial, CostosOcultosHastaDesbloquear) {
   EXPECT_FALSE(d["rep"]["verCostos"].GetBool());
   EXPECT_EQ(s(d["rep"]["lineas"][0]["total"]), "26.00");  // prices stay
   EXPECT_EQ(s(d["total"]), "26.00");
+  // Nor the default margin, nor a typed part's cost and margin in its preview.
+  EXPECT_EQ(s(d["rep"]["margenDef"]), "");
+  auto vista = ok("ordenes/rep/vistaManual", R"({"nombre":"Tapa","costo":"4","margen":""})");
+  EXPECT_EQ(s(vista["precio"]), "5.20");
+  EXPECT_EQ(s(vista["resto"]), "");
+  ok("pin/entrar", R"({"pin":"1212"})");
+  EXPECT_EQ(s(ok("ordenes/rep/vistaManual", R"({"nombre":"Tapa","costo":"4","margen":""})")["resto"]),
+            " (costo $4.00 + 30% de ganancia)");
+  EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":)" + ids + "}")["rep"]["margenDef"]), "30");
 }
 
 TEST_F(Historial, CedulaYReferenciaEnLosPapeles) {

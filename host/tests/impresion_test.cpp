@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -135,7 +136,7 @@ class ImpresionTest : public QObject {
   // A run of the program over its own data: a shop with a phone (its intake receipt
   // carries the code to write to it), the roll's width, and the printers chosen.
   QString correrFase(const QString& ancho, const QString& recibos, const QString& etiquetas,
-                     const QMap<QString, QString>& mas = {}) {
+                     const QMap<QString, QString>& mas = {}, const QJsonArray& otrasClaves = {}) {
     QTemporaryDir d;
     auto e = QProcessEnvironment::systemEnvironment();
     e.insert("XDG_DATA_HOME", d.path() + "/data");
@@ -150,7 +151,9 @@ class ImpresionTest : public QObject {
         QJsonObject{{"key", "taller_perfil"},
                     {"op", "set"},
                     {"text", R"({"nombre":"Taller Prueba","tel":"0414-7654321","rif":"J-12345678-9"})"}}};
-    if (!sembrar(d.path() + "/data", {}, {}, ops)) return "no se pudo sembrar";
+    QJsonArray todas = ops;
+    for (const auto& op : otrasClaves) todas.append(op);
+    if (!sembrar(d.path() + "/data", {}, {}, todas)) return "no se pudo sembrar";
     QSettings ajustes(d.path() + "/config/" + kIdentificador + "/vora.ini", QSettings::IniFormat);
     if (!recibos.isEmpty()) ajustes.setValue("impresion/recibos", recibos);
     if (!etiquetas.isEmpty()) ajustes.setValue("impresion/etiquetas", etiquetas);
@@ -297,6 +300,37 @@ class ImpresionTest : public QObject {
              qPrintable(QString("%1 x %2").arg(p.anchoPt).arg(p.altoPt)));
     QVERIFY2(p.texto.contains("T-0002") && p.texto.contains("Carla Muestra"), qPrintable(p.texto));
     QCOMPARE(leerCodigo(cups_.salida("etiquetas"), 203), QString("T-0002"));
+  }
+
+  // A phone's 15-digit IMEI is printed whole on the small label, and the label keeps
+  // both dates: when it came and when it is promised.
+  void laEtiquetaLlevaElImeiEnteroYSusDosFechas() {
+    limpiar("etiquetas");
+    const QJsonObject orden{
+        {"id", 1},
+        {"nro", "T-0002"},
+        {"ts", 1765800000000.0},  // 15/12/2025
+        {"estado", "reparacion"},
+        {"promesa", 1766095200000.0},  // 18/12/2025 18:00
+        {"cliente", QJsonObject{{"nombre", "Carla Muestra"}, {"tel", "0414-1234567"}}},
+        {"equipo",
+         QJsonObject{{"tipo", "telefono"}, {"marca", "Samsung"}, {"modelo", "A54"}, {"serial", "356789101112131"}}},
+        {"mo", QJsonArray{}},
+        {"rep", QJsonArray{}},
+        {"abonos", QJsonArray{}}};
+    const QJsonArray ordenes{QJsonObject{{"key", "taller_ordenes"},
+                                         {"op", "set"},
+                                         {"text", QString::fromUtf8(QJsonDocument(QJsonArray{orden}).toJson())}}};
+    const QString salida = correrFase({}, {}, "etiquetas", {{"VORA_BOTON", "etiqueta"}}, ordenes);
+    QVERIFY2(salida.contains("impreso=impreso"), qPrintable(salida));
+    QVERIFY(cups_.esperarTrabajo("etiquetas"));
+    guardarCaptura(cups_.salida("etiquetas"), "impreso-etiqueta-imei");
+    const PaginaImpresa p = leerPdf(cups_.salida("etiquetas"));
+    QCOMPARE(p.paginas, 1);
+    QString junto = p.texto;
+    junto.remove(QRegularExpression("\\s"));
+    QVERIFY2(junto.contains("IMEI/Serial:356789101112131"), qPrintable(p.texto));
+    QVERIFY2(p.texto.contains("Rec. 15/12 · Ent. 18/12"), qPrintable(p.texto));
   }
 
   // No printer chosen: the system's dialog opens, the page goes on saving meanwhile,

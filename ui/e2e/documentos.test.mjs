@@ -319,9 +319,10 @@ test('la etiqueta del equipo y el código del comprobante se leen con un lector 
     const pdf = await imprimirAPdf(nombre, { preferCSSPageSize: true });
     assert.deepEqual(tamanoMm(pdf), [ancho, alto], nombre);
     assert.equal(leer(pdf), 'T-0002', nombre);
-    const lineas = ['T-0002', 'Carla Muestra', 'Samsung A54', 'IMEI / Serial: 3569', 'Entrega 16/12/2026'];
-    for (const t of ancho === 76 ? [...lineas, 'Recibido 14/12/2026'] : lineas)
-      assert.ok(texto.includes(t), `${nombre}: ${t} en ${texto}`);
+    const lineas = ['T-0002', 'Carla Muestra', 'Samsung A54', 'IMEI / Serial: 3569'];
+    // The roll's tag a line for each date; the small label both on one.
+    const fechas = ancho === 76 ? ['Recibido 14/12/2026', 'Entrega 16/12/2026'] : ['Rec. 14/12 · Ent. 16/12'];
+    for (const t of [...lineas, ...fechas]) assert.ok(texto.includes(t), `${nombre}: ${t} en ${texto}`);
   }
   // The intake receipt: a chat with the shop, the order named.
   await p.evaluate(() => (window.__listo = false));

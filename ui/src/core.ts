@@ -417,6 +417,7 @@ export interface EtiquetaOrden {
   codigo: string | null;
   recibido: string;
   promesa: string | null;
+  fechas: string;
   qr: string;
 }
 

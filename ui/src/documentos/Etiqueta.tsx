@@ -34,14 +34,13 @@ function Etiqueta({ e, chica }: { e: EtiquetaOrden; chica: boolean }) {
       <CodigoQR texto={e.qr} mm={chica ? 25 : 28} />
       <div class="etiqueta-textos">
         <div class="etiqueta-nro">{e.nro}</div>
-        {/* The small label keeps one date: the one that matters at the bench (the
-            promise, else the reception). */}
         <div class="etiqueta-linea negrita">{e.cliente}</div>
         {e.tel && <div class="etiqueta-linea">{e.tel}</div>}
         <div class="etiqueta-linea">{e.equipo}</div>
-        {e.codigo && <div class="etiqueta-linea">{e.codigo}</div>}
+        {/* A plate or a 15-digit IMEI is printed whole, smaller where it must wrap. */}
+        {e.codigo && <div class="etiqueta-linea etiqueta-codigo">{e.codigo}</div>}
         {chica ? (
-          <div class="etiqueta-linea">{e.promesa ?? e.recibido}</div>
+          <div class="etiqueta-linea">{e.fechas}</div>
         ) : (
           <>
             <div class="etiqueta-linea">{e.recibido}</div>

@@ -114,7 +114,7 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
             <input
               class={inp + ' corto'}
               inputMode="decimal"
-              placeholder={`Margen % (${v.margenDef})`}
+              placeholder={v.margenDef ? `Margen % (${v.margenDef})` : 'Margen %'}
               value={margen}
               onInput={(e) => setMargen(e.currentTarget.value)}
             />
