@@ -91,13 +91,6 @@ void registrarDocumentos(Registro& r) {
     if (!o) return Resultado::error("orden desconocida");
     return Resultado::valor(documentos::aJson(documentos::etiquetaDe(*o)));
   });
-  // A scanned tag typed into the order search: the order of exactly that number.
-  r.agregar("documentos/porNumero", [](const rapidjson::Value& a, App& app) {
-    const std::string nro = texto::recortado(args::texto(a, "nro"));
-    for (const auto& o : app.ordenes.valor())
-      if (!nro.empty() && o.nro.value_or("") == nro) return Resultado::valor(json::numero(o.id.value_or(0)));
-    return Resultado::valor("null");
-  });
   // A kept closing printed again with the figures it was generated with: its day, the
   // moment it was generated and the moment of this printing.
   r.agregar("documentos/reciboCierreGuardado", [](const rapidjson::Value& a, App& app) {

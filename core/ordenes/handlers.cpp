@@ -9,6 +9,7 @@
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/objeto.h"
+#include "text/busqueda.h"
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
 #include "ordenes/historial.h"
@@ -90,6 +91,25 @@ void registrarOrdenes(Registro& r) {
     return Resultado::valor(ordenes::vistaLista(app, args::texto(a, "filtro", "activas"), args::texto(a, "query"),
                                                 desde > 0 ? static_cast<size_t>(desde) : 0,
                                                 cuantos > 0 ? static_cast<size_t>(std::min(cuantos, 1e9)) : 0));
+  });
+
+  // Enter in the search box: a tag's code read by a scanner (typed alone, or onto text
+  // left in the box) opens its order, or says the shop has no such order; otherwise a
+  // search that found a single order opens it.
+  r.agregar("ordenes/buscar/enter", [](const rapidjson::Value& a, App& app) {
+    const Ordenes& lista = app.ordenes.valor();
+    const std::string q = args::texto(a, "query");
+    if (const auto n = ordenes::numeroAlFinal(lista, q)) {
+      for (const auto& o : lista)
+        if (texto::numeroNormal(o.nro.value_or("")) == n->normal)
+          return Resultado::valor(Objeto().num("abrir", o.id.value_or(0)).fin());
+      // A number alone, or one typed after a word: a number only when it names one.
+      if (q.size() == 0 || ordenes::filtrar(lista, args::texto(a, "filtro", "activas"), q).empty())
+        return Resultado::valor(Objeto().txt("aviso", "No hay orden " + n->escrito).fin());
+    }
+    const auto filas = ordenes::filtrar(lista, args::texto(a, "filtro", "activas"), q);
+    if (filas.size() == 1) return Resultado::valor(Objeto().num("abrir", lista[filas[0]].id.value_or(0)).fin());
+    return Resultado::valor("null");
   });
 
   // Idle work, one task each and in slices of `ms` (true once done): what the

@@ -28,7 +28,7 @@ std::string textoBusqueda(const Orden& o) {
   const Equipo& e = equipoDe(o);
   return texto::TextoBuscable()
       .telefono(textoDe(c.tel))
-      .codigo(textoDe(o.nro))
+      .numeroDeOrden(textoDe(o.nro))
       .campo(textoDe(c.nombre))
       .codigo(textoDe(e.serial))
       .campo(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo)))
@@ -83,6 +83,37 @@ void IndiceBusqueda::insertadaAlFrente(const Orden& o, uint64_t antes, uint64_t 
   if (version_ != antes) return;
   textos_.insert(textos_.begin(), textoBusqueda(o));
   version_ = version;
+}
+
+std::optional<NumeroBuscado> numeroAlFinal(const Ordenes& lista, std::string_view q) {
+  const std::string f = texto::plegado(texto::recortar(q));
+  size_t fin = f.size(), i = fin;
+  while (i > 0 && f[i - 1] >= '0' && f[i - 1] <= '9') --i;
+  if (i == fin || fin - i > 9) return std::nullopt;
+  const std::string cifras = f.substr(i);
+  size_t antes = i;
+  if (antes > 0 && (f[antes - 1] == '-' || f[antes - 1] == ' ')) --antes;
+  // The letters the shop's numbers start with ("T" of "T-0042").
+  std::vector<std::string> prefijos;
+  for (const auto& o : lista) {
+    const std::string n = texto::numeroNormal(textoDe(o.nro));
+    size_t k = 0;
+    while (k < n.size() && n[k] >= 'a' && n[k] <= 'z') ++k;
+    if (k > 0 && std::find(prefijos.begin(), prefijos.end(), n.substr(0, k)) == prefijos.end())
+      prefijos.push_back(n.substr(0, k));
+  }
+  if (prefijos.empty()) prefijos.push_back("t");
+  for (const auto& p : prefijos) {
+    if (antes < p.size() || f.compare(antes - p.size(), p.size(), p) != 0) continue;
+    NumeroBuscado r;
+    r.normal = texto::numeroNormal(p + cifras);
+    std::string relleno = cifras.size() < 4 ? std::string(4 - cifras.size(), '0') + cifras : cifras;
+    std::string letras = p;
+    for (char& c : letras) c = static_cast<char>(c - 'a' + 'A');
+    r.escrito = letras + "-" + relleno;
+    return r;
+  }
+  return std::nullopt;
 }
 
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query) {

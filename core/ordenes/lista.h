@@ -47,6 +47,15 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
 // of a search this one narrows, newest first as well.
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
                             const std::vector<std::string>& indice, const std::vector<size_t>& orden);
+// The order number a search text ends with, as a scanned tag types it (onto text left
+// in the box, or alone): its normal form ("t99", see texto::numeroNormal) and how the
+// shop writes it ("T-0099"); nothing when the text ends with no number of the shop's
+// letters.
+struct NumeroBuscado {
+  std::string normal, escrito;
+};
+std::optional<NumeroBuscado> numeroAlFinal(const Ordenes& lista, std::string_view q);
+
 // Every position, newest first; equal times keep their list order.
 std::vector<size_t> porFecha(const Ordenes& lista);
 

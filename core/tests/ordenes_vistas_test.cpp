@@ -538,4 +538,29 @@ TEST(ListaAlTeclear, CadaTeclaMuestraLoMismoQueBuscarDeCero) {
 }
 
 }  // namespace
+// Enter in the search: a scanned number opens its order, typed alone or onto text
+// left in the box; a number the shop never gave is said; a single result opens.
+TEST_F(Vistas, EnterEnLaBusqueda) {
+  struct Caso {
+    const char* query;
+    const char* filtro;
+    const char* respuesta;
+  };
+  const Caso casos[] = {
+      {"T-0002", "todas", R"({"abrir":2})"},
+      {"t2", "todas", R"({"abrir":2})"},
+      {"anaT-0001", "activas", R"({"abrir":1})"},
+      {"ana t-1", "activas", R"({"abrir":1})"},
+      {"T-0099", "todas", R"({"aviso":"No hay orden T-0099"})"},
+      {"corollaT-99", "todas", R"({"aviso":"No hay orden T-0099"})"},
+      {"corolla", "activas", R"({"abrir":1})"},  // the one result
+      {"t-000", "todas", "null"},                // both orders
+      {"", "todas", "null"},
+  };
+  for (const auto& c : casos) {
+    auto r = ok("ordenes/buscar/enter", std::string(R"({"query":")") + c.query + R"(","filtro":")" + c.filtro + "\"}");
+    EXPECT_EQ(json::escribir(r), c.respuesta) << c.query;
+  }
+}
+
 }  // namespace vora

@@ -53,7 +53,7 @@ TEST(Texto, AisladoSoloCuandoHayControlesDeDireccion) {
 TEST(Busqueda, ComoSeEscribeEnElMostrador) {
   const std::string orden = TextoBuscable()
                                 .telefono("0412-777 8899")
-                                .codigo("T-0042")
+                                .numeroDeOrden("T-0042")
                                 .campo("María José González Muñoz")
                                 .codigo("AB123CD")
                                 .campo("Samsung Galaxy A32")
@@ -79,6 +79,14 @@ TEST(Busqueda, ComoSeEscribeEnElMostrador) {
       {"ab-123-cd", true},
       {"t0042", true},
       {"T-0042", true},
+      {"t42", true},
+      {"T-42", true},
+      {"t-042", true},
+      {"T 42", true},
+      {"t420", false},
+      {"t4", false},
+      {"+58 0412 7778899", true},
+      {"+58 0412-777-8899", true},
       {"jose maria", true},
       {"0412-777 8899", true},
       {"  maria  ", true},
@@ -89,6 +97,20 @@ TEST(Busqueda, ComoSeEscribeEnElMostrador) {
       {"", true},
   };
   for (const auto& c : casos) EXPECT_EQ(Consulta(c.q).coincide(orden), c.encuentra) << c.q;
+  // A plate typed with blanks is one code: "AB 123 CD" never finds AB 124 CD because
+  // another field holds "123"; words that are no such code are still found apart.
+  const std::string otra =
+      TextoBuscable().numeroDeOrden("T-0123").campo("Pedro").codigo("AB124CD").campo("Ford Ka").fin();
+  EXPECT_FALSE(Consulta("AB 123 CD").coincide(otra));
+  EXPECT_TRUE(Consulta("AB 124 CD").coincide(otra));
+  EXPECT_TRUE(Consulta("pedro ford").coincide(otra));
+  EXPECT_TRUE(Consulta("ford ka").coincide(otra));
+  EXPECT_TRUE(Consulta("t123").coincide(otra));
+  EXPECT_FALSE(Consulta("t12").coincide(otra));
+  EXPECT_EQ(numeroNormal("T-0042"), "t42");
+  EXPECT_EQ(numeroNormal("T-0000"), "t0");
+  EXPECT_EQ(numeroNormal("ana"), "");
+  EXPECT_EQ(numeroNormal("0042"), "");
   // "ñ" typed finds only ñ; "n" finds both.
   const std::string nunez = TextoBuscable().campo("Núñez").fin();
   const std::string nunes = TextoBuscable().campo("Nunes").fin();
@@ -99,6 +121,7 @@ TEST(Busqueda, ComoSeEscribeEnElMostrador) {
   EXPECT_FALSE(Consulta("muñozab").coincide(orden));
   EXPECT_EQ(telefonoNormal("+58 (412) 777.88.99"), "4127778899");
   EXPECT_EQ(telefonoNormal("0212-555 1234"), "2125551234");
+  EXPECT_EQ(telefonoNormal("+58 0414 1234567"), "4141234567");
   EXPECT_EQ(plegado("ÁÉÍÓÚÜÑ àç"), "aeiouun ac");
   EXPECT_EQ(plegado("ÁÑ", true), "añ");
 }

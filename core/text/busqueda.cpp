@@ -90,8 +90,10 @@ std::string plegado(std::string_view t, bool conEnie) {
 
 std::string telefonoNormal(std::string_view t) {
   std::string d = digitos(t);
-  // 58 and then an area code (2xx, 4xx): the country's code, written or not.
+  // 58 and then an area code (2xx, 4xx): the country's code, written or not, and
+  // written before the trunk 0 too ("+58 0414…", as people copy it from a card).
   if (d.size() > 2 && d[0] == '5' && d[1] == '8' && (d[2] == '2' || d[2] == '4')) d.erase(0, 2);
+  if (d.size() > 3 && d[0] == '5' && d[1] == '8' && d[2] == '0' && (d[3] == '2' || d[3] == '4')) d.erase(0, 2);
   if (!d.empty() && d[0] == '0') d.erase(0, 1);
   return d;
 }
@@ -139,6 +141,40 @@ TextoBuscable& TextoBuscable::telefono(std::string_view t) {
   return *this;
 }
 
+std::string numeroNormal(std::string_view t) {
+  const std::string f = compacto(recortar(t));
+  size_t i = 0;
+  while (i < f.size() && f[i] >= 'a' && f[i] <= 'z') ++i;
+  if (i == 0 || i > 3 || i == f.size()) return "";
+  size_t j = i;
+  while (j < f.size() && f[j] == '0') ++j;
+  for (size_t k = i; k < f.size(); ++k)
+    if (f[k] < '0' || f[k] > '9') return "";
+  return f.substr(0, i) + (j == f.size() ? "0" : f.substr(j));
+}
+
+namespace {
+// An order number's normal form, each character marked: only the same whole number
+// typed matches it, never a part of it ("t4" is T-0004, not T-0042).
+std::string marcado(const std::string& n) {
+  std::string m;
+  for (char c : n) {
+    m += '\x02';
+    m += c;
+  }
+  return m + '\x03';
+}
+}  // namespace
+
+TextoBuscable& TextoBuscable::numeroDeOrden(std::string_view t) {
+  codigo(t);
+  if (const std::string n = numeroNormal(t); !n.empty()) {
+    extra_ += kCampo;
+    extra_ += marcado(n);
+  }
+  return *this;
+}
+
 std::string TextoBuscable::fin() { return sinEnie_ + extra_ + (hayEnie_ ? conEnie_ : std::string()); }
 
 bool soloEstrecha(std::string_view q) {
@@ -164,6 +200,18 @@ Consulta::Consulta(std::string_view q) {
   if (!palabra.empty()) palabras_.push_back(std::move(palabra));
   compacta_ = compacto(r, true);
   if (esTelefono(r)) telefono_ = telefonoNormal(r);
+  if (const std::string n = numeroNormal(r); !n.empty()) numero_ = marcado(n);
+  if (palabras_.size() >= 2 && compacta_.size() >= 5) {
+    bool letras = false, cifras = false, cortas = true;
+    for (const auto& p : palabras_) {
+      cortas = cortas && p.size() <= 4;
+      for (char c : p) {
+        letras = letras || (c >= 'a' && c <= 'z');
+        cifras = cifras || (c >= '0' && c <= '9');
+      }
+    }
+    codigoConBlancos_ = cortas && letras && cifras;
+  }
   // The same text twice is looked for once: a single word is the whole query, and
   // most queries have nothing to compact (a hundred thousand orders a keystroke).
   if (compacta_ == entera_ || compacta_.size() < 3) compacta_.clear();
@@ -175,6 +223,8 @@ bool Consulta::coincide(std::string_view b) const {
   if (contiene(b, entera_)) return true;
   if (!telefono_.empty() && contiene(b, telefono_)) return true;
   if (!compacta_.empty() && contiene(b, compacta_)) return true;
+  if (!numero_.empty() && contiene(b, numero_)) return true;
+  if (codigoConBlancos_) return false;
   for (const auto& p : palabras_)
     if (!contiene(b, p)) return false;
   return !palabras_.empty();

@@ -31,6 +31,9 @@ class TextoBuscable {
   TextoBuscable& campo(std::string_view t);     // a text field (name, brand, number…)
   TextoBuscable& codigo(std::string_view t);    // a plate, serial or order number
   TextoBuscable& telefono(std::string_view t);  // a phone
+  // An order's number: as a code, and by its letters and value ("T-0042" is found
+  // typed "t42", "T-42" or "t-042", and never by "t420").
+  TextoBuscable& numeroDeOrden(std::string_view t);
   std::string fin();
 
  private:
@@ -43,6 +46,10 @@ class TextoBuscable {
 // letters; false once digits or the marks of phones and plates are in it, since a
 // few more digits make a phone of it, matched another way.
 bool soloEstrecha(std::string_view q);
+
+// "t42" for "T-0042", "t-042" or "T 42": an order number's letters (folded) and its
+// value without leading zeros; empty for a text that is no such number.
+std::string numeroNormal(std::string_view t);
 
 // A query worked out once per keystroke.
 class Consulta {
@@ -58,6 +65,10 @@ class Consulta {
   std::vector<std::string> palabras_;  // each must be found
   std::string compacta_;               // the whole query without blanks, hyphens and dots
   std::string telefono_;               // a query that is a phone: its normal digits
+  std::string numero_;                 // a query that is an order number: its marked normal form
+  // Short words of letters and digits together ("AB 123 CD"): a plate or serial typed
+  // with blanks, found whole, never word by word in separate fields.
+  bool codigoConBlancos_ = false;
 };
 
 }  // namespace vora::texto

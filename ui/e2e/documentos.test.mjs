@@ -337,5 +337,27 @@ test('la etiqueta del equipo y el código del comprobante se leen con un lector 
   await p.keyboard.type('T-0002');
   await p.keyboard.press('Enter');
   await p.locator('.pie-botones').waitFor();
+  // A number the shop never gave, and a scan typed onto text left in the box: said,
+  // or found; Enter on a single result opens it.
+  await p.getByRole('button', { name: 'Cerrar' }).click();
+  const buscar = p.locator('.ordenes-buscar');
+  await buscar.fill('');
+  await buscar.click();
+  await p.keyboard.type('T-0099');
+  await p.keyboard.press('Enter');
+  assert.equal(await p.locator('.aviso-busqueda').textContent(), 'No hay orden T-0099');
+  await p.keyboard.type('x');
+  assert.equal(await p.locator('.aviso-busqueda').count(), 0);
+  await buscar.fill('');
+  await p.keyboard.type('carlT-0002');
+  await p.keyboard.press('Enter');
+  await p.locator('.pie-botones').waitFor();
+  await p.getByRole('button', { name: 'Cerrar' }).click();
+  await buscar.fill('');
+  await p.keyboard.type('t2');
+  await p.locator('.fila-orden').waitFor();
+  assert.equal(await p.locator('.fila-orden').count(), 1);
+  await p.keyboard.press('Enter');
+  await p.locator('.pie-botones').waitFor();
   assert.deepEqual(p.errores, []);
 });

@@ -587,7 +587,7 @@ export interface Llamadas {
   'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
   'documentos/etiqueta': [{ id: number }, EtiquetaOrden];
   'documentos/papel': [SinArgs, { ancho: number; util: number }];
-  'documentos/porNumero': [{ nro: string }, number | null];
+  'ordenes/buscar/enter': [{ query: string; filtro: string }, { abrir: number } | { aviso: string } | null];
   'balance/arqueo': [Contado, VistaArqueo];
   'balance/contado': [SinArgs, { usd: string; bs: string }];
   'balance/cierre': [Contado, null];

@@ -24,11 +24,14 @@ export function Ordenes() {
   const [filtro, setFiltro] = useState('activas');
   const [nueva, setNueva] = useState(false);
   const [elegida, setElegida] = useState<number | null>(tomarOrdenPedida);
+  // What Enter found not to exist ("No hay orden T-0099"), until the next keystroke.
+  const [avisoBusqueda, setAvisoBusqueda] = useState('');
   const [cuantos, setCuantos] = useState(PAGINA);
   const v = ver('ordenes/lista', { filtro, query, desde: 0, cuantos });
 
   const buscar = (q: string) => {
     setQuery(q);
+    setAvisoBusqueda('');
     setCuantos(PAGINA);
   };
   const elegirChip = (key: string) => {
@@ -63,13 +66,20 @@ export function Ordenes() {
         placeholder="Buscar por cliente, teléfono, placa/serial o número de orden…"
         value={query}
         onInput={(e) => buscar(e.currentTarget.value)}
-        // A tag's code read by a scanner arrives as its number and Enter: that order opens.
+        // A tag's code read by a scanner arrives as its number and Enter: that order
+        // opens, or the box says there is none; Enter on a single result opens it.
         onKeyDown={(e) => {
           if (e.key !== 'Enter') return;
-          const id = ver('documentos/porNumero', { nro: e.currentTarget.value });
-          if (id !== null) setElegida(id);
+          const r = ver('ordenes/buscar/enter', { query: e.currentTarget.value, filtro });
+          setAvisoBusqueda(r && 'aviso' in r ? r.aviso : '');
+          if (r && 'abrir' in r) setElegida(r.abrir);
         }}
       />
+      {avisoBusqueda && (
+        <div class="aviso-busqueda" role="status">
+          {avisoBusqueda}
+        </div>
+      )}
       <div class="chips" role="tablist">
         {v.chips.map((c) => {
           const activo = c.key === filtro;
