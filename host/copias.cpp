@@ -52,6 +52,10 @@ QString carpetaCopias() {
   return base.isEmpty() ? base : base + "/copias";
 }
 
+QString nombreDeCopia(const QDateTime& momento) {
+  return "vora-taller-" + momento.toLocalTime().toString("yyyyMMdd-HHmmss") + ".json";
+}
+
 QString nombreSeguro(const QString& nombre) {
   QString limpio;
   for (QChar c : nombre) {

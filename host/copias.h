@@ -3,6 +3,7 @@
 // (application data of "com.vora.taller", then "copias"). The commands know
 // nothing of what the files hold.
 
+#include <QDateTime>
 #include <QString>
 #include <string>
 
@@ -17,6 +18,9 @@ QString carpetaCopias();
 // what is left begins or ends with "." (Windows drops a final dot), or when it is a
 // name Windows keeps for a device ("CON", "nul.json", "COM1").
 QString nombreSeguro(const QString& nombre);
+// An automatic backup's name for a moment, as the page names them:
+// "vora-taller-20261216-093000.json" (local time).
+QString nombreDeCopia(const QDateTime& momento);
 
 // Writes `bytes` as the whole file `ruta`, atomically and durably: a crash leaves
 // the old file or the new one, never half of one. A private file is readable by its

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -120,6 +121,14 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   vista_->setContextMenuPolicy(Qt::NoContextMenu);
   setCentralWidget(vista_);
 
+  // The page's process gone while closing (a logout ends them all): the host writes
+  // the last copies alone, at once.
+  connect(pagina, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    paginaViva_ = false;
+    if (!esperandoCopia_ || copiaFinalHecha_) return;
+    escribirUltimo({}, {}, {}, {});
+    terminarCierre();
+  });
   connect(vista_, &QWebEngineView::loadFinished, this, [this](bool ok) {
     if (cargada_) return;
     cargada_ = true;
@@ -168,7 +177,17 @@ void Ventana::closeEvent(QCloseEvent* evento) {
   evento->ignore();
   if (esperandoCopia_) return;
   esperandoCopia_ = true;
-  QTimer::singleShot(kEsperaCopiaFinalMs, this, &Ventana::terminarCierre);
+  if (!paginaViva_) {
+    escribirUltimo({}, {}, {}, {});
+    return terminarCierre();
+  }
+  // A page that does not answer in time (or whose process is gone) leaves the last
+  // copies to the host alone.
+  QTimer::singleShot(kEsperaCopiaFinalMs, this, [this] {
+    if (copiaFinalHecha_) return;
+    escribirUltimo({}, {}, {}, {});
+    terminarCierre();
+  });
   // The page answers at once with every change the store does not hold yet and the
   // backup file of this moment; the host writes both itself, so they are on disk
   // before the program ends.
@@ -179,36 +198,55 @@ void Ventana::closeEvent(QCloseEvent* evento) {
       QJsonDocument(lista.ok ? lista.valor.toArray() : QJsonArray()).toJson(QJsonDocument::Compact);
   const QString script = "window.voraCierre ? window.voraCierre(" + QString::fromUtf8(nombres) + ") : null";
   vista_->page()->runJavaScript(script, [this](const QVariant& v) {
-    // From here the host writes the page's last word itself. A batch or a backup still
-    // on its way over the bridge is older than that and must not land after it (a
-    // backup of the same second would replace the last one); the last changes cover
-    // every batch not yet confirmed, so such a batch is answered as kept.
-    puente_->registrar("store_apply", [](const QJsonObject& a) {
-      QJsonArray hechas;
-      for (qsizetype i = 0, n = a.value("ops").toArray().size(); i < n; ++i) hechas.append(true);
-      return Respuesta::exito(hechas);
-    });
-    puente_->registrar("backup_write", [](const QJsonObject&) { return Respuesta::exito(); });
-    puente_->registrar("backup_make", [](const QJsonObject&) { return Respuesta::exito(); });
-    // A copy still being written aside finishes before the last one is written.
-    puente_->esperarTrabajo(kEsperaCopiaFinalMs);
     const QVariantMap cierre = v.toMap();
+    if (copiaFinalHecha_) return;
+    // A page that could not say (it never got going): nothing of its own to write.
+    if (cierre.isEmpty()) return terminarCierre();
     const QJsonDocument ops = QJsonDocument::fromJson(cierre.value("ops").toString().toUtf8());
-    if (ops.isArray()) almacen_.aplicar(ops.array());
-    // The backup of this moment, written from the store that now holds everything.
     const QVariantMap copia = cierre.value("copia").toMap();
-    const QString nombre = nombreSeguro(copia.value("nombre").toString());
-    const auto datos = almacen_.instantanea();
-    const QByteArray marca = copia.value("ts").toString().toUtf8();
-    if (!nombre.isEmpty() && QDir().mkpath(carpetaCopias()) &&
-        escribirRespaldo(almacen_, datos, carpetaCopias() + "/" + nombre, FormatoRespaldo::copia, marca).ok)
-      for (const QVariant& viejo : cierre.value("podar").toList()) backupDelete(viejo.toString());
-    // The owner's folder gets the same last state, encrypted, when the passphrase was
-    // given this run: the page's own folder copy may be seconds behind.
-    if (!nombre.isEmpty() && !carpetaCifrada_.claveGuardada().isEmpty())
-      carpetaCifrada_.copiaAlCerrar(nombre, textoDeRespaldo(almacen_, datos, FormatoRespaldo::copia, marca));
+    QStringList podar;
+    for (const QVariant& viejo : cierre.value("podar").toList()) podar << viejo.toString();
+    escribirUltimo(ops.array(), nombreSeguro(copia.value("nombre").toString()), copia.value("ts").toString().toUtf8(),
+                   podar);
     terminarCierre();
   });
+}
+
+// From here the host writes the page's last word itself: its last changes, and the
+// backup and folder copy of that moment. When the page cannot answer (a logout ends
+// every process of the session at once, the page's too), the store already holds
+// every batch it confirmed, and the copies are made from it under a name of this
+// moment, in the page's own form.
+void Ventana::escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray marca, const QStringList& podar) {
+  // A batch or a backup still on its way over the bridge is older than that and
+  // must not land after it (a backup of the same second would replace the last one);
+  // the last changes cover every batch not yet confirmed, so such a batch is answered
+  // as kept.
+  puente_->registrar("store_apply", [](const QJsonObject& a) {
+    QJsonArray hechas;
+    for (qsizetype i = 0, n = a.value("ops").toArray().size(); i < n; ++i) hechas.append(true);
+    return Respuesta::exito(hechas);
+  });
+  puente_->registrar("backup_write", [](const QJsonObject&) { return Respuesta::exito(); });
+  puente_->registrar("backup_make", [](const QJsonObject&) { return Respuesta::exito(); });
+  // A copy still being written aside finishes before the last one is written.
+  puente_->esperarTrabajo(kEsperaCopiaFinalMs);
+  if (!ops.isEmpty()) almacen_.aplicar(ops);
+  if (nombre.isEmpty()) {
+    const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+    nombre = nombreDeCopia(QDateTime::fromMSecsSinceEpoch(ahora));
+    marca = QByteArray::number(ahora);
+  }
+  // The backup of this moment, written from the store that now holds everything.
+  const auto datos = almacen_.instantanea();
+  if (datos.empty()) return;
+  if (QDir().mkpath(carpetaCopias()) &&
+      escribirRespaldo(almacen_, datos, carpetaCopias() + "/" + nombre, FormatoRespaldo::copia, marca).ok)
+    for (const QString& viejo : podar) backupDelete(viejo);
+  // The owner's folder gets the same last state, encrypted, when the passphrase was
+  // given this run: the page's own folder copy may be seconds behind.
+  if (!carpetaCifrada_.claveGuardada().isEmpty())
+    carpetaCifrada_.copiaAlCerrar(nombre, textoDeRespaldo(almacen_, datos, FormatoRespaldo::copia, marca));
 }
 
 void Ventana::terminarCierre() {

@@ -2,7 +2,9 @@
 // The one main window: the web view on the app's profile, the command bridge on
 // its web channel, and printing for the page (impresion/).
 
+#include <QJsonArray>
 #include <QMainWindow>
+#include <QStringList>
 
 #include "almacen.h"
 #include "carpeta.h"
@@ -56,6 +58,7 @@ class Ventana : public QMainWindow {
 
  private:
   void terminarCierre();
+  void escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray marca, const QStringList& podar);
   void registrarImpresion();
 
   QWebEngineProfile* perfil_;
@@ -68,6 +71,7 @@ class Ventana : public QMainWindow {
   bool cargada_ = false;
   bool esperandoCopia_ = false;
   bool copiaFinalHecha_ = false;
+  bool paginaViva_ = true;
 };
 
 }  // namespace vora::host

@@ -18,6 +18,7 @@
 #include <csignal>
 #include <sys/types.h>
 #include <signal.h>
+#include <unistd.h>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,6 +28,8 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "ajustes.h"
 #include "almacen.h"
@@ -617,10 +620,19 @@ int fase(int argc, char* argv[], const QString& nombre) {
     std::printf("listo\n");
     std::fflush(stdout);
     // Until killed, or until a signal closes the window (its last backup written).
+    // A page whose process is gone (the whole session ended) never answers: the wait
+    // ends with the window.
     while (ventana.isVisible()) {
-      const QString lote = esperarJs(v, "JSON.stringify((window.__escritas ?? []).splice(0)) ?? ''");
-      std::printf("escritas=%s\n", qPrintable(lote));
-      std::fflush(stdout);
+      auto lote = std::make_shared<std::optional<QString>>();
+      v->page()->runJavaScript("JSON.stringify((window.__escritas ?? []).splice(0)) ?? ''",
+                               [lote](const QVariant& r) { *lote = r.toString(); });
+      QElapsedTimer espera;
+      espera.start();
+      while (!*lote && ventana.isVisible() && espera.elapsed() < 30000) QTest::qWait(20);
+      if (*lote) {
+        std::printf("escritas=%s\n", qPrintable(**lote));
+        std::fflush(stdout);
+      }
       QTest::qWait(50);
     }
   } else {
@@ -1385,6 +1397,42 @@ class HostTest : public QObject {
       QVERIFY2(ultima.readAll().contains("nota " + QByteArray::number(guardada)), "la última copia tiene lo último");
     }
     std::printf("rondas de señales: %d, con pérdida: %d\n", rondas, perdidas);
+  }
+
+  // A logout or a shutdown ends every process of the session at once, the page's
+  // too: the host writes the last backup from its store alone, and it holds the last
+  // change the store kept.
+  void unCierreDeSesionDejaLaUltimaCopia() {
+    QTemporaryDir d;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    QVERIFY(sembrar(d.path() + "/data"));
+    QProcess p;
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });  // a session's group of its own
+    QByteArray salida = empezarNotas(p, e);
+    QVERIFY2(!salida.isEmpty(), "la fase no llegó a escribir");
+    leerDurante(p, salida, 700);
+    const QString copias = d.path() + "/data/com.vora.taller/copias";
+    const QStringList antes = QDir(copias).entryList({"vora-taller-*.json"}, QDir::Files, QDir::Name);
+    ::kill(-static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(15000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+    const QString notas = QJsonDocument::fromJson(a.valores().at("taller_ordenes"))[0]["notas"].toString();
+    QVERIFY2(notas.startsWith("nota "), qPrintable(notas));
+    const QStringList hechas = QDir(copias).entryList({"vora-taller-*.json"}, QDir::Files, QDir::Name);
+    QVERIFY2(hechas.size() > antes.size() || (!hechas.isEmpty() && hechas.last() != antes.value(antes.size() - 1)),
+             qPrintable(hechas.join(' ')));
+    // Named as the page names its backups, so the restore list and the pruning know it.
+    QVERIFY2(QRegularExpression(R"(^vora-taller-\d{8}-\d{6}\.json$)").match(hechas.last()).hasMatch(),
+             qPrintable(hechas.last()));
+    QFile ultima(copias + "/" + hechas.last());
+    QVERIFY(ultima.open(QIODevice::ReadOnly));
+    const QByteArray texto = ultima.readAll();
+    QVERIFY2(texto.startsWith(R"({"app":"taller","ver":1,"ts":)"), texto.left(60).constData());
+    // The store's text inside the backup's (quoted again): "nota 57" ends at its quote.
+    QVERIFY2(texto.contains(notas.toUtf8() + "\\\""), "la última copia tiene lo último que guardó el almacén");
   }
 
   void unSegundoArranqueDejaElAlmacenAlPrimero() {
