@@ -58,6 +58,8 @@ Respuesta CarpetaCifrada::estado() const {
                 {"sal", a->value(kSal).toString()},
                 {"verificador", a->value(kVerificador).toString()},
                 {"disponible", disponible(c)},
+                // There but not taking files (read-only, a locked stick): said apart from missing.
+                {"existe", !c.isEmpty() && QFileInfo(c).isDir()},
                 {"ultima", QJsonValue()}};
   if (disponible(c)) {
     const QStringList n = nuestras(c);

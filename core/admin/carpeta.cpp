@@ -61,10 +61,12 @@ std::string vistaCarpeta(const EstadoCarpeta& e) {
                              "Se pide una vez cada vez que abres el programa.");
   // A folder that is not there holds no copies that can be seen: said as missing,
   // never as empty.
-  o += ",\"ultima\":" + texto(e.ultima ? "Última copia: " + haceCuanto(*e.ultima, e.ahora) + "."
-                              : !e.disponible
-                                  ? "No encuentro la carpeta " + *e.carpeta + ". ¿Está conectada la memoria USB?"
-                                  : std::string("Todavía no hay copias en esta carpeta."));
+  const std::string falla =
+      e.existe ? "No se puede escribir en la carpeta " + *e.carpeta + ". Revisa que no sea de solo lectura."
+               : "No encuentro la carpeta " + *e.carpeta + ". ¿Está conectada la memoria USB?";
+  o += ",\"ultima\":" + texto(e.ultima        ? "Última copia: " + haceCuanto(*e.ultima, e.ahora) + "."
+                              : !e.disponible ? falla
+                                              : std::string("Todavía no hay copias en esta carpeta."));
   o += ",\"aviso\":";
   o += e.disponible ? "null"
                     : texto(

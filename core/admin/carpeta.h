@@ -22,6 +22,7 @@ struct EstadoCarpeta {
   std::optional<std::string> carpeta;  // none chosen yet
   bool clave = false;                  // the key is in memory for this run
   bool disponible = true;              // the folder exists and takes files
+  bool existe = true;                  // the folder is there (it may still refuse files)
   std::optional<double> ultima;        // time of the newest copy in it
   double ahora = 0;
 };

@@ -209,6 +209,7 @@ void registrarAdmin(Registro& r) {
     if (a.HasMember("carpeta") && a["carpeta"].IsString()) e.carpeta = args::texto(a, "carpeta");
     e.clave = a.HasMember("clave") && a["clave"].IsTrue();
     e.disponible = !(a.HasMember("disponible") && a["disponible"].IsFalse());
+    e.existe = !(a.HasMember("existe") && a["existe"].IsFalse());
     if (a.HasMember("ultima") && a["ultima"].IsNumber()) e.ultima = a["ultima"].GetDouble();
     e.ahora = app.ahora();
     return Resultado::valor(admin::vistaCarpeta(e));

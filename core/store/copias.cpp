@@ -178,16 +178,18 @@ std::string etiquetaDe(const std::string& n) {
 
 namespace {
 
-// Our copies, newest first, the present before names from the future (a clock set back).
+// Our copies, newest first by the moment in their names, the present before names
+// from the future (a clock set back), and names without a moment (one named by hand)
+// last.
 std::vector<std::string> enOrden(std::vector<std::string> nombres, const std::string& limite) {
   std::erase_if(nombres, [](const std::string& n) { return !esCopia(n); });
-  const auto futura = [&](const std::string& n) {
-    const auto e = estampaDe(n);
-    return e && *e > limite;
-  };
+  const auto rango = [&](const std::optional<std::string>& e) { return !e ? 2 : *e > limite ? 1 : 0; };
   std::sort(nombres.begin(), nombres.end(), [&](const std::string& a, const std::string& b) {
-    const bool fa = futura(a), fb = futura(b);
-    return fa != fb ? fb : a > b;
+    const auto ea = estampaDe(a), eb = estampaDe(b);
+    const int ra = rango(ea), rb = rango(eb);
+    if (ra != rb) return ra < rb;
+    if (ea && eb && *ea != *eb) return *ea > *eb;
+    return a > b;
   });
   return nombres;
 }
@@ -247,6 +249,12 @@ std::vector<GrupoCopias> agrupadas(std::vector<std::string> nombres, double ahor
     grupos.back().filas.push_back(std::move(f));
   }
   return grupos;
+}
+
+std::string preguntaRestaurarCopia(const std::string& nombre) {
+  const bool fechada = estampaDe(nombre).has_value();
+  return std::string("¿Restaurar la copia automática ") + (fechada ? "del " : "") + etiquetaDe(nombre) +
+         "? Se reemplazan los datos actuales y la app se recarga.";
 }
 
 std::vector<CopiaListada> listadas(std::vector<std::string> nombres, double ahora) {

@@ -48,6 +48,10 @@ bool esCopia(std::string_view nombre);
 // present, and only their own 15 newest stay. Names without a moment are left alone.
 std::vector<std::string> aPodar(std::vector<std::string> nombres, double ahora, const std::string& nueva = {});
 
+// "¿Restaurar la copia automática del 15/12/2026 18:16:00? …": the question before
+// an automatic backup replaces the shop's data, naming the copy.
+std::string preguntaRestaurarCopia(const std::string& nombre);
+
 struct CopiaListada {
   std::string nombre;
   std::string etiqueta;  // DD/MM/YYYY HH:MM:SS read from the name, or the name

@@ -108,6 +108,10 @@ void registrarCopias(Registro& r) {
                             ",\"fecha\":" + texto(copias::fechaIsoUtc(ahora)) + "}");
   });
 
+  // Asked before an automatic backup replaces all data: the copy named by its moment.
+  r.agregar("copias/preguntaCopia", [](const rapidjson::Value& a, App&) {
+    return Resultado::valor(texto(copias::preguntaRestaurarCopia(args::texto(a, "nombre"))));
+  });
   // Asked before a file replaces all data.
   r.agregar("copias/pregunta", [](const rapidjson::Value& a, App& app) {
     const auto q = copias::preguntaRestaurar(args::texto(a, "texto"), app.ordenes.valor().size());

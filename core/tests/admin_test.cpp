@@ -322,8 +322,13 @@ TEST(Carpeta, EstadosDeLaTarjeta) {
   EXPECT_NE(v.find(R"("forma":"activa")"), std::string::npos);
   EXPECT_NE(v.find("Última copia: hace 3 min."), std::string::npos);
   EXPECT_NE(v.find("se desconectó el pendrive"), std::string::npos);
-  // Moved away or unplugged: its copies cannot be seen, and it is named as missing, never as empty.
+  // There but taking no files (read-only): said so, not as missing.
   e.ultima.reset();
+  v = admin::vistaCarpeta(e);
+  EXPECT_NE(v.find("No se puede escribir en la carpeta /media/pendrive/copias. Revisa que no sea de solo lectura."),
+            std::string::npos);
+  // Moved away or unplugged: its copies cannot be seen, and it is named as missing, never as empty.
+  e.existe = false;
   v = admin::vistaCarpeta(e);
   EXPECT_NE(v.find("No encuentro la carpeta /media/pendrive/copias. ¿Está conectada la memoria USB?"),
             std::string::npos);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <ctime>
 
@@ -137,6 +139,24 @@ TEST_F(Copias, PodaEnEscalones) {
   EXPECT_EQ(copias::listadas(manana, ahora)[0].nombre, copia(2027, 1, 17));
   EXPECT_TRUE(copias::listadas({"vora-taller-20270115-120000.json.tmp-1-0", "Foto.jpg"}, ahora).empty());
   EXPECT_EQ(copias::listadas({"vora-taller-manual.json"}, ahora)[0].etiqueta, "vora-taller-manual.json");
+  // A copy named by hand never takes a place among the newest: it goes after every
+  // dated one, even those from a clock set forward.
+  auto conManual = hoy;
+  conManual.push_back("vora-taller-manual.json");
+  const auto l = copias::listadas(conManual, ahora);
+  EXPECT_TRUE(std::none_of(l.begin(), l.end(), [](const auto& c) { return c.nombre == "vora-taller-manual.json"; }));
+  conManual = {copia(2027, 1, 17), "vora-taller-manual.json", nueva};
+  const auto t = copias::listadas(conManual, ahora);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].nombre, nueva);
+  EXPECT_EQ(t[2].nombre, "vora-taller-manual.json");
+  // The restore question names the copy it restores.
+  EXPECT_EQ(copias::preguntaRestaurarCopia(copia(2027, 1, 15, 18, 16)),
+            "¿Restaurar la copia automática del 15/01/2027 18:16:00? Se reemplazan los datos actuales y la app se "
+            "recarga.");
+  EXPECT_EQ(copias::preguntaRestaurarCopia("vora-taller-manual.json"),
+            "¿Restaurar la copia automática vora-taller-manual.json? Se reemplazan los datos actuales y la app se "
+            "recarga.");
 }
 
 // A week of work pruned to the tiers, as the restore list shows it on Wednesday

@@ -355,6 +355,15 @@ test('sin la carpeta (pendrive quitado) se avisa y las copias de este equipo sig
     'No encuentro la carpeta de las copias cifradas (E:\\VORA). ¿Está conectada la memoria USB? Las copias de este equipo siguen.',
   );
   await captura(p, 'linea-carpeta');
+  // Restoring from it says the folder is missing, not that it holds no copies.
+  await p.locator('[data-nav="admin"]').click();
+  await p.getByRole('button', { name: 'Restaurar desde la carpeta' }).click();
+  await p
+    .locator('[role="dialog"] .respaldo-texto', {
+      hasText: 'No encuentro la carpeta de las copias. ¿Está conectada la memoria USB?',
+    })
+    .waitFor();
+  await p.keyboard.press('Escape');
   await p.evaluate(() => (window.__voraCarpetaAusente = false));
   await p.locator('[data-nav="admin"]').click();
   await p.getByRole('button', { name: 'Copiar ahora' }).click();

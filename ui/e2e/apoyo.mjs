@@ -199,6 +199,7 @@ export async function nuevaPagina(
             sal: c.sal,
             verificador: c.verificador,
             disponible: !window.__voraCarpetaAusente,
+            existe: !window.__voraCarpetaAusente,
             ultima,
           };
         },

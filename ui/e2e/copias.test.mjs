@@ -122,7 +122,8 @@ test('restaurar una copia automática reemplaza lo que trae y deja lo demás', a
   assert.equal(await p.locator('.progreso').count(), 0);
   await p.evaluate(() => (window.__voraLento = null));
   assert.deepEqual(await p.evaluate(() => window.__preguntas), [
-    '¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.',
+    // The question names the copy it restores.
+    '¿Restaurar la copia automática del 14/12/2026 18:16:00? Se reemplazan los datos actuales y la app se recarga.',
   ]);
   await Promise.all([p.waitForEvent('load'), botones.nth(1).click()]);
   await p.locator('[data-screen="home"]').waitFor();

@@ -506,6 +506,7 @@ export interface Llamadas {
   'copias/restaurar': [{ texto: string }, null];
   'copias/exportar': [Record<string, never>, Archivo];
   'copias/momento': [Record<string, never>, { nombre: string; ts: string }];
+  'copias/preguntaCopia': [{ nombre: string }, string];
   'copias/pregunta': [{ texto: string }, string | null];
   'copias/exportacion': [Record<string, never>, { nombre: string; fecha: string }];
   'copias/importar': [{ texto: string }, null];
@@ -617,7 +618,7 @@ export interface Llamadas {
   'admin/reiniciar': [SinArgs, null];
   'carpeta/frase': [{ frase: string; repetida: string }, string | null];
   'carpeta/vista': [
-    { carpeta: string | null; clave: boolean; disponible: boolean; ultima: number | null },
+    { carpeta: string | null; clave: boolean; disponible: boolean; existe?: boolean; ultima: number | null },
     VistaCarpeta,
   ];
   'carpeta/linea': [{ estado: string; carpeta: string }, string | null];

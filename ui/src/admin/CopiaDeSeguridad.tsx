@@ -2,7 +2,7 @@
 // import, the automatic copies on this computer, then the copy in a folder.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { send } from '../core';
+import { send, ver } from '../core';
 import { doBackup, listarCopias, reiniciar, restaurarCopia } from '../platform/backup';
 import { escribirRespaldo } from '../platform/restaurar';
 import { preguntar } from '../platform/dialogs';
@@ -120,7 +120,7 @@ export function CopiasAutoTaller() {
   };
 
   const restaurar = async (nombre: string) => {
-    if (!preguntar('¿Restaurar esta copia automática? Se reemplazan los datos actuales y la app se recarga.')) return;
+    if (!preguntar(ver('copias/preguntaCopia', { nombre }))) return;
     if (await restaurarCopia(nombre)) await reiniciar();
     else setEstado('No se pudo leer la copia');
   };

@@ -216,12 +216,13 @@ function PedirFrase({ texto }: { texto: string }) {
 }
 
 function RestaurarDeCarpeta({ onCerrar }: { onCerrar: () => void }) {
-  const [copias, setCopias] = useState<GrupoCopias[] | null>(null);
+  // null while looking; 'falta' when the folder is not there (a USB stick pulled out).
+  const [copias, setCopias] = useState<GrupoCopias[] | 'falta' | null>(null);
   const [elegida, setElegida] = useState<string | null>(null);
   const [frase, setFrase] = useState('');
   const [error, setError] = useState<string | null>(null);
   const [ocupado, setOcupado] = useState(false);
-  useEffect(() => void listarCarpeta().then((l) => setCopias(l ?? [])), []);
+  useEffect(() => void listarCarpeta().then((l) => setCopias(l ?? 'falta')), []);
 
   const restaurar = async () => {
     if (!elegida || ocupado) return;
@@ -240,6 +241,8 @@ function RestaurarDeCarpeta({ onCerrar }: { onCerrar: () => void }) {
     >
       {copias === null ? (
         <p class="respaldo-texto">Buscando copias…</p>
+      ) : copias === 'falta' ? (
+        <p class="respaldo-texto">No encuentro la carpeta de las copias. ¿Está conectada la memoria USB?</p>
       ) : copias.length === 0 ? (
         <p class="respaldo-texto">No hay copias en la carpeta.</p>
       ) : (

@@ -36,6 +36,7 @@ interface Sobre {
 export interface EstadoCarpeta {
   carpeta: string | null;
   disponible: boolean;
+  existe?: boolean; // there, though it may refuse files
   ultima: number | null;
 }
 
@@ -262,7 +263,9 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
     } catch {
       // Why, for the shell's line: a folder gone (a pulled USB stick) or a refused write.
       const cfg = await configuracion();
-      pausar({ estado: cfg && !cfg.disponible ? 'noDisponible' : 'noEscribe', carpeta: cfg?.carpeta ?? '' });
+      // A folder that is there but takes no files is a write that failed, not a missing stick.
+      const falta = cfg && !cfg.disponible && cfg.existe === false;
+      pausar({ estado: falta ? 'noDisponible' : 'noEscribe', carpeta: cfg?.carpeta ?? '' });
       return false;
     }
     pausar(null);
