@@ -1,6 +1,13 @@
 #include "dialogos.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
+#include <algorithm>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,12 +27,32 @@ namespace vora::host {
 
 namespace {
 
-// Qt's Spanish with this country's word for a file.
+// Words Qt's Spanish file leaves in English in the dialogs this program shows (the
+// print dialog's properties, the file dialog's types).
+const QHash<QString, QString>& faltantes() {
+  static const QHash<QString, QString> t{
+      {"Advanced", "Avanzado"},
+      {"Pages", "Páginas"},
+      {"Page", "Página"},
+      {"Folder", "Carpeta"},
+      {"Options", "Opciones"},
+      {"Copies", "Copias"},
+      {"Unknown", "Desconocido"},
+      {"Drive", "Unidad"},
+      {"Properties", "Propiedades"},
+      {"Paper", "Papel"},
+      {"Orientation", "Orientación"},
+  };
+  return t;
+}
+
+// Qt's Spanish with this country's word for a file, and the words it lacks.
 class Traductor : public QTranslator {
  public:
   using QTranslator::QTranslator;
   QString translate(const char* contexto, const char* texto, const char* desambiguar, int n) const override {
     QString t = QTranslator::translate(contexto, texto, desambiguar, n);
+    if (t.isEmpty()) t = faltantes().value(QString::fromUtf8(texto));
     static const QRegularExpression kFichero("([Ff])icher(o|os)\\b");
     for (auto m = kFichero.match(t); m.hasMatch(); m = kFichero.match(t))
       t.replace(m.capturedStart(), m.capturedLength(),
@@ -35,15 +62,45 @@ class Traductor : public QTranslator {
 };
 
 // The dialog's "Fecha de modificación" as dates are written here (16/12/2026 10:35),
-// whatever the system's language says.
+// and its "Tipo" in Spanish ("Carpeta", "Archivo JSON"), whatever the system's
+// language says.
 class FechasDeAqui : public QIdentityProxyModel {
  public:
   using QIdentityProxyModel::QIdentityProxyModel;
   QVariant data(const QModelIndex& i, int rol) const override {
-    if (rol == Qt::DisplayRole && i.column() == 3)
-      if (auto* fs = qobject_cast<QFileSystemModel*>(sourceModel()))
-        return fs->lastModified(mapToSource(i)).toString("dd/MM/yyyy HH:mm");
+    if (rol == Qt::DisplayRole && (i.column() == 2 || i.column() == 3))
+      if (auto* fs = qobject_cast<QFileSystemModel*>(sourceModel())) {
+        const QModelIndex f = mapToSource(i);
+        if (i.column() == 3) return fs->lastModified(f).toString("dd/MM/yyyy HH:mm");
+        if (fs->isDir(f)) return QString("Carpeta");
+        const QString ext = fs->fileInfo(f).suffix().toUpper();
+        return ext.isEmpty() ? QString("Archivo") : "Archivo " + ext;
+      }
     return QIdentityProxyModel::data(i, rol);
+  }
+};
+
+// A window that opens larger than the screen's free room (a 1024×600 netbook) is
+// made to fit it, its buttons on screen.
+class EnPantalla : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show) return false;
+    auto* w = qobject_cast<QDialog*>(o);
+    if (!w || !w->isWindow()) return false;
+    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    if (!s) return false;
+    const QRect libre = s->availableGeometry();
+    QRect g = w->frameGeometry();
+    if (libre.contains(g)) return false;
+    const QSize marco = g.size() - w->geometry().size();
+    const QSize cabe = w->size().boundedTo(libre.size() - marco);
+    w->resize(cabe.expandedTo(w->minimumSizeHint().boundedTo(libre.size() - marco)));
+    g = w->frameGeometry();
+    w->move(std::clamp(g.left(), libre.left(), std::max(libre.left(), libre.right() - g.width() + 1)),
+            std::clamp(g.top(), libre.top(), std::max(libre.top(), libre.bottom() - g.height() + 1)));
+    return false;
   }
 };
 
@@ -57,6 +114,7 @@ bool hablarEspanol(QApplication& app) {
     return false;
   }
   QApplication::installTranslator(qt);
+  app.installEventFilter(new EnPantalla(&app));
   return true;
 }
 
@@ -70,6 +128,12 @@ void prepararDialogo(QFileDialog& d) {
   d.setOption(QFileDialog::DontUseNativeDialog);
   d.setProxyModel(new FechasDeAqui(&d));
   d.resize(820, 520);  // room for the name, size and date columns
+  // The name takes what is left; size, type and date are never cut.
+  if (auto* lista = d.findChild<QTreeView*>("treeView")) {
+    lista->header()->setStretchLastSection(false);
+    lista->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < 4; ++c) lista->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  }
 #endif
 }
 

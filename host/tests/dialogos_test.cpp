@@ -4,6 +4,10 @@
 // folder), and answered as a person would.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTreeView>
 #include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -176,6 +180,58 @@ class DialogosTest : public QObject {
     QCOMPARE(QString::fromUtf8(escrito.readAll()), QString("{\"app\":\"VORA Dozezu\",\"nota\":\"Ñandú 🔧\"}"));
     QCOMPARE(escrito.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
+  }
+
+  // What Qt's Spanish leaves in English is said in Spanish too; the file dialog's
+  // columns show a folder as "Carpeta", a backup as "Archivo JSON", and none is cut.
+  void nadaEnInglesNiCortado() {
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"), QString("Carpeta"));
+    QCOMPARE(QCoreApplication::translate("QPrintPropertiesWidget", "Advanced"), QString("Avanzado"));
+    QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Pages"), QString("Páginas"));
+    QTemporaryDir d;
+    QDir(d.path()).mkdir("copias");
+    QFile f(d.path() + "/vora-taller-respaldo-2026-12-16.json");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(759, 'x'));
+    f.close();
+    QStringList tipos;
+    bool cortada = true;
+    alAparecer<QFileDialog>([&](QFileDialog* dlg) {
+      dlg->setDirectory(d.path());
+      auto* lista = dlg->findChild<QTreeView*>("treeView");
+      QElapsedTimer reloj;
+      reloj.start();
+      while (lista && lista->model()->rowCount(lista->rootIndex()) < 2 && reloj.elapsed() < 10000) QTest::qWait(20);
+      QTest::qWait(50);
+      fotografiar(dlg, "columnas");
+      if (lista) {
+        for (int r = 0; r < lista->model()->rowCount(lista->rootIndex()); ++r)
+          tipos << lista->model()->index(r, 2, lista->rootIndex()).data().toString();
+        // Each column at least as wide as its widest cell needs.
+        cortada = false;
+        for (int c = 1; c < 4; ++c)
+          cortada =
+              cortada || lista->header()->sectionSize(c) < static_cast<QAbstractItemView*>(lista)->sizeHintForColumn(c);
+      }
+      dlg->reject();
+    });
+    elegirParaAbrir(nullptr, false, TipoArchivo::Respaldo);
+    tipos.sort();
+    QCOMPARE(tipos, (QStringList{"Archivo JSON", "Carpeta"}));
+    QVERIFY2(!cortada, "una columna corta su texto");
+  }
+
+  // A dialog larger than the screen's free room opens fitted to it.
+  void unDialogoGrandeCabeEnLaPantalla() {
+    QDialog grande;
+    grande.resize(4000, 3000);
+    grande.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grande));
+    const QRect libre = grande.screen()->availableGeometry();
+    QVERIFY2(
+        libre.contains(grande.geometry()),
+        qPrintable(
+            QString("%1x%2 en %3x%4").arg(grande.width()).arg(grande.height()).arg(libre.width()).arg(libre.height())));
   }
 
   // A write the system refuses gives its reason in Spanish, and no file.

@@ -13,6 +13,8 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPushButton>
+#include <QScreen>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -24,6 +26,7 @@
 
 #include "almacen.h"
 #include "cups_de_prueba.h"
+#include "dialogos.h"
 #include "esquema.h"
 #include "identidad.h"
 #include "impresion/cola.h"
@@ -47,6 +50,7 @@ int fase(int argc, char* argv[]) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   QApplication::setApplicationName(kIdentificador);
+  hablarEspanol(app);  // as the program starts
   Ventana ventana(kPerfilWeb);
   ventana.show();
   auto* v = ventana.vista();
@@ -63,6 +67,27 @@ int fase(int argc, char* argv[]) {
       if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible() && !dialogoVisto) {
         dialogoVisto = true;
         std::printf("dialogo=%s\n", qPrintable(d->windowTitle()));
+        // Its printer's properties opened and closed, as a person looks at them; both
+        // photographed for a look when VORA_CAPTURAS names a folder.
+        if (dialogo == "aceptar") {
+          const QString fotos = qEnvironmentVariable("VORA_CAPTURAS");
+          QTest::qWait(300);
+          if (!fotos.isEmpty()) d->grab().save(fotos + "/dialogo-imprimir.png");
+          for (auto* b : d->findChildren<QPushButton*>())
+            if (b->text().remove('&').startsWith("Propiedades")) {
+              QTimer::singleShot(500, [fotos] {
+                for (QWidget* p : QApplication::topLevelWidgets())
+                  if (p->isVisible() && p->inherits("QDialog") && !qobject_cast<QPrintDialog*>(p)) {
+                    if (!fotos.isEmpty()) p->grab().save(fotos + "/dialogo-propiedades.png");
+                    const QRect libre = p->screen()->availableGeometry();
+                    std::printf("propiedades=%s cabe=%s\n", qPrintable(p->windowTitle()),
+                                libre.contains(p->frameGeometry()) ? "si" : "no");
+                    static_cast<QDialog*>(p)->reject();
+                  }
+              });
+              b->click();
+            }
+        }
         const QByteArray antes = ventana.almacen().valores().count("taller_theme")
                                      ? ventana.almacen().valores().at("taller_theme")
                                      : QByteArray();
@@ -340,6 +365,8 @@ class ImpresionTest : public QObject {
     limpiar("recibos");
     const QString salida = correrFase("80", {}, {}, {{"VORA_DIALOGO", "aceptar"}});
     QVERIFY2(salida.contains("dialogo=Imprimir"), qPrintable(salida));
+    // Its properties open in Spanish and whole on the screen, whatever its size.
+    QVERIFY2(salida.contains("propiedades=Propiedades de impresora cabe=si"), qPrintable(salida));
     QVERIFY2(salida.contains("guardado=si"), qPrintable(salida));
     QVERIFY2(salida.contains("impreso=impreso"), qPrintable(salida));
     QVERIFY2(salida.contains("historial=1"), qPrintable(salida));
