@@ -12,13 +12,14 @@ import './inventario.css';
 
 const VACIO: FormRepuesto = { nombre: '', costo: '', stock: '', margen: '' };
 
-// What a number field keeps of what is typed or pasted: the stock takes digits, a
-// cost or a margin digits and its decimal mark. A letter never lands in one.
+// What a field keeps of what is typed or pasted: the stock, a count, takes digits
+// only, so a name typed on into it never lands there. A cost or a margin is read
+// whole by core, which refuses what is no amount.
 const CIFRAS: Record<keyof FormRepuesto, RegExp | null> = {
   nombre: null,
-  costo: /[^\d.,]/g,
+  costo: null,
   stock: /\D/g,
-  margen: /[^\d.,]/g,
+  margen: null,
 };
 function soloLoSuyo(k: keyof FormRepuesto, texto: string): string {
   const fuera = CIFRAS[k];
