@@ -35,12 +35,18 @@ FilaRecibo fila(std::string label, std::string valor, bool negrita = false, bool
 
 std::string dinero(double v) { return "$" + fmt(v); }
 
+// A payment as the bank shows it: the bolivars received for one paid in bolivars.
+std::string montoDePago(const Abono& a) {
+  if (a.curBs.value_or(false)) return "Bs " + fmt(bsDeAbono(a, a.bcv.value_or(0)));
+  return dinero(a.monto.value_or(0));
+}
+
 // One row per payment that carries a bank reference, under the amount paid.
 void filasDeReferencias(const Orden& o, std::vector<FilaRecibo>& filas) {
   for (const auto& a : abonosDe(o))
     if (!a.ref.value_or("").empty())
-      filas.push_back(fila("  Ref. " + std::string(nombreDePago(a.metodo.value_or(""))),
-                           *a.ref + " · " + dinero(a.monto.value_or(0))));
+      filas.push_back(
+          fila("  Ref. " + std::string(nombreDePago(a.metodo.value_or(""))), *a.ref + " · " + montoDePago(a)));
 }
 
 // The customer's ID, when one was typed.
@@ -60,7 +66,7 @@ std::vector<std::pair<std::string, std::string>> referenciasDePagos(const Ordene
       const double ts = a.ts.value_or(0);
       if (a.ref.value_or("").empty() || ts < desde || ts >= hasta) continue;
       pagos.push_back({ts, std::string(nombreDePago(a.metodo.value_or(""))) + " · " + o.nro.value_or(""),
-                       "Ref. " + *a.ref + " · " + dinero(a.monto.value_or(0))});
+                       "Ref. " + *a.ref + " · " + montoDePago(a)});
     }
   std::stable_sort(pagos.begin(), pagos.end(), [](const Pago& x, const Pago& y) { return x.ts < y.ts; });
   std::vector<std::pair<std::string, std::string>> r;

@@ -10,13 +10,14 @@ namespace vora {
 struct MetodoPago {
   std::string_view key, name, icon, color;
   bool referencia;  // the bank gives the payment a reference worth keeping
+  bool enBs;        // its money is bolivars (a payment taken by it starts in Bs)
 };
 inline constexpr std::array<MetodoPago, 5> PAY{{
-    {"pm", "Pago Móvil", "phone", "#2ED8A3", true},
-    {"pdv", "Punto de venta", "card", "#0984E3", true},
-    {"zelle", "Zelle", "banknote", "#6C5CE7", true},
-    {"binance", "Binance", "coin", "#F0B90B", true},
-    {"efectivo", "Efectivo $", "dollar", "#00B894", false},
+    {"pm", "Pago Móvil", "phone", "#2ED8A3", true, true},
+    {"pdv", "Punto de venta", "card", "#0984E3", true, true},
+    {"zelle", "Zelle", "banknote", "#6C5CE7", true, false},
+    {"binance", "Binance", "coin", "#F0B90B", true, false},
+    {"efectivo", "Efectivo $", "dollar", "#00B894", false, false},
 }};
 
 struct Estado {

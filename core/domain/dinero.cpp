@@ -262,7 +262,12 @@ double saldo(const Orden& o) {
 
 double gananciaRep(const Orden& o) { return repTotal(o) - repCosto(o); }
 
-double bsDeAbono(const Abono& a, double tasaActual) { return a.monto.value_or(0) * a.bcv.value_or(tasaActual); }
+double bsDeAbono(const Abono& a, double tasaActual) {
+  // The bolivars received, as read, where the payment kept them; older payments, their
+  // dollars at their own rate.
+  if (a.bs && std::isfinite(*a.bs) && *a.bs > 0) return *a.bs;
+  return a.monto.value_or(0) * a.bcv.value_or(tasaActual);
+}
 
 namespace {
 

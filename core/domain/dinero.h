@@ -81,7 +81,8 @@ double gananciaRep(const Orden& o);
 inline double aBs(double usd, double tasa) { return usd * tasa; }
 // A payment typed in bolivars, credited in dollars.
 inline double deBs(double bs, double tasa) { return redondear2(bs / tasa); }
-// A stored payment's bolivar figure, at its own rate or else the current one.
+// A stored payment's bolivar figure: the bolivars received where it kept them, else its
+// dollars at its own rate (or the current one).
 double bsDeAbono(const Abono& a, double tasaActual);
 
 // The number of a new order: one above the highest existing, "T-" and four digits at least.

@@ -20,7 +20,7 @@ std::string catalogos() {
     const auto& p = PAY[i];
     o += (i ? "," : "") + std::string("{\"key\":") + texto(p.key) + ",\"name\":" + texto(p.name) +
          ",\"icon\":" + texto(p.icon) + ",\"color\":" + texto(p.color) +
-         ",\"referencia\":" + (p.referencia ? "true" : "false") + "}";
+         ",\"referencia\":" + (p.referencia ? "true" : "false") + ",\"enBs\":" + (p.enBs ? "true" : "false") + "}";
   }
   o += "],\"ESTADOS\":[";
   for (size_t i = 0; i < ESTADOS.size(); ++i) {

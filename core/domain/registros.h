@@ -53,10 +53,12 @@ struct Abono {
   std::optional<bool> curBs;       // paid in bolivars
   std::optional<double> bcv;       // the rate of its moment
   std::optional<std::string> ref;  // the bank's reference (Pago Móvil, Zelle), as typed
+  std::optional<double> bs;        // paid in bolivars: what was received, as read
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("monto", &Abono::monto), campo("metodo", &Abono::metodo), campo("ts", &Abono::ts),
-                      campo("curBs", &Abono::curBs), campo("bcv", &Abono::bcv),       campo("ref", &Abono::ref)};
+                      campo("curBs", &Abono::curBs), campo("bcv", &Abono::bcv),       campo("ref", &Abono::ref),
+                      campo("bs", &Abono::bs)};
   }
 };
 

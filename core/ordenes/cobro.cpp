@@ -169,6 +169,8 @@ Efecto quitarRep(Orden& o, Repuestos& inv, double lineaId) {
 
 ResultadoAbono abonar(Orden& o, const PedidoAbono& p, double tasa, double ahora) {
   double monto = leerMonto(p.monto);
+  // Paid in bolivars: what was received is kept as read, beside its dollars.
+  double bs = p.enBs ? redondear2(monto) : 0;
   if (p.enBs) monto = redondear2(monto / tasa);
   if (!(monto > 0)) return {};
   const double pendiente = saldo(o);
@@ -180,6 +182,7 @@ ResultadoAbono abonar(Orden& o, const PedidoAbono& p, double tasa, double ahora)
               "El abono ($" + fmt(monto) + ") supera el saldo pendiente ($" + fmt(pendiente) +
                   "). Se registrará solo el saldo."};
     monto = pendiente;
+    bs = redondear2(pendiente * tasa);  // only the balance is taken; the rest goes back
   }
   Abono a;
   a.monto = monto;
@@ -187,6 +190,7 @@ ResultadoAbono abonar(Orden& o, const PedidoAbono& p, double tasa, double ahora)
   a.ts = ahora;
   a.curBs = p.enBs;
   a.bcv = tasa;
+  if (p.enBs) a.bs = bs;
   // Cash has no reference: one typed before switching to cash is not kept.
   const MetodoPago* m = pagoDe(p.metodo);
   if (std::string ref = texto::primeros(texto::recortar(p.ref), kLargoReferencia);

@@ -76,7 +76,7 @@ Evento deAbono(std::string_view tipo, const Abono& a, double ahora) {
   e.monto = a.monto.value_or(0);
   e.metodo = a.metodo.value_or("");
   if (a.curBs.value_or(false) && a.bcv && *a.bcv > 0) {
-    e.bs = redondear2(a.monto.value_or(0) * *a.bcv);
+    e.bs = redondear2(bsDeAbono(a, *a.bcv));
     e.bcv = *a.bcv;
   }
   if (!a.ref.value_or("").empty()) e.ref = *a.ref;

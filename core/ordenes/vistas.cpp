@@ -344,7 +344,8 @@ std::string seccionPagos(App& app, const Orden& o) {
   return Objeto()
       .raw("filas", filas.fin())
       .txt("resumen", "Total $" + fmt(ordTotal(o)) + " · Abonado $" + fmt(abonado(o)))
-      .txtONulo("saldo", debe > 0 ? "Saldo $" + fmt(debe) : "")
+      // Where a payment is taken, the balance in both moneys, at today's rate.
+      .txtONulo("saldo", debe > 0 ? "Saldo $" + fmt(debe) + " · Bs " + fmt(aBs(debe, tasa)) : "")
       .fin();
 }
 

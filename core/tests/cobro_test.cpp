@@ -244,7 +244,30 @@ TEST(Abonos, EnBolivaresYNadaQueRegistrar) {
   EXPECT_EQ(*a.monto, 10.81);
   EXPECT_TRUE(*a.curBs);
   EXPECT_EQ(*a.bcv, 92.47);
-  EXPECT_EQ(fmt(bsDeAbono(a, 120)), "999.60");  // its own rate, not today's
+  // The bolivars received, as the bank and the drawer see them: Bs 1.000, not 999.60.
+  EXPECT_EQ(*a.bs, 1000);
+  EXPECT_EQ(fmt(bsDeAbono(a, 120)), "1.000.00");
+  // A payment kept before the bolivars were: its dollars at its own rate, not today's.
+  Abono viejo = a;
+  viejo.bs.reset();
+  EXPECT_EQ(fmt(bsDeAbono(viejo, 120)), "999.60");
+  // More than the balance, confirmed: only the balance is taken, in bolivars too.
+  Orden corta = conTotal(10);
+  PedidoAbono mucho;
+  mucho.monto = "2000";
+  mucho.enBs = true;
+  mucho.metodo = "pm";
+  mucho.confirmado = true;
+  ASSERT_TRUE(abonar(corta, mucho, 36.52, 5).registrado);
+  EXPECT_EQ(*corta.abonos->back().monto, 10);
+  EXPECT_EQ(*corta.abonos->back().bs, 365.2);
+  // Paid in dollars: no bolivars kept.
+  Orden usd = conTotal(10);
+  PedidoAbono dolares;
+  dolares.monto = "5";
+  dolares.metodo = "efectivo";
+  ASSERT_TRUE(abonar(usd, dolares, 36.52, 5).registrado);
+  EXPECT_FALSE(usd.abonos->back().bs.has_value());
 
   for (const char* nada : {"", "0", "-5", "abc", "0,004", "Infinity", "1e400"}) {
     p.monto = nada;

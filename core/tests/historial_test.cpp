@@ -166,6 +166,38 @@ TEST_F(Historial, VolverAtrasOBajarUnaUnidadPreguntaPrimero) {
   EXPECT_TRUE(ok("ordenes/rep/cantidad", R"({"id":)" + ids + R"(,"linea":)" + linea + R"(,"d":1})").GetBool());
 }
 
+// A Pago Móvil of Bs 2000 at 36.52 is Bs 2.000.00 wherever it shows: the payments
+// tab, the history, the count and the closing's references (not Bs 1.999.84).
+TEST_F(Historial, LosBolivaresRecibidosSeVenTalCual) {
+  mem.datos["taller_bcv"] = "36.52";
+  abrir();
+  const double id = crear();
+  const std::string ids = json::numero(id);
+  ok("ordenes/mo/personalizado", R"({"id":)" + ids + R"(,"desc":"Pantalla","modo":"fijo","precio":"80"})");
+  a(10, 0);
+  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"2000","enBs":true,"metodo":"pm","ref":"7781"})");
+  auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
+  EXPECT_NE(s(d["pagos"]["filas"][0]["linea"]).find("pagó Bs 2.000.00"), std::string::npos)
+      << s(d["pagos"]["filas"][0]["linea"]);
+  // What is left, in both moneys where the next payment is taken.
+  EXPECT_EQ(s(d["pagos"]["saldo"]), "Saldo $25.24 · Bs 921.76");
+  // The method says the money: Pago Móvil and the card terminal take bolivars.
+  auto cat = ok("dominio/catalogos", "{}");
+  std::vector<std::string> enBs;
+  for (const auto& p : cat["PAY"].GetArray())
+    if (p["enBs"].GetBool()) enBs.push_back(p["key"].GetString());
+  EXPECT_EQ(enBs, (std::vector<std::string>{"pm", "pdv"}));
+  EXPECT_EQ(historial(id)[0], "16/12 10:00 · Abono recibido: $54.76 · Pago Móvil · Bs 2.000.00 a 36.52 · Ref. 7781");
+  ok("pin/entrar", R"({"pin":"1212"})");
+  auto arqueo = ok("balance/arqueo", R"({"contadoUsd":"","contadoBs":""})");
+  EXPECT_EQ(s(arqueo["metodos"][0]["recibido"]), "Bs 2.000.00");
+  auto cierre = ok("documentos/reciboCierre", R"({"periodo":"hoy"})");
+  std::string refs;
+  for (const auto& b : cierre["bloques"].GetArray())
+    if (b.HasMember("cabeza") && s(b["cabeza"]) == "REFERENCIAS") refs = s(b["filas"][0]["valor"]);
+  EXPECT_EQ(refs, "Ref. 7781 · Bs 2.000.00");
+}
+
 TEST(HistorialTextos, CadaEventoEnSuTexto) {
   test::fijarZona("America/Caracas");
   const double ahora = tiempo::desdeLocal(2026, 12, 16, 12, 0);

@@ -97,6 +97,7 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
   await p.locator('.tab', { hasText: 'Pagos' }).click();
   await p.getByPlaceholder('Monto').fill('43');
   await p.locator('.paypick-boton', { hasText: 'Pago Móvil' }).click();
+  await p.getByLabel('Moneda').selectOption('USD'); // $43 sent by Pago Móvil
   await p.getByRole('button', { name: 'Abonar', exact: true }).click();
   await p.locator('.stepper-avanzar').click();
   await p.getByRole('button', { name: 'Cerrar' }).click();

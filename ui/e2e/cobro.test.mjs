@@ -122,10 +122,13 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
   await p.locator('.paypick-boton', { hasText: 'Pago Móvil' }).click();
   await p.getByRole('button', { name: 'Abonar', exact: true }).click();
   assert.equal(await p.getByPlaceholder('Monto').inputValue(), '');
-  assert.match(await p.locator('.abono .linea-texto').innerText(), /^Pago Móvil · 15\/12\/2026 · pagó Bs 999\.60$/);
-  await p.getByLabel('Moneda').selectOption('USD');
+  // What was received, as the bank shows it: Bs 1.000.00, not its dollars back at the rate.
+  assert.match(await p.locator('.abono .linea-texto').innerText(), /^Pago Móvil · 15\/12\/2026 · pagó Bs 1\.000\.00$/);
+  // After a payment in bolivars, Zelle takes dollars by itself: the field says "$".
   await p.getByPlaceholder('Monto').fill('100');
   await p.locator('.paypick-boton', { hasText: 'Zelle' }).click();
+  assert.equal(await p.getByLabel('Moneda').inputValue(), 'USD');
+  assert.equal(await p.locator('.monto-signo').innerText(), '$');
   await p.getByRole('button', { name: 'Abonar', exact: true }).click();
   assert.deepEqual(await p.evaluate(() => window.__preguntas), [
     'El abono ($100.00) supera el saldo pendiente ($53.24). Se registrará solo el saldo.',
@@ -140,10 +143,10 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
 
   const o = (await ordenesDe(p))[0];
   assert.deepEqual(
-    o.abonos.map((a) => [a.monto, a.metodo, a.curBs, a.bcv]),
+    o.abonos.map((a) => [a.monto, a.metodo, a.curBs, a.bcv, a.bs]),
     [
-      [10.81, 'pm', true, 92.47],
-      [53.24, 'zelle', false, 92.47],
+      [10.81, 'pm', true, 92.47, 1000],
+      [53.24, 'zelle', false, 92.47, undefined],
     ],
   );
   assert.deepEqual(
@@ -156,7 +159,7 @@ test('una orden cobra trabajos del catálogo y por horas, repuestos del inventar
 
   // Removing a payment brings the balance back; the summary shows lines and chips.
   await p.locator('.abono').last().getByLabel('Quitar abono').click();
-  assert.equal(await p.locator('.barra-saldo b').innerText(), 'Saldo $53.24');
+  assert.equal(await p.locator('.barra-saldo b').innerText(), 'Saldo $53.24 · Bs 4.923.10');
   await p.locator('.tab', { hasText: 'Resumen' }).click();
   assert.deepEqual(await p.locator('.tabla-lineas .renglon-texto').allInnerTexts(), [
     'Cambio de aceite',

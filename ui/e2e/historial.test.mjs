@@ -65,6 +65,9 @@ test('el día de una orden queda en su historial; quitar un abono de una orden e
   await tab(p, 'Pagos');
   await p.getByPlaceholder('Monto').pressSequentially('33');
   await p.locator('.paypick-boton', { hasText: 'Pago Móvil' }).click();
+  // Pago Móvil takes bolivars by itself; the owner may still say dollars.
+  assert.equal(await p.getByLabel('Moneda').inputValue(), 'BS');
+  await p.getByLabel('Moneda').selectOption('USD');
   await p.getByLabel('Referencia').pressSequentially('004512');
   await captura(p, 'abono-referencia');
   await p.keyboard.press('Enter');

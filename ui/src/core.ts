@@ -30,7 +30,7 @@ export interface VistaShell {
 }
 
 export interface Catalogos {
-  PAY: { key: string; name: string; icon: string; color: string; referencia: boolean }[];
+  PAY: { key: string; name: string; icon: string; color: string; referencia: boolean; enBs: boolean }[];
   ESTADOS: { key: string; label: string; color: string }[];
   FLUJO: string[];
   RUBROS: { key: string; label: string; emoji: string; tipos: string[]; def: string }[];

@@ -15,8 +15,16 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
   const [moneda, setMoneda] = useState<'USD' | 'BS'>('USD');
   const [metodo, setMetodo] = useState('efectivo');
   const [ref, setRef] = useState('');
-  // Which methods take one is the catalogue's (a transfer's is what the bank shows).
-  const conReferencia = ver('dominio/catalogos', {}).PAY.some((p) => p.key === metodo && p.referencia);
+  // Which methods take one is the catalogue's (a transfer's is what the bank shows),
+  // and so is each method's money: choosing it sets the currency, which the owner may
+  // still change.
+  const pagos = ver('dominio/catalogos', {}).PAY;
+  const conReferencia = pagos.some((p) => p.key === metodo && p.referencia);
+  const elegirMetodo = (m: string) => {
+    setMetodo(m);
+    const p = pagos.find((x) => x.key === m);
+    if (p) setMoneda(p.enBs ? 'BS' : 'USD');
+  };
   const pista = moneda === 'BS' ? ver('ordenes/abonos/pista', { monto }) : null;
 
   const abonar = () => {
@@ -52,13 +60,20 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
       ))}
       <AlEnter class="entrada-abono" enviar={abonar}>
         <div class="fila-agregar">
-          <input
-            class={inp + ' corto'}
-            inputMode="decimal"
-            placeholder="Monto"
-            value={monto}
-            onInput={(e) => setMonto(e.currentTarget.value)}
-          />
+          {/* The field itself says its money, not only the line under it. */}
+          <label class={'monto-moneda' + (moneda === 'BS' ? ' bs' : '')}>
+            <span class="monto-signo" aria-hidden="true">
+              {moneda === 'BS' ? 'Bs' : '$'}
+            </span>
+            <input
+              class={inp + ' corto'}
+              inputMode="decimal"
+              placeholder="Monto"
+              aria-label={moneda === 'BS' ? 'Monto en bolívares' : 'Monto en dólares'}
+              value={monto}
+              onInput={(e) => setMonto(e.currentTarget.value)}
+            />
+          </label>
           <select
             class={inp + ' corto'}
             value={moneda}
@@ -70,7 +85,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
           </select>
         </div>
         <AvisoMonto texto={monto} conComa={true} moneda={moneda === 'BS' ? 'Bs' : '$'} />
-        <PayPick value={metodo} onChange={setMetodo} />
+        <PayPick value={metodo} onChange={elegirMetodo} />
         {conReferencia && (
           <input
             class={inp + ' referencia'}
