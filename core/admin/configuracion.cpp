@@ -49,10 +49,10 @@ double cambiarMotor(App& app, CampoMotor campo, std::string_view texto) {
   double v = 0;
   switch (campo) {
     case CampoMotor::TarifaHora:
-      c.tarifaHora = v = leerDecimal(texto);
+      c.tarifaHora = v = leerMonto(texto);
       break;
     case CampoMotor::MargenRep:
-      c.margenRep = v = leerDecimal(texto);
+      c.margenRep = v = leerMonto(texto);
       break;
     case CampoMotor::GarantiaDias:
       v = leerEntero(texto);
@@ -92,7 +92,7 @@ bool cambiarRubro(App& app, std::string_view rubro) {
 
 std::optional<double> cambiarPrecioTrabajo(App& app, size_t i, std::string_view texto) {
   if (i >= app.trabajos.valor().size()) return std::nullopt;
-  const double v = leerDecimal(texto);
+  const double v = leerMonto(texto);
   app.trabajos.modificar([&](Trabajos& t) {
     t[i].precio = v;
     return true;

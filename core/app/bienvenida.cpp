@@ -13,8 +13,8 @@
 namespace vora {
 
 double leerCampoBienvenida(const std::string& texto, double defecto) {
-  // A comma is not a decimal point here: "12,5" reads 12.
-  const double v = leerDecimal(texto);
+  // As every amount field reads: "12,5" is 12.5.
+  const double v = leerMonto(texto);
   return v == 0 ? defecto : v;
 }
 

@@ -11,7 +11,7 @@ std::string mesKey(double ms) {
   return std::to_string(f.anio) + "-" + std::to_string(f.mes);
 }
 
-double leerCosto(std::string_view t) { return leerDecimal(t); }
+double leerCosto(std::string_view t) { return leerMonto(t); }
 
 bool puedeAgregar(std::string_view desc, std::string_view monto) { return !texto::vacio(desc) && leerCosto(monto) > 0; }
 

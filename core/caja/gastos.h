@@ -14,7 +14,7 @@ namespace vora::caja {
 // The month of a moment, local time: "2026-3" (no leading zero).
 std::string mesKey(double ms);
 
-// The amount fields: the leading decimal number, no comma rule; 0 when none.
+// The amount fields, read as every amount field is (leerMonto: "12,50" is 12.5).
 double leerCosto(std::string_view texto);
 // What the add buttons require: a description that is not blank and an amount above 0.
 bool puedeAgregar(std::string_view desc, std::string_view monto);

@@ -27,7 +27,10 @@ bool empiezaConNumero(std::string_view t) {
 std::optional<double> leerMargen(std::string_view t) {
   if (!empiezaConNumero(t)) return std::nullopt;
   // "1e400" is no margin, as "Infinity" is: the default margin applies, never 0 %.
-  const double m = parseFloatJs(t);
+  // The comma is the decimal point, as in every amount field ("12,5" is 12.5 %).
+  std::string conPunto(t);
+  if (auto coma = conPunto.find(','); coma != std::string::npos) conPunto[coma] = '.';
+  const double m = parseFloatJs(conPunto);
   return std::isfinite(m) && std::fabs(m) <= kMontoMaximo ? std::optional<double>(m) : std::nullopt;
 }
 

@@ -18,8 +18,8 @@ struct FormRepuesto {
   std::string nombre, costo, stock, margen;
 };
 
-// The margin field: the leading decimal number (a point as separator, a comma ends
-// it); nothing when the field is empty or does not begin with a number.
+// The margin field: the leading decimal number, the comma as its decimal point as
+// in every amount field; nothing when the field is empty or does not begin with a number.
 std::optional<double> leerMargen(std::string_view texto);
 
 // The new item, or nothing when the name is blank or the cost is not above 0.

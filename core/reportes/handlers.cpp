@@ -103,7 +103,7 @@ std::string metas(App& app, const std::vector<reportes::Mes>& meses, std::string
   const std::optional<std::string> manual = fz.margenManual && *fz.margenManual && !(*fz.margenManual)->empty()
                                                 ? std::optional(**fz.margenManual)
                                                 : std::nullopt;
-  std::optional<double> usado = manual ? std::optional(leerDecimal(*manual)) : real;
+  std::optional<double> usado = manual ? std::optional(leerMonto(*manual)) : real;
   Objeto o;
   o.txt("fijos", "Total: $" + fmt(totalFijos) + "/mes")
       .txt("campoMargen", manual ? *manual
@@ -130,7 +130,7 @@ std::string metas(App& app, const std::vector<reportes::Mes>& meses, std::string
         .txt("mensaje", cubierto ? "✅ Ya cubriste tu punto de equilibrio (+$" + fmt(actual - pe) + " de colchón)"
                                  : "Llevas $" + fmt(actual) + " este mes · te faltan $" + fmt(pe - actual));
   }
-  const double meta = leerDecimal(metaTexto);
+  const double meta = leerMonto(metaTexto);
   const double ahora = app.ahora();
   const double inicioMes = tiempo::inicioMes(ahora);
   const double dias = redondear((tiempo::inicioMes(inicioMes + 32 * 86400000.0) - inicioMes) / 86400000.0);
@@ -229,7 +229,7 @@ void registrarReportes(Registro& r) {
   r.agregar("reportes/umbral", [](const rapidjson::Value& a, App& app) {
     const std::string campo = args::texto(a, "campo");
     if (campo != "amarillo" && campo != "verde") return Resultado::error("umbral desconocido");
-    const double v = leerDecimal(args::texto(a, "texto"));
+    const double v = leerMonto(args::texto(a, "texto"));
     app.finanzas().modificar([&](Finanzas& f) {
       if (!f.semaforo) f.semaforo.emplace();
       (campo == "amarillo" ? f.semaforo->amarillo : f.semaforo->verde) = v;

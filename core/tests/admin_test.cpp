@@ -185,7 +185,7 @@ TEST(Admin, LecturasDeLosCamposDePrecios) {
       {"tarifaHora", "", 0, "0"},
       {"tarifaHora", "12.5", 12.5, "12.5"},
       {"tarifaHora", "12.", 12, "12."},
-      {"tarifaHora", "12,5", 12, "12"},
+      {"tarifaHora", "12,5", 12.5, "12.5"},  // the comma is the decimal point, as everywhere
       {"tarifaHora", ".50", 0.5, ".50"},
       {"tarifaHora", "-", 0, "0"},
       {"tarifaHora", "abc", 0, "0"},
@@ -229,7 +229,7 @@ TEST(Admin, EjemploDelMargenYTrabajos) {
       mem.datos[claves::kTrabajos],
       R"([{"id":1,"name":"Cambio de aceite","precio":15},{"id":1765000001234,"name":"Alineación y balanceo","precio":22.5}])");
   // A listed price takes no comma rule; an unreadable one stores 0.
-  EXPECT_EQ(pedir(n, "admin/trabajo/precio", R"({"i":0,"texto":"17,5"})"), "\"17\"");
+  EXPECT_EQ(pedir(n, "admin/trabajo/precio", R"({"i":0,"texto":"17,5"})"), "\"17.5\"");
   EXPECT_EQ(pedir(n, "admin/trabajo/precio", R"({"i":1,"texto":"x"})"), "\"0\"");
   EXPECT_EQ(pedir(n, "admin/trabajo/precio", R"({"i":9,"texto":"1"})"), "null");
   EXPECT_EQ(pedir(n, "admin/trabajo/quitar", R"({"i":0})"), "true");

@@ -19,7 +19,7 @@ TEST(Bienvenida, LecturasYPistaDelMargen) {
     const char* pista;
   };
   const Caso casos[] = {
-      {"12,5", 12, 12, "Con 12,5%: un repuesto que te cuesta $10 se vende en $11.20."},
+      {"12,5", 12.5, 12.5, "Con 12,5%: un repuesto que te cuesta $10 se vende en $11.25."},
       {"0", 10, 30, "Con 0%: un repuesto que te cuesta $10 se vende en $13.00."},
       {"", 10, 30, "Con 30%: un repuesto que te cuesta $10 se vende en $13.00."},
       {"45", 45, 45, "Con 45%: un repuesto que te cuesta $10 se vende en $14.50."},
@@ -64,7 +64,7 @@ TEST(Bienvenida, EmpezarVacioGuardaPorLasUniones) {
   EXPECT_FALSE((*r)["ok"]["recargar"].GetBool());
   EXPECT_EQ(mem.datos["taller_perfil"],
             R"({"nombre":"TecnoFix","rif":"J-1","tel":"","dir":"","ig":"","logo":"data:x"})");
-  EXPECT_EQ(mem.datos["taller_cfg"], R"({"rubro":"tecnico","tarifaHora":12,"margenRep":30,"garantiaDias":30})");
+  EXPECT_EQ(mem.datos["taller_cfg"], R"({"rubro":"tecnico","tarifaHora":12.5,"margenRep":30,"garantiaDias":30})");
   EXPECT_EQ(mem.datos["taller_ordenes"], "[]");
   EXPECT_EQ(mem.datos["taller_trabajos"], "[]");
   EXPECT_FALSE(n.app().primerUso());

@@ -48,8 +48,8 @@ class Caja : public ::testing::Test {
 TEST_F(Caja, LecturaDelMonto) {
   for (const char* m : {"1e400", "∞", "-5", "0", "abc", "", "-0"}) EXPECT_FALSE(caja::puedeAgregar("Luz", m)) << m;
   EXPECT_FALSE(caja::puedeAgregar("  ", "5"));
-  EXPECT_TRUE(caja::puedeAgregar("Luz", "12,5"));  // the leading 12
-  EXPECT_EQ(caja::leerCosto("12,5"), 12);
+  EXPECT_TRUE(caja::puedeAgregar("Luz", "12,5"));
+  EXPECT_EQ(caja::leerCosto("12,50"), 12.5);  // the comma is the decimal point, as in every amount field
   EXPECT_EQ(caja::mesKey(desdeLocal(2026, 3, 1)), "2026-3");
   EXPECT_EQ(caja::mesKey(desdeLocal(2026, 12, 31, 23, 59)), "2026-12");
 }

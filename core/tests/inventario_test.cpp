@@ -24,7 +24,7 @@ TEST(Inventario, LecturaDelFormulario) {
     std::optional<double> margen;
   } casos[] = {
       {{"Filtro", "4", "", ""}, true, 4, 0, std::nullopt},
-      {{"  Pastilla ", "12,5", "5.7", "12,5"}, true, 12.5, 5, 12},
+      {{"  Pastilla ", "12,5", "5.7", "12,5"}, true, 12.5, 5, 12.5},
       {{"Correa", "3", "-3", "abc"}, true, 3, -3, std::nullopt},
       {{"Bujía", "2", "99999999999999999999", " 7.5%"}, true, 2, 1e20, 7.5},
       {{"Disco", "1e400", "1", ""}, false, 0, 0, std::nullopt},

@@ -54,7 +54,12 @@ test('empezar vacío guarda el negocio y muestra Inicio, sin datos de ejemplo', 
   await p.locator('#bv-margen').fill('0');
   await p.getByRole('button', { name: 'Empezar a trabajar →' }).click();
   await p.locator('[data-screen="home"]').waitFor();
-  assert.deepEqual(await leer(p, 'taller_cfg'), { rubro: 'mecanica', tarifaHora: 12, margenRep: 30, garantiaDias: 30 });
+  assert.deepEqual(await leer(p, 'taller_cfg'), {
+    rubro: 'mecanica',
+    tarifaHora: 12.5,
+    margenRep: 30,
+    garantiaDias: 30,
+  });
   assert.equal((await leer(p, 'taller_perfil')).nombre, 'Dozezu El Rayo');
   assert.deepEqual(await leer(p, 'taller_ordenes'), []);
   assert.deepEqual(await leer(p, 'taller_repuestos'), []);

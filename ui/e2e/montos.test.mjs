@@ -30,20 +30,26 @@ test('los montos se teclean tecla a tecla, en un navegador en inglés, y nunca s
   await p.goto(uso.servidor.url);
   await p.locator('[data-screen="home"]').waitFor();
 
-  // The price engine: "12,5" is never 125; the comma is pointed out; "-10" stays.
+  // The price engine: "12,5" is 12.5 as in every amount field, never 125 nor 12;
+  // "1.500" is read as shown and said; "-10" stays.
   await entrar(p, 'Administrador');
   const tarifa = p.getByLabel('Tarifa de mano de obra por hora ($)');
   await tarifa.fill('');
+  await tarifa.pressSequentially('1.500');
+  await p
+    .locator('.aviso-monto', { hasText: 'Se leerá como $1.50. Si son 1500, escribe 1500 (sin puntos).' })
+    .waitFor();
+  await tarifa.fill('');
   await tarifa.pressSequentially('12,5');
   assert.equal(await tarifa.inputValue(), '12,5');
-  await p.locator('.aviso-monto', { hasText: 'Se leerá como $12.00. Para decimales usa punto: 12.5.' }).waitFor();
+  assert.equal(await p.locator('.aviso-monto').count(), 0);
   const margen = p.getByLabel('Margen de ganancia en repuestos (%)');
   await margen.fill('');
   await margen.pressSequentially('-10');
   assert.equal(await margen.inputValue(), '-10');
   await margen.blur();
   let cfg = JSON.parse(await valorDe(p, 'taller_cfg'));
-  assert.equal(cfg.tarifaHora, 12);
+  assert.equal(cfg.tarifaHora, 12.5);
   assert.equal(cfg.margenRep, -10);
   await tarifa.fill('');
   await tarifa.pressSequentially('12.5');
@@ -57,7 +63,7 @@ test('los montos se teclean tecla a tecla, en un navegador en inglés, y nunca s
   await p.getByLabel('Descripción').fill('Bolsas');
   await monto.pressSequentially('12,5');
   assert.equal(await monto.inputValue(), '12,5');
-  await p.locator('.aviso-monto', { hasText: 'Para decimales usa punto: 12.5.' }).waitFor();
+  assert.equal(await p.locator('.aviso-monto').count(), 0); // 12.5, as everywhere
   await monto.fill('');
   await monto.pressSequentially('1e308');
   assert.equal(await p.getByRole('button', { name: 'Registrar gasto' }).isDisabled(), true);
@@ -80,5 +86,22 @@ test('los montos se teclean tecla a tecla, en un navegador en inglés, y nunca s
     .waitFor();
   await p.getByPlaceholder('Monto').fill('5000');
   assert.equal(await p.locator('.aviso-monto').count(), 0);
+
+  // A labour price and a part's cost say the same of "1.500", as every amount field.
+  await p.locator('.tab', { hasText: 'Trabajo y repuestos' }).click();
+  const precio = p.getByPlaceholder('Precio $');
+  if (!(await precio.count())) await p.getByRole('button', { name: 'Agregar mano de obra' }).click();
+  // The panel that opens takes the focus into its first field after it paints.
+  await p.waitForFunction(() => document.activeElement?.getAttribute('placeholder')?.startsWith('Descripción'));
+  await p.getByPlaceholder('Precio $').pressSequentially('1.500');
+  await p
+    .locator('.aviso-monto', { hasText: 'Se leerá como $1.50. Si son 1500, escribe 1500 (sin puntos).' })
+    .waitFor();
+  await p.keyboard.press('Escape'); // asks before losing the typed price
+  await p.locator('[data-nav="repuestos"]').click();
+  await p.getByLabel('Costo $').pressSequentially('1.234,56');
+  await p
+    .locator('.aviso-monto', { hasText: 'Se leerá como $1.23. Si son 1234,56, escribe 1234,56 (sin puntos).' })
+    .waitFor();
   assert.deepEqual(p.errores, []);
 });

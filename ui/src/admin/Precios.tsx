@@ -30,7 +30,7 @@ function CampoNumero(props: {
         }}
         alSalir={() => setTexto('')}
       />
-      {!props.entero && <AvisoMonto texto={texto} conComa={false} />}
+      {!props.entero && <AvisoMonto texto={texto} conComa={true} />}
     </>
   );
 }

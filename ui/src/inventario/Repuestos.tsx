@@ -7,7 +7,7 @@ import { useEffect, useRef, useState } from 'preact/hooks';
 import { hecho, send, useVersion, ver, type FormRepuesto } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { AlEnter, Badge, Campo, Card, H, inp, Modal } from '../shell/widgets';
+import { AlEnter, Badge, Campo, Card, H, inp, Modal, AvisoMonto } from '../shell/widgets';
 import './inventario.css';
 
 const VACIO: FormRepuesto = { nombre: '', costo: '', stock: '', margen: '' };
@@ -97,6 +97,8 @@ export function Repuestos() {
             Agregar
           </button>
         </AlEnter>
+        <AvisoMonto texto={form.costo} conComa={true} />
+        <AvisoMonto texto={form.margen} conComa={true} moneda="" />
         {v.chip && (
           <span class="chip-semaforo" style={{ color: v.chip.color, background: v.chip.fondo }}>
             ● {v.chip.texto}

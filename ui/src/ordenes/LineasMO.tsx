@@ -4,7 +4,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { AlEnter, useBorrador, useEnfocarAlAbrir, inp, SignoMas } from '../shell/widgets';
+import { AlEnter, useBorrador, useEnfocarAlAbrir, inp, SignoMas, AvisoMonto } from '../shell/widgets';
 import { quitar } from './quitar';
 
 interface Props {
@@ -108,13 +108,16 @@ export function LineasMO({ id, v, pedido }: Props) {
                 Por horas (${v.tarifa}/h)
               </label>
               {modo === 'fijo' ? (
-                <input
-                  class={inp + ' corto'}
-                  inputMode="decimal"
-                  placeholder="Precio $"
-                  value={precio}
-                  onInput={(e) => setPrecio(e.currentTarget.value)}
-                />
+                <>
+                  <input
+                    class={inp + ' corto'}
+                    inputMode="decimal"
+                    placeholder="Precio $"
+                    value={precio}
+                    onInput={(e) => setPrecio(e.currentTarget.value)}
+                  />
+                  <AvisoMonto texto={precio} conComa={true} />
+                </>
               ) : (
                 <input
                   class={inp + ' corto'}

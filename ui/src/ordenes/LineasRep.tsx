@@ -4,7 +4,7 @@
 import { useState } from 'preact/hooks';
 import { hecho, send, ver, type VistaDetalle } from '../core';
 import { Icon } from '../shell/Icon';
-import { AlEnter, useBorrador, useEnfocarAlAbrir, inp } from '../shell/widgets';
+import { AlEnter, useBorrador, useEnfocarAlAbrir, inp, AvisoMonto } from '../shell/widgets';
 import { quitar } from './quitar';
 
 export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
@@ -122,6 +122,8 @@ export function LineasRep({ id, v }: { id: number; v: VistaDetalle['rep'] }) {
               Agregar
             </button>
           </AlEnter>
+          <AvisoMonto texto={costo} conComa={true} />
+          <AvisoMonto texto={margen} conComa={true} moneda="" />
           {vista && (
             <div class="vista-previa">
               Se venderá en <b>${vista.precio}</b>

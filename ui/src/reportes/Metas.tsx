@@ -65,7 +65,7 @@ export function Metas({ m, meta, onMeta }: { m: VistaMetas; meta: string; onMeta
               valor={meta}
               onTexto={onMeta}
             />
-            <AvisoMonto texto={meta} conComa={false} />
+            <AvisoMonto texto={meta} conComa={true} />
           </label>
           {m.meta && (
             <div class="metas-cifras">

@@ -5,7 +5,7 @@ import { useMemo, useState } from 'preact/hooks';
 import { send, ver, type VistaShell } from '../core';
 import { reiniciar } from '../platform/backup';
 import { BrandMark } from './Icon';
-import { Card, inp, TemaFlotante } from './widgets';
+import { AvisoMonto, Card, inp, TemaFlotante } from './widgets';
 import './bienvenida.css';
 
 export function Bienvenida({ vista }: { vista: VistaShell }) {
@@ -74,6 +74,7 @@ export function Bienvenida({ vista }: { vista: VistaShell }) {
                 value={tarifa}
                 onInput={(e) => setTarifa(e.currentTarget.value)}
               />
+              <AvisoMonto texto={tarifa} conComa={true} />
             </div>
             <div>
               <label class="pregunta" for="bv-margen">
@@ -86,6 +87,7 @@ export function Bienvenida({ vista }: { vista: VistaShell }) {
                 value={margen}
                 onInput={(e) => setMargen(e.currentTarget.value)}
               />
+              <AvisoMonto texto={margen} conComa={true} moneda="" />
             </div>
           </div>
           <div class="pista">{v.pista}</div>

@@ -336,7 +336,7 @@ export function CostField({
   value,
   onChange,
   prefijo = '$',
-  conComa = false,
+  conComa = true,
   placeholder,
 }: {
   label: string;
