@@ -7,6 +7,8 @@
 #include "app/args.h"
 #include "app/registro.h"
 #include "clientes/clientes.h"
+#include "clientes/documento.h"
+#include "json/json.h"
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/objeto.h"
@@ -131,6 +133,11 @@ bool confirmado(const rapidjson::Value& a) {
 }  // namespace
 
 void registrarClientes(Registro& r) {
+  // The quiet line under a RIF field when its check digit does not match.
+  r.agregar("clientes/avisoRif", [](const rapidjson::Value& a, App&) {
+    const auto m = clientes::avisoRif(args::texto(a, "texto"));
+    return Resultado::valor(m ? json::texto(*m) : "null");
+  });
   r.agregar("clientes/lista", [](const rapidjson::Value& a, App& app) {
     const double desde = args::numero(a, "desde", 0), cuantos = args::numero(a, "cuantos", 1e9);
     return Resultado::valor(lista(app, args::texto(a, "busqueda"), desde > 0 ? static_cast<size_t>(desde) : 0,

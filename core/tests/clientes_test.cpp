@@ -6,6 +6,7 @@
 
 #include "app/nucleo.h"
 #include "clientes/clientes.h"
+#include "clientes/documento.h"
 #include "fakes.h"
 #include "respuestas.h"
 #include "json/json.h"
@@ -156,6 +157,32 @@ TEST_F(Clientes, FusionarEnUnoSinTelefono) {
   EXPECT_EQ(o[1].cliente->tel, "");  // the selected customer has none: the merged orders lose theirs
   EXPECT_EQ(o[2].cliente->nombre, "Carla");
   EXPECT_EQ(ok("clientes/ficha", R"({"clave":"Beto"})")["sub"], "sin teléfono · 2 trabajos");
+}
+
+}  // namespace
+}  // namespace vora
+
+namespace vora {
+namespace {
+
+// A RIF's check digit: the letter's value and the eight digits by 3 2 7 6 5 4 3 2,
+// modulo 11, in "00987654321". A RIF that does not check is said, never refused.
+TEST(Documento, ElDigitoDelRif) {
+  EXPECT_EQ(clientes::digitoRif('G', "20000110"), '0');
+  EXPECT_EQ(clientes::digitoRif('X', "20000110"), std::nullopt);
+  EXPECT_EQ(clientes::digitoRif('J', "1234567"), std::nullopt);
+  struct Caso {
+    const char* texto;
+    bool avisa;
+  };
+  const Caso casos[] = {
+      {"G-20000110-0", false}, {"g200001100", false},   {"G 20000110 0", false}, {"G-20000110-1", true},
+      {"J-12345678-9", true},  {"V-12345678", false},   {"12345678", false},     {"", false},
+      {"X-12345678-9", false}, {"J-1234567A-9", false}, {"E-8", false},
+  };
+  for (const auto& c : casos) EXPECT_EQ(clientes::avisoRif(c.texto).has_value(), c.avisa) << c.texto;
+  EXPECT_EQ(*clientes::avisoRif("G-20000110-1"),
+            "El último dígito de este RIF no corresponde (debería ser 0). Revísalo; se guarda tal como lo escribiste.");
 }
 
 }  // namespace

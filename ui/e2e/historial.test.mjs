@@ -194,6 +194,19 @@ test('cédula al recibir, en la ficha y en el comprobante; el repuesto se corrig
   await p.locator('[data-nav="clientes"]').click();
   await p.locator('.fila-cliente', { hasText: 'Pedro Gómez' }).click();
   assert.equal(await p.locator('.ficha-doc').innerText(), 'Cédula / RIF: V-20.111.222');
+  // A RIF whose last digit does not check is said under the field, and kept as typed.
+  await p.getByRole('button', { name: '✎ Editar datos' }).click();
+  const doc = p.getByLabel('Cédula / RIF');
+  await doc.fill('');
+  await doc.pressSequentially('J-12345678-9');
+  await p
+    .locator('.aviso-monto', { hasText: 'El último dígito de este RIF no corresponde (debería ser 4).' })
+    .waitFor();
+  await doc.fill('J-12345678-4');
+  assert.equal(await p.locator('.aviso-monto').count(), 0);
+  await doc.fill('J-12345678-9');
+  await p.keyboard.press('Enter');
+  await p.locator('.ficha-doc', { hasText: 'J-12345678-9' }).waitFor();
   await p.keyboard.press('Escape');
 
   await entrar(p, 'Repuestos');

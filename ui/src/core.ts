@@ -588,6 +588,7 @@ export interface Llamadas {
   'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
   'documentos/etiqueta': [{ id: number }, EtiquetaOrden];
   'documentos/papel': [SinArgs, { ancho: number; util: number }];
+  'clientes/avisoRif': [{ texto: string }, string | null];
   'ordenes/buscar/enter': [{ query: string; filtro: string }, { abrir: number } | { aviso: string } | null];
   'balance/arqueo': [Contado, VistaArqueo];
   'balance/contado': [SinArgs, { usd: string; bs: string }];

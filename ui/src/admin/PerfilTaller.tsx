@@ -3,7 +3,7 @@
 import { useRef } from 'preact/hooks';
 import { send, type VistaAdmin } from '../core';
 import { reducirLogo } from '../platform/imagen';
-import { Campo, inp } from '../shell/widgets';
+import { AvisoRif, Campo, inp } from '../shell/widgets';
 
 const CAMPOS: { campo: keyof VistaAdmin['perfil']; label: string; placeholder: string }[] = [
   { campo: 'nombre', label: 'Nombre del taller', placeholder: 'Dozezu El Rayo' },
@@ -34,6 +34,7 @@ export function PerfilTaller({ v }: { v: VistaAdmin }) {
               value={v.perfil[c.campo]}
               onInput={(e) => send('admin/perfil', { campo: c.campo, valor: e.currentTarget.value })}
             />
+            {c.campo === 'rif' && <AvisoRif texto={v.perfil.rif} />}
           </Campo>
         ))}
       </div>

@@ -7,7 +7,7 @@ import { send, useVersion, ver, type FichaCliente } from '../core';
 import { abrirWA } from '../documentos';
 import { alerta, preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { AlEnter, alPulsar, Badge, Card, H, inp, MasAlFinal, Modal, useBorrador } from '../shell/widgets';
+import { AlEnter, alPulsar, AvisoRif, Badge, Card, H, inp, MasAlFinal, Modal, useBorrador } from '../shell/widgets';
 import { abrirOrden } from '../ordenes/abrir';
 import './clientes.css';
 
@@ -239,6 +239,7 @@ function EditarCliente({
           value={doc}
           onInput={(e) => setDoc(e.currentTarget.value)}
         />
+        <AvisoRif texto={doc} />
         <div class="ficha-acciones">
           <button class="boton-primario" onClick={guardar}>
             Guardar cambios

@@ -6,7 +6,7 @@ import { useRef, useState } from 'preact/hooks';
 import { prepararEnReposo, ver, type DatosEquipo, type FormIngreso } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
-import { Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
+import { AvisoRif, Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
 import { comprimirImg } from './foto';
 import { guardarFoto } from '../platform/imagen';
 
@@ -164,6 +164,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
         </Campo>
         <Campo etiqueta="Cédula / RIF" clase="campo-doc">
           <input class={inp} placeholder="V-12345678" {...campo('doc')} />
+          <AvisoRif texto={f.doc} />
         </Campo>
       </div>
 

@@ -327,6 +327,18 @@ export function AvisoMonto({ texto, conComa, moneda = '$' }: { texto: string; co
   );
 }
 
+// Under a RIF field: the quiet line when its check digit does not match (core's rule).
+// The text is kept as typed whatever it says.
+export function AvisoRif({ texto }: { texto: string }) {
+  const r = texto.trim() ? send('clientes/avisoRif', { texto }) : null;
+  if (!r || !('ok' in r) || !r.ok) return null;
+  return (
+    <span class="aviso-monto" role="status">
+      {r.ok}
+    </span>
+  );
+}
+
 // A money field: a label above, the text kept as typed, a prefix drawn inside at
 // the left ("$" unless told). The form reads the text as a plain decimal number (or,
 // told `conComa`, with the comma as decimals); the line under it says when that
