@@ -44,7 +44,10 @@ class Clientes : public ::testing::Test {
   rapidjson::Document ok(const std::string& nombre, const std::string& args) { return test::exito(*n, nombre, args); }
   std::vector<std::string> nombres(const std::string& busqueda = "") {
     std::vector<std::string> out;
-    for (const auto& f : ok("clientes/lista", R"({"busqueda":)" + json::texto(busqueda) + "}")["filas"].GetArray())
+    // The answer kept while its rows are read: a loop over a temporary's rows would
+    // read freed memory.
+    const auto lista = ok("clientes/lista", R"({"busqueda":)" + json::texto(busqueda) + "}");
+    for (const auto& f : lista["filas"].GetArray())
       out.push_back(std::string(f["nombre"].GetString()) + "|" + f["linea"].GetString() + "|" +
                     (f["debe"].IsNull() ? "solvente" : f["debe"].GetString()));
     return out;
