@@ -77,8 +77,26 @@ std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& g
   };
   for (const auto& c : d->GetArray()) {
     if (!c.IsObject() || !(num(c, "ts") > 0)) continue;
-    r.push_back({num(c, "ts"), num(c, "entregas"), num(c, "totMO"), num(c, "totRep"), num(c, "costoRep"),
-                 num(c, "gastos"), num(c, "neta"), num(c, "cobrado"), arqueoDeJson(c)});
+    CierreGuardado g{num(c, "ts"),
+                     num(c, "entregas"),
+                     num(c, "totMO"),
+                     num(c, "totRep"),
+                     num(c, "costoRep"),
+                     num(c, "gastos"),
+                     num(c, "neta"),
+                     num(c, "cobrado"),
+                     arqueoDeJson(c),
+                     {},
+                     {}};
+    if (const auto m = c.FindMember("porMetodo"); m != c.MemberEnd() && m->value.IsArray())
+      for (const auto& x : m->value.GetArray())
+        if (x.IsObject() && x.HasMember("name") && x["name"].IsString())
+          g.porMetodo.emplace_back(x["name"].GetString(), num(x, "monto"));
+    if (const auto m = c.FindMember("referencias"); m != c.MemberEnd() && m->value.IsArray())
+      for (const auto& x : m->value.GetArray())
+        if (x.IsArray() && x.Size() == 2 && x[0].IsString() && x[1].IsString())
+          g.referencias.emplace_back(x[0].GetString(), x[1].GetString());
+    r.push_back(std::move(g));
   }
   return r;
 }
@@ -98,14 +116,31 @@ std::optional<CierreGuardado> cierreDelDia(const std::optional<std::string>& gua
 }
 
 std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& h,
-                                           const Arqueo& arqueo, double ahora) {
+                                           const Arqueo& arqueo, double ahora,
+                                           const std::vector<std::pair<std::string, std::string>>& referencias) {
   auto d = lista(guardado);
   if (!d) return std::nullopt;
   std::string o = "[{\"ts\":" + json::numero(ahora) + ",\"entregas\":" + json::numero(h.entregas) +
                   ",\"totMO\":" + json::numero(h.totMO) + ",\"totRep\":" + json::numero(h.totRep) +
                   ",\"costoRep\":" + json::numero(h.costoRep) + ",\"gastos\":" + json::numero(h.gastos) +
-                  ",\"neta\":" + json::numero(h.neta) + ",\"cobrado\":" + json::numero(h.cobrado) +
-                  arqueoAJson(arqueo) + "}";
+                  ",\"neta\":" + json::numero(h.neta) + ",\"cobrado\":" + json::numero(h.cobrado) + arqueoAJson(arqueo);
+  // What the paper shows besides the figures, so that a reprint is the same paper
+  // (written only when there is some, as the count is).
+  if (!h.porMetodo.empty()) {
+    o += ",\"porMetodo\":[";
+    for (size_t i = 0; i < h.porMetodo.size(); ++i)
+      o += std::string(i ? "," : "") + "{\"name\":" + json::texto(h.porMetodo[i].first) +
+           ",\"monto\":" + json::numero(h.porMetodo[i].second) + "}";
+    o += "]";
+  }
+  if (!referencias.empty()) {
+    o += ",\"referencias\":[";
+    for (size_t i = 0; i < referencias.size(); ++i)
+      o += std::string(i ? "," : "") + "[" + json::texto(referencias[i].first) + "," +
+           json::texto(referencias[i].second) + "]";
+    o += "]";
+  }
+  o += "}";
   int n = 1;
   for (const auto& c : d->GetArray()) {
     if (delDia(c, ahora)) continue;

@@ -31,6 +31,10 @@ bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora);
 struct CierreGuardado {
   double ts = 0, entregas = 0, totMO = 0, totRep = 0, costoRep = 0, gastos = 0, neta = 0, cobrado = 0;
   Arqueo arqueo;  // empty for records kept before the count existed
+  // What its paper showed besides the figures, kept with it (records before these
+  // were kept have none): money by method, and the day's payment references.
+  std::vector<std::pair<std::string, double>> porMetodo;
+  std::vector<std::pair<std::string, std::string>> referencias;
 };
 // The stored closings, newest first as stored; records without a moment are left out.
 std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& guardado);
@@ -39,7 +43,8 @@ std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& g
 // most 120); nothing when the stored text is not a list. The count rides along as
 // members of its own, so readers of the first record form are unaffected.
 std::optional<std::string> conCierreDelDia(const std::optional<std::string>& guardado, const Figuras& hoy,
-                                           const Arqueo& arqueo, double ahora);
+                                           const Arqueo& arqueo, double ahora,
+                                           const std::vector<std::pair<std::string, std::string>>& referencias = {});
 // Today's kept record, if any: the screen starts from the count it holds.
 std::optional<CierreGuardado> cierreDelDia(const std::optional<std::string>& guardado, double ahora);
 

@@ -3,6 +3,7 @@
 // page's clock.
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/app.h"
 #include "app/args.h"
@@ -11,6 +12,7 @@
 #include "caja/balance.h"
 #include "caja/gastos.h"
 #include "caja/inicio.h"
+#include "documentos/recibos.h"
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/objeto.h"
@@ -419,8 +421,10 @@ void registrarCaja(Registro& r) {
   // The day's closing, written straight to the store (no backup is scheduled by it).
   r.agregar("balance/cierre", [](const rapidjson::Value& a, App& app) {
     const double ahora = app.ahora();
-    const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), tiempo::inicioDia(ahora));
-    if (auto lista = caja::conCierreDelDia(app.store().raw(claves::kCierres), hoy, arqueoDeHoy(app, a), ahora))
+    const double desde = tiempo::inicioDia(ahora);
+    const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde);
+    const auto refs = documentos::referenciasDePagos(app.ordenes.valor(), desde, HUGE_VAL);
+    if (auto lista = caja::conCierreDelDia(app.store().raw(claves::kCierres), hoy, arqueoDeHoy(app, a), ahora, refs))
       app.store().rawSet(claves::kCierres, *lista);
     return Resultado::valor("null");
   });

@@ -105,6 +105,9 @@ void registrarDocumentos(Registro& r) {
     c.impreso = app.ahora();
     cifrasDe(g, c);
     if (!g.arqueo.metodos.empty() || g.arqueo.contado.usd || g.arqueo.contado.bs) c.arqueo = g.arqueo;
+    // Its money by method and its references as its paper showed them.
+    c.porMetodo = g.porMetodo;
+    c.referencias = g.referencias;
     return Resultado::valor(documentos::aJson(documentos::ReciboCierreTaller(c, app.perfil.valor())));
   });
   // The closing's paper. Asked for by period ("hoy" or "mes"), its figures are those

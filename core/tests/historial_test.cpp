@@ -198,6 +198,43 @@ TEST_F(Historial, LosBolivaresRecibidosSeVenTalCual) {
   EXPECT_EQ(refs, "Ref. 7781 · Bs 2.000.00");
 }
 
+// A closing reprinted a week later, after its orders changed and at another rate, is
+// the same paper: its methods, its count and its references as they were.
+TEST_F(Historial, UnCierreReimpresoEsElMismoPapel) {
+  mem.datos["taller_bcv"] = "36.52";
+  abrir();
+  const double id = crear();
+  const std::string ids = json::numero(id);
+  ok("ordenes/mo/personalizado", R"({"id":)" + ids + R"(,"desc":"Pantalla","modo":"fijo","precio":"80"})");
+  a(10, 0);
+  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"2000","enBs":true,"metodo":"pm","ref":"7781"})");
+  a(10, 5);
+  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"10","metodo":"zelle","ref":"Z1"})");
+  ok("pin/entrar", R"({"pin":"1212"})");
+  a(18, 0);
+  const std::string contado = R"("contadoUsd":"","contadoBs":"2000")";
+  ok("balance/cierre", "{" + contado + "}");
+  const auto filas = [&](const rapidjson::Value& recibo) {
+    std::vector<std::string> out;
+    for (const auto& b : recibo["bloques"].GetArray())
+      for (const auto& f : b["filas"].GetArray())
+        if (s(f["label"]) != "Impreso" && s(f["label"]) != "Generado")
+          out.push_back(s(b["cabeza"]) + " | " + s(f["label"]) + " = " + s(f["valor"]));
+    return out;
+  };
+  const auto original = filas(ok("documentos/reciboCierre", R"({"periodo":"hoy",)" + contado + "}"));
+  ASSERT_FALSE(original.empty());
+  EXPECT_NE(std::find(original.begin(), original.end(), "REFERENCIAS | Zelle · T-0001 = Ref. Z1 · $10.00"),
+            original.end());
+  // A week on: the Zelle payment removed, another rate.
+  pf.reloj = tiempo::desdeLocal(2026, 12, 23, 9, 0);
+  const auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
+  ok("ordenes/abono/quitar", R"({"id":)" + ids + R"(,"ts":)" + json::numero(d["pagos"]["filas"][1]["ts"].GetDouble()) +
+                                 R"(,"confirmado":true})");
+  ok("admin/tasa/guardar", R"({"texto":"40"})");
+  EXPECT_EQ(filas(ok("documentos/reciboCierreGuardado", R"({"i":0})")), original);
+}
+
 TEST(HistorialTextos, CadaEventoEnSuTexto) {
   test::fijarZona("America/Caracas");
   const double ahora = tiempo::desdeLocal(2026, 12, 16, 12, 0);

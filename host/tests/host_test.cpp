@@ -895,7 +895,8 @@ class HostTest : public QObject {
     // The order of $20 paid and delivered today; $305 spent.
     QVERIFY2(salida.contains("inicio=0 $0.00 $20.00"), qPrintable(salida));
     QVERIFY2(salida.contains(R"("entregas":1,"totMO":20,"totRep":0,"costoRep":0,"gastos":305,"neta":-285,"cobrado":20,)"
-                             R"("arqueo":[{"metodo":"efectivo","usd":20,"bs":0,"gastos":5}]})"),
+                             R"("arqueo":[{"metodo":"efectivo","usd":20,"bs":0,"gastos":5}],)"
+                             R"("porMetodo":[{"name":"Efectivo $","monto":20}]})"),
              qPrintable(salida));
     // The printed closing: one receipt page, 76 mm wide (215.43 pt).
     QFile f(pdf);

@@ -167,6 +167,7 @@ test('gastos, entrega y cobro, cierre del día impreso, y el inicio que se mueve
     'arqueo',
     'contadoUsd',
     'contadoBs',
+    'porMetodo', // what its paper showed, for a reprint that is the same paper
   ]);
   assert.equal(lista[0].neta, -272);
   assert.equal(lista[0].contadoBs, 20.5);
