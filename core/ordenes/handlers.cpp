@@ -99,15 +99,14 @@ void registrarOrdenes(Registro& r) {
   r.agregar("ordenes/buscar/enter", [](const rapidjson::Value& a, App& app) {
     const Ordenes& lista = app.ordenes.valor();
     const std::string q = args::texto(a, "query");
+    const auto filas = ordenes::filtrar(lista, args::texto(a, "filtro", "activas"), q);
     if (const auto n = ordenes::numeroAlFinal(lista, q)) {
       for (const auto& o : lista)
         if (texto::numeroNormal(o.nro.value_or("")) == n->normal)
           return Resultado::valor(Objeto().num("abrir", o.id.value_or(0)).fin());
-      // A number alone, or one typed after a word: a number only when it names one.
-      if (q.size() == 0 || ordenes::filtrar(lista, args::texto(a, "filtro", "activas"), q).empty())
-        return Resultado::valor(Objeto().txt("aviso", "No hay orden " + n->escrito).fin());
+      // A number no order has, and nothing else found either: said.
+      if (filas.empty()) return Resultado::valor(Objeto().txt("aviso", "No hay orden " + n->escrito).fin());
     }
-    const auto filas = ordenes::filtrar(lista, args::texto(a, "filtro", "activas"), q);
     if (filas.size() == 1) return Resultado::valor(Objeto().num("abrir", lista[filas[0]].id.value_or(0)).fin());
     return Resultado::valor("null");
   });

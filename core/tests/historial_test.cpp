@@ -43,6 +43,17 @@ class Historial : public ::testing::Test {
     for (const auto& e : v["eventos"].GetArray()) r.push_back(s(e["fecha"]) + " · " + s(e["texto"]));
     return r;
   }
+  // An order of $80 paid Bs 2000 by Pago Móvil (ref. 7781) at 10:00, at a rate of 36.52.
+  double pagadaEnBolivares() {
+    mem.datos["taller_bcv"] = "36.52";
+    abrir();
+    const double id = crear();
+    const std::string ids = json::numero(id);
+    ok("ordenes/mo/personalizado", R"({"id":)" + ids + R"(,"desc":"Pantalla","modo":"fijo","precio":"80"})");
+    a(10, 0);
+    ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"2000","enBs":true,"metodo":"pm","ref":"7781"})");
+    return id;
+  }
   double crear(const std::string& extra = "") {
     auto v = ok("ordenes/crear", R"({"nombre":"Ana","tel":"0414-1234567","tipo":"telefono","marca":"Samsung",)"
                                  R"("modelo":"A54","falla":"No enciende")" +
@@ -169,13 +180,8 @@ TEST_F(Historial, VolverAtrasOBajarUnaUnidadPreguntaPrimero) {
 // A Pago Móvil of Bs 2000 at 36.52 is Bs 2.000.00 wherever it shows: the payments
 // tab, the history, the count and the closing's references (not Bs 1.999.84).
 TEST_F(Historial, LosBolivaresRecibidosSeVenTalCual) {
-  mem.datos["taller_bcv"] = "36.52";
-  abrir();
-  const double id = crear();
+  const double id = pagadaEnBolivares();
   const std::string ids = json::numero(id);
-  ok("ordenes/mo/personalizado", R"({"id":)" + ids + R"(,"desc":"Pantalla","modo":"fijo","precio":"80"})");
-  a(10, 0);
-  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"2000","enBs":true,"metodo":"pm","ref":"7781"})");
   auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
   EXPECT_NE(s(d["pagos"]["filas"][0]["linea"]).find("pagó Bs 2.000.00"), std::string::npos)
       << s(d["pagos"]["filas"][0]["linea"]);
@@ -201,13 +207,8 @@ TEST_F(Historial, LosBolivaresRecibidosSeVenTalCual) {
 // A closing reprinted a week later, after its orders changed and at another rate, is
 // the same paper: its methods, its count and its references as they were.
 TEST_F(Historial, UnCierreReimpresoEsElMismoPapel) {
-  mem.datos["taller_bcv"] = "36.52";
-  abrir();
-  const double id = crear();
+  const double id = pagadaEnBolivares();
   const std::string ids = json::numero(id);
-  ok("ordenes/mo/personalizado", R"({"id":)" + ids + R"(,"desc":"Pantalla","modo":"fijo","precio":"80"})");
-  a(10, 0);
-  ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"2000","enBs":true,"metodo":"pm","ref":"7781"})");
   a(10, 5);
   ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"10","metodo":"zelle","ref":"Z1"})");
   ok("pin/entrar", R"({"pin":"1212"})");

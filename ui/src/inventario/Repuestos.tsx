@@ -15,16 +15,7 @@ const VACIO: FormRepuesto = { nombre: '', costo: '', stock: '', margen: '' };
 // What a field keeps of what is typed or pasted: the stock, a count, takes digits
 // only, so a name typed on into it never lands there. A cost or a margin is read
 // whole by core, which refuses what is no amount.
-const CIFRAS: Record<keyof FormRepuesto, RegExp | null> = {
-  nombre: null,
-  costo: null,
-  stock: /\D/g,
-  margen: null,
-};
-function soloLoSuyo(k: keyof FormRepuesto, texto: string): string {
-  const fuera = CIFRAS[k];
-  return fuera ? texto.replace(fuera, '') : texto;
-}
+const soloLoSuyo = (k: keyof FormRepuesto, texto: string): string => (k === 'stock' ? texto.replace(/\D/g, '') : texto);
 
 export function Repuestos() {
   useVersion();

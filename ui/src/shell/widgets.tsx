@@ -3,7 +3,7 @@
 import type { ComponentChildren, JSX } from 'preact';
 import { createPortal } from 'preact/compat';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
-import { send } from '../core';
+import { send, type Resultado } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from './Icon';
 import './widgets.css';
@@ -318,7 +318,11 @@ export function EntradaNumero({
 // The warning under an amount field whose text will not be read as it looks
 // ("5.000" is 5, "12,5" in a field without the comma rule is 12): core says it.
 export function AvisoMonto({ texto, conComa, moneda = '$' }: { texto: string; conComa: boolean; moneda?: string }) {
-  const r = texto.trim() ? send('dinero/aviso', { texto, conComa, moneda }) : null;
+  return <LineaBajoCampo r={texto.trim() ? send('dinero/aviso', { texto, conComa, moneda }) : null} />;
+}
+
+// The quiet line core gives for what a field holds; none when core says nothing.
+function LineaBajoCampo({ r }: { r: Resultado<string | null> | null }) {
   if (!r || !('ok' in r) || !r.ok) return null;
   return (
     <span class="aviso-monto" role="status">
@@ -330,13 +334,7 @@ export function AvisoMonto({ texto, conComa, moneda = '$' }: { texto: string; co
 // Under a RIF field: the quiet line when its check digit does not match (core's rule).
 // The text is kept as typed whatever it says.
 export function AvisoRif({ texto }: { texto: string }) {
-  const r = texto.trim() ? send('clientes/avisoRif', { texto }) : null;
-  if (!r || !('ok' in r) || !r.ok) return null;
-  return (
-    <span class="aviso-monto" role="status">
-      {r.ok}
-    </span>
-  );
+  return <LineaBajoCampo r={texto.trim() ? send('clientes/avisoRif', { texto }) : null} />;
 }
 
 // A money field: a label above, the text kept as typed, a prefix drawn inside at
