@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/nav.h"
+#include "domain/limites.h"
 #include "store/claves.h"
 #include "store/directas.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 double leerBcv(Store& store) {
   auto doc = store.get(claves::kBcv);
-  if (doc && doc->IsNumber() && doc->GetDouble() > 0 && std::isfinite(doc->GetDouble())) return doc->GetDouble();
+  if (doc && doc->IsNumber() && doc->GetDouble() > 0 && enLimite(doc->GetDouble())) return doc->GetDouble();
   return claves::kBcvDefecto;
 }
 

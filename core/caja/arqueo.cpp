@@ -19,13 +19,12 @@ const MetodoArqueo* efectivo(const Arqueo& a) {
 
 double numero(const rapidjson::Value& o, const char* k) {
   const auto it = o.FindMember(k);
-  return it != o.MemberEnd() && it->value.IsNumber() && std::isfinite(it->value.GetDouble()) ? it->value.GetDouble()
-                                                                                             : 0.0;
+  return it != o.MemberEnd() && it->value.IsNumber() && enLimite(it->value.GetDouble()) ? it->value.GetDouble() : 0.0;
 }
 
 std::optional<double> numeroSiHay(const rapidjson::Value& o, const char* k) {
   const auto it = o.FindMember(k);
-  if (it == o.MemberEnd() || !it->value.IsNumber() || !std::isfinite(it->value.GetDouble())) return std::nullopt;
+  if (it == o.MemberEnd() || !it->value.IsNumber() || !enLimite(it->value.GetDouble())) return std::nullopt;
   return it->value.GetDouble();
 }
 

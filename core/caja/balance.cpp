@@ -71,9 +71,12 @@ std::vector<CierreGuardado> cierresGuardados(const std::optional<std::string>& g
   std::vector<CierreGuardado> r;
   auto d = lista(guardado);
   if (!d) return r;
+  // A figure beyond the program's limit reads as none; the moment is no figure.
   auto num = [](const rapidjson::Value& c, const char* k) {
     const auto it = c.FindMember(k);
-    return it != c.MemberEnd() && it->value.IsNumber() ? it->value.GetDouble() : 0.0;
+    if (it == c.MemberEnd() || !it->value.IsNumber()) return 0.0;
+    const double v = it->value.GetDouble();
+    return std::string_view(k) == "ts" || enLimite(v) ? v : 0.0;
   };
   for (const auto& c : d->GetArray()) {
     if (!c.IsObject() || !(num(c, "ts") > 0)) continue;

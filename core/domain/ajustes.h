@@ -7,6 +7,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "domain/limites.h"
 #include "json/registro.h"
 
 namespace vora {
@@ -38,11 +39,11 @@ struct Config {
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("rubro", &Config::rubro),
-                      campo("tarifaHora", &Config::tarifaHora),
-                      campo("margenRep", &Config::margenRep),
-                      campo("garantiaDias", &Config::garantiaDias),
+                      cifra("tarifaHora", &Config::tarifaHora),
+                      cifra("margenRep", &Config::margenRep),
+                      cifra("garantiaDias", &Config::garantiaDias),
                       campo("ocultarCostos", &Config::ocultarCostos),
-                      campo("anchoPapel", &Config::anchoPapel)};
+                      cifra("anchoPapel", &Config::anchoPapel)};
   }
 
   double tarifa() const { return tarifaHora.value_or(10); }
@@ -67,7 +68,7 @@ struct Semaforo {
   std::optional<double> verde;     // green from this gross margin up
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("amarillo", &Semaforo::amarillo), campo("verde", &Semaforo::verde)};
+    return std::tuple{cifra("amarillo", &Semaforo::amarillo), cifra("verde", &Semaforo::verde)};
   }
 };
 

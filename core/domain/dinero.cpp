@@ -54,13 +54,13 @@ bool centavos(double v, uint64_t& out) {
 }  // namespace
 
 std::string fmt(double n) {
-  if (std::isnan(n)) n = 0;
+  // What is not a figure (NaN, a sum gone past every double) shows as no amount.
+  if (!std::isfinite(n)) n = 0;
   std::string out;
   if (n < 0) {
     out += '-';
     n = -n;
   }
-  if (std::isinf(n)) return out + "Infinity";
   // From 1e21 up JavaScript would write an exponent ("1e+21"); a figure on a screen
   // or a receipt is always written out in digits.
   uint64_t c = 0;
@@ -169,7 +169,8 @@ double montoDeMiembro(const std::optional<double>& monto, const json::Forma& for
     if (e.nombre != "monto") continue;
     const auto doc = json::parse(e.texto);
     if (doc && doc->IsString())
-      return numeroDeTexto(std::string_view(doc->GetString(), doc->GetStringLength())).value_or(0);
+      if (auto v = numeroDeTexto(std::string_view(doc->GetString(), doc->GetStringLength())); v && enLimite(*v))
+        return *v;
   }
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include <rapidjson/document.h>
 
+#include "domain/limites.h"
 #include "domain/registros.h"
 
 namespace vora {
@@ -24,10 +25,6 @@ std::string fmt(const rapidjson::Value& n);
 // Number(text) as the page's JavaScript reads it: the whole text, blanks around
 // it allowed, a plain decimal (blanks only: 0); nothing when it is not a number.
 std::optional<double> numeroDeTexto(std::string_view t);
-
-// The largest amount a field takes: past it (or not finite) a typed amount is no
-// amount at all. No workshop charges a trillion, and no screen must show "$1e+308".
-inline constexpr double kMontoMaximo = 1e12;
 
 // How amount fields are read: the first comma becomes a period, then the longest
 // leading decimal number ("12,5" -> 12.5, "7 $" -> 7, "1.234,56" -> 1.234); 0 when none,

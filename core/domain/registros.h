@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "domain/limites.h"
 #include "json/registro.h"
 
 namespace vora {
@@ -23,7 +24,7 @@ struct LineaMO {
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &LineaMO::id), campo("desc", &LineaMO::desc), campo("modo", &LineaMO::modo),
-                      campo("horas", &LineaMO::horas), campo("precio", &LineaMO::precio)};
+                      cifra("horas", &LineaMO::horas), cifra("precio", &LineaMO::precio)};
   }
 };
 
@@ -39,9 +40,9 @@ struct LineaRep {
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &LineaRep::id),         campo("repId", &LineaRep::repId),
-                      campo("name", &LineaRep::name),     campo("costo", &LineaRep::costo),
-                      campo("margen", &LineaRep::margen), campo("precio", &LineaRep::precio),
-                      campo("qty", &LineaRep::qty)};
+                      campo("name", &LineaRep::name),     cifra("costo", &LineaRep::costo),
+                      cifra("margen", &LineaRep::margen), cifra("precio", &LineaRep::precio),
+                      cifra("qty", &LineaRep::qty)};
   }
 };
 
@@ -56,9 +57,9 @@ struct Abono {
   std::optional<double> bs;        // paid in bolivars: what was received, as read
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("monto", &Abono::monto), campo("metodo", &Abono::metodo), campo("ts", &Abono::ts),
-                      campo("curBs", &Abono::curBs), campo("bcv", &Abono::bcv),       campo("ref", &Abono::ref),
-                      campo("bs", &Abono::bs)};
+    return std::tuple{cifra("monto", &Abono::monto), campo("metodo", &Abono::metodo), campo("ts", &Abono::ts),
+                      campo("curBs", &Abono::curBs), cifra("bcv", &Abono::bcv),       campo("ref", &Abono::ref),
+                      cifra("bs", &Abono::bs)};
   }
 };
 
@@ -105,8 +106,8 @@ struct Evento {
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("ts", &Evento::ts),         campo("tipo", &Evento::tipo),   campo("de", &Evento::de),
-                      campo("a", &Evento::a),           campo("texto", &Evento::texto), campo("monto", &Evento::monto),
-                      campo("metodo", &Evento::metodo), campo("bs", &Evento::bs),       campo("bcv", &Evento::bcv),
+                      campo("a", &Evento::a),           campo("texto", &Evento::texto), cifra("monto", &Evento::monto),
+                      campo("metodo", &Evento::metodo), cifra("bs", &Evento::bs),       cifra("bcv", &Evento::bcv),
                       campo("ref", &Evento::ref)};
   }
 };
@@ -153,7 +154,7 @@ struct Trabajo {
   std::optional<double> precio;
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("id", &Trabajo::id), campo("name", &Trabajo::name), campo("precio", &Trabajo::precio)};
+    return std::tuple{campo("id", &Trabajo::id), campo("name", &Trabajo::name), cifra("precio", &Trabajo::precio)};
   }
 };
 
@@ -166,8 +167,8 @@ struct Repuesto {
   std::optional<Nulable<double>> margen;
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("id", &Repuesto::id), campo("name", &Repuesto::name), campo("costo", &Repuesto::costo),
-                      campo("stock", &Repuesto::stock), campo("margen", &Repuesto::margen)};
+    return std::tuple{campo("id", &Repuesto::id), campo("name", &Repuesto::name), cifra("costo", &Repuesto::costo),
+                      cifra("stock", &Repuesto::stock), cifra("margen", &Repuesto::margen)};
   }
 };
 
@@ -184,7 +185,7 @@ struct Gasto {
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &Gasto::id),         campo("ts", &Gasto::ts),
-                      campo("desc", &Gasto::desc),     campo("monto", &Gasto::monto),
+                      campo("desc", &Gasto::desc),     cifra("monto", &Gasto::monto),
                       campo("method", &Gasto::method), campo("fijoId", &Gasto::fijoId),
                       campo("mesKey", &Gasto::mesKey), campo("borrado", &Gasto::borrado)};
   }
@@ -197,7 +198,7 @@ struct GastoFijo {
   std::optional<double> monto;
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("id", &GastoFijo::id), campo("desc", &GastoFijo::desc), campo("monto", &GastoFijo::monto)};
+    return std::tuple{campo("id", &GastoFijo::id), campo("desc", &GastoFijo::desc), cifra("monto", &GastoFijo::monto)};
   }
 };
 

@@ -49,11 +49,18 @@ template <class R, class T>
 struct Campo {
   std::string_view nombre;
   std::optional<T> R::*miembro;
+  // A number field with bounds: a value beyond ±limite is not read as the field's
+  // kind (it is kept as it came, like any member of another kind). 0: no bounds.
+  double limite = 0;
 };
 
 template <class R, class T>
 constexpr Campo<R, T> campo(std::string_view nombre, std::optional<T> R::*miembro) {
   return {nombre, miembro};
+}
+template <class R, class T>
+constexpr Campo<R, T> campoAcotado(std::string_view nombre, std::optional<T> R::*miembro, double limite) {
+  return {nombre, miembro, limite};
 }
 
 template <class R>
@@ -110,6 +117,9 @@ bool leer(const rapidjson::Value& v, std::vector<T>& out) {
 
 namespace detalle {
 
+inline bool dentro(double v, double limite) { return v >= -limite && v <= limite; }  // false for NaN
+inline bool dentro(const std::optional<double>& v, double limite) { return !v || dentro(*v, limite); }
+
 // Reads the value of member `nombre` from v (a document's value, or a Lector at it)
 // into its field; answers the field's index, or -1 when unknown or not of its kind.
 template <class R, size_t I = 0, class Fuente>
@@ -122,6 +132,9 @@ int leerMiembro(R& r, std::string_view nombre, Fuente& v) {
     if (c.nombre != nombre) return leerMiembro<R, I + 1>(r, nombre, v);
     typename std::remove_reference_t<decltype(r.*(c.miembro))>::value_type valor{};
     if (!leer(v, valor)) return -1;
+    if constexpr (c.limite > 0) {
+      if (!dentro(valor, c.limite)) return -1;
+    }
     r.*(c.miembro) = std::move(valor);
     return static_cast<int>(I);
   }

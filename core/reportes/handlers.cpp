@@ -85,7 +85,7 @@ std::string destino(const reportes::Mes& c, double margen) {
       .txt("ventas", "$" + fmt(c.ventas))
       .txt("costo", "−$" + fmt(c.costo))
       .txt("gastos", "−$" + fmt(c.salio))
-      .txt("netaLabel", "Ganancia neta · margen " + json::numero(margen) + "%")
+      .txt("netaLabel", "Ganancia neta · margen " + reportes::cifras(margen) + "%")
       .txt("neta", "$" + fmt(c.neta))
       .fin();
 }
@@ -107,10 +107,10 @@ std::string metas(App& app, const std::vector<reportes::Mes>& meses, std::string
   Objeto o;
   o.txt("fijos", "Total: $" + fmt(totalFijos) + "/mes")
       .txt("campoMargen", manual ? *manual
-                          : real ? json::numero(redondear(*real))
+                          : real ? reportes::cifras(redondear(*real))
                                  : "")
       .txtONulo("usarReal",
-                manual ? "usar real (" + (real ? json::numero(redondear(*real)) : std::string("—")) + "%)" : "");
+                manual ? "usar real (" + (real ? reportes::cifras(redondear(*real)) : std::string("—")) + "%)" : "");
   const double actual = meses.back().ventas;
   if (!usado) {
     o.txt("estado", "sinMargen")
@@ -168,7 +168,7 @@ std::string vista(App& app, int R, std::string_view meta) {
                     .txt("color", p->color)
                     .num("largo", monto / mayorMetodo * 100)
                     .txt("monto", "$" + fmt(monto))
-                    .txt("pct", json::numero(r.cobradoMes > 0 ? redondear(monto / r.cobradoMes * 100) : 0) + "%")
+                    .txt("pct", reportes::cifras(r.cobradoMes > 0 ? redondear(monto / r.cobradoMes * 100) : 0) + "%")
                     .fin());
   }
   for (size_t i = 0; i < r.top.size(); ++i)
@@ -188,9 +188,9 @@ std::string vista(App& app, int R, std::string_view meta) {
       .raw("metodos", metodos.fin())
       .raw("top", top.fin())
       .raw("salud", Objeto()
-                        .txt("margen", json::numero(r.margen) + "%")
+                        .txt("margen", reportes::cifras(r.margen) + "%")
                         .si("margenPositivo", r.margen >= 0)
-                        .txt("gastosVsVentas", json::numero(r.gastosVsVentas) + "%")
+                        .txt("gastosVsVentas", reportes::cifras(r.gastosVsVentas) + "%")
                         .txt("porCobrar", "$" + fmt(r.porCobrar))
                         .num("mesesPositivos", r.mesesPositivos)
                         .txt("reserva", "$" + fmt(r.reserva))

@@ -13,23 +13,25 @@ namespace vora::reportes {
 
 double redondear(double v) { return std::floor(v + 0.5) + 0.0; }
 
+std::string cifras(double v) { return std::isfinite(v) ? json::decimalPlano(v) : "0"; }
+
 // Thousands keep their one decimal ("$32608.0k", "$2.0k" for 1960) unless the
 // whole dollars are an exact multiple of 1000 ("$2k").
 std::string km(double v) {
   const double r = redondear(v);
   if (r >= 1000) {
-    if (std::fmod(r, 1000) == 0) return "$" + json::numero(r / 1000) + "k";
+    if (std::fmod(r, 1000) == 0) return "$" + cifras(r / 1000) + "k";
     const double decimas = redondear(r / 100);  // a half (…50) is exact in binary: it goes up
     const double enteros = std::floor(decimas / 10);
-    return "$" + json::numero(enteros) + "." + json::numero(decimas - enteros * 10) + "k";
+    return "$" + cifras(enteros) + "." + cifras(decimas - enteros * 10) + "k";
   }
-  return "$" + json::numero(r);
+  return "$" + cifras(r);
 }
 
 std::optional<Cambio> cambio(double a, double b) {
   if (b == 0 || !std::isfinite(a) || !std::isfinite(b)) return std::nullopt;
   const double c = redondear((a - b) / std::fabs(b) * 100);
-  return Cambio{(c >= 0 ? "+" : "") + json::numero(c) + "%", a >= b};
+  return Cambio{(c >= 0 ? "+" : "") + cifras(c) + "%", a >= b};
 }
 
 std::vector<Mes> ventana(const Ordenes& ordenes, const Gastos& gastos, double ahora, int R) {

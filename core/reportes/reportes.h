@@ -29,6 +29,9 @@ std::vector<Mes> ventana(const Ordenes& ordenes, const Gastos& gastos, double ah
 
 // Whole number, halves up (2.5 → 3, −2.5 → −2).
 double redondear(double v);
+// A figure already rounded, in plain digits and never an exponent ("1e+21" is
+// "1000000000000000000000"); what is not finite shows as 0.
+std::string cifras(double v);
 // "$1.5k", "$2k", "$350".
 std::string km(double v);
 

@@ -40,7 +40,8 @@ TEST(Fmt, EjemplosDelNegocio) {
       {std::nan(""), "0.00"},
       {1e21, "1.000.000.000.000.000.000.000.00"},  // never an exponent on a screen
       {123456789012345678.0, "123.456.789.012.345.680.00"},
-      {std::numeric_limits<double>::infinity(), "Infinity"},
+      {std::numeric_limits<double>::infinity(), "0.00"},  // no figure: never "Infinity"
+      {-std::numeric_limits<double>::infinity(), "0.00"},
   };
   for (const auto& c : casos) EXPECT_EQ(fmt(c.v), c.texto) << c.texto;
 }
