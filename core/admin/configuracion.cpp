@@ -135,10 +135,11 @@ std::optional<double> tasaDeTexto(std::string_view texto) {
   return r;
 }
 
-EstadoTasa estadoTasa(std::string_view texto, double actual, bool recienGuardada) {
+EstadoTasa estadoTasa(std::string_view texto, double actual, bool recienGuardada, bool atrasada) {
   if (recienGuardada) return EstadoTasa::Guardada;
   const auto t = tasaDeTexto(texto);
-  return t && *t != actual ? EstadoTasa::Guardar : EstadoTasa::SinCambios;
+  // A rate behind the day may be saved again as it is: the owner confirms it for today.
+  return t && (*t != actual || atrasada) ? EstadoTasa::Guardar : EstadoTasa::SinCambios;
 }
 
 }  // namespace vora::admin

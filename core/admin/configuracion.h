@@ -47,7 +47,7 @@ enum class EstadoTasa { Guardada, Guardar, SinCambios };
 // The rate a text holds, rounded to cents; nothing when it is not a rate (not a
 // finite number, or nothing left above 0 once rounded).
 std::optional<double> tasaDeTexto(std::string_view texto);
-EstadoTasa estadoTasa(std::string_view texto, double actual, bool recienGuardada);
+EstadoTasa estadoTasa(std::string_view texto, double actual, bool recienGuardada, bool atrasada = false);
 
 }  // namespace admin
 }  // namespace vora

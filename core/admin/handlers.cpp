@@ -63,6 +63,12 @@ std::string vistaAdmin(App& app) {
          ",\"precio\":" + texto(t[i].precio ? numero(*t[i].precio) : "") + "}";
   }
   o += "],\"bcv\":" + texto(numero(app.bcv()));
+  o += ",\"tasa\":" + tasa::aJson(app.lineaTasa()) + ",\"tasas\":[";
+  const auto dias = app.tasasGuardadas();
+  for (size_t i = 0; i < dias.size(); ++i)
+    o += std::string(i ? "," : "") + "{\"fecha\":" + texto(tasa::fechaCorta(dias[i].fecha)) +
+         ",\"tasa\":" + texto(fmt(dias[i].tasa)) + "}";
+  o += "]";
   o += ",\"ocultarCostos\":" + std::string(c.ocultarCostos.value_or(false) ? "true" : "false");
   o += ",\"papel\":{\"ancho\":" + numero(papelRecibo(c).ancho) + ",\"opciones\":[";
   for (const auto& rollo : PAPELES_RECIBO) {
@@ -162,7 +168,8 @@ void registrarAdmin(Registro& r) {
   });
   r.agregar("admin/tasa/estado", [](const rapidjson::Value& a, App& app) {
     const bool reciente = a.HasMember("recienGuardada") && a["recienGuardada"].IsTrue();
-    return Resultado::valor(texto(nombreEstado(admin::estadoTasa(args::texto(a, "texto"), app.bcv(), reciente))));
+    return Resultado::valor(
+        texto(nombreEstado(admin::estadoTasa(args::texto(a, "texto"), app.bcv(), reciente, app.lineaTasa().atrasada))));
   });
   // Saves the typed rate; the field then shows the current rate either way.
   r.agregar("admin/tasa/guardar", [](const rapidjson::Value& a, App& app) {

@@ -6,6 +6,7 @@
 #include "domain/limites.h"
 #include "store/claves.h"
 #include "store/directas.h"
+#include "time/calendario.h"
 
 namespace vora {
 
@@ -36,6 +37,7 @@ App::App(StorageBackend& backend, Platform& platform)
       cfg(store_, claves::kCfg, configDefecto()),
       inicio_(platform.ahora()),
       bcv_(leerBcv(store_)),
+      fechaBcv_(tasa::fechaDe(tasasGuardadas(), bcv_)),
       pin_(leerPin(store_)),
       semilla_(static_cast<uint64_t>(inicio_) | 1) {}
 
@@ -75,10 +77,20 @@ bool App::go(const std::string& id) {
 }
 
 bool App::updateBcv(double valor) {
-  if (!(valor > 0) || !std::isfinite(valor)) return false;
+  if (!(valor > 0) || !enLimite(valor)) return false;
   bcv_ = valor;
   store_.set(claves::kBcv, json::numero(valor));
+  const std::string hoy = hoyIso();
+  store_.set(claves::kTasas, tasa::conTasa(tasasGuardadas(), hoy, valor));
+  fechaBcv_ = hoy;
   return true;
+}
+
+std::vector<tasa::Dia> App::tasasGuardadas() { return tasa::historial(store_.raw(claves::kTasas)); }
+
+std::string App::hoyIso() {
+  const auto f = tiempo::local(ahora());
+  return tasa::iso(f.anio, f.mes, f.dia);
 }
 
 void App::cambiarPin(const std::string& guardado) {

@@ -9,6 +9,7 @@
 
 #include "domain/ajustes.h"
 #include "domain/registros.h"
+#include "domain/tasa.h"
 #include "ordenes/historial.h"
 #include "ordenes/ingreso.h"
 #include "ordenes/lista.h"
@@ -41,6 +42,15 @@ class App {
   Persist<CodecDe<Gastos>>& gastosBorrados();
 
   double bcv() const { return bcv_; }
+  // The day the rate in use was set ("2027-01-03"); nothing for a rate from before
+  // the days were kept.
+  const std::optional<std::string>& fechaBcv() const { return fechaBcv_; }
+  // The rates of the last 400 days, newest first.
+  std::vector<tasa::Dia> tasasGuardadas();
+  // Today's local date, "2027-01-04".
+  std::string hoyIso();
+  // What the screens that show the rate say of it, today.
+  tasa::Linea lineaTasa() { return tasa::linea(fechaBcv_, bcv_, hoyIso()); }
   // When this run of the program started (the sample data are dated from it).
   double inicio() const { return inicio_; }
   const std::optional<std::string>& pin() const { return pin_; }
@@ -56,7 +66,8 @@ class App {
 
   // Shows a screen; an id outside the navigation table changes nothing.
   bool go(const std::string& id);
-  // Sets the current rate and stores it; a rate that is not a positive number is refused.
+  // Sets the current rate and stores it, with today as its day in the rates' record;
+  // a rate that is not a positive number is refused.
   bool updateBcv(double valor);
   void bloquear() { unlocked_ = false; }
   void desbloquear() { unlocked_ = true; }
@@ -139,6 +150,7 @@ class App {
  private:
   double inicio_;
   double bcv_;
+  std::optional<std::string> fechaBcv_;
   std::optional<std::string> pin_;
   bool unlocked_ = false;
   std::string screen_ = "home";

@@ -231,6 +231,7 @@ std::string vistaInicio(App& app, size_t cuantas) {
   Objeto o;
   o.txt("saludo", nombre.empty() ? "Bienvenido a tu taller 🔧" : "Hola, " + nombre + " 👋")
       .txt("sub", "Tasa BCV: Bs " + fmt(tasa) + " / $ · se edita en Administrador")
+      .raw("tasa", tasa::aJson(app.lineaTasa()))
       .si("guia", ordenes.empty())
       .num("activas", r.activas)
       .txt("lineaActivas",

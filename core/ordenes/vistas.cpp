@@ -346,6 +346,7 @@ std::string seccionPagos(App& app, const Orden& o) {
       .txt("resumen", "Total $" + fmt(ordTotal(o)) + " · Abonado $" + fmt(abonado(o)))
       // Where a payment is taken, the balance in both moneys, at today's rate.
       .txtONulo("saldo", debe > 0 ? "Saldo $" + fmt(debe) + " · Bs " + fmt(aBs(debe, tasa)) : "")
+      .raw("tasa", tasa::aJson(app.lineaTasa()))
       .fin();
 }
 

@@ -17,6 +17,8 @@ inline constexpr const char* kGastosBorrados = "taller_gastosBorrados";
 inline constexpr const char* kPerfil = "taller_perfil";
 inline constexpr const char* kCfg = "taller_cfg";
 inline constexpr const char* kBcv = "taller_bcv";
+// The rate of each day it was set, the last 400 days, newest first: [{"fecha","tasa"}].
+inline constexpr const char* kTasas = "taller_tasas";
 inline constexpr const char* kPin = "taller_pin";          // plain text, never JSON-encoded
 inline constexpr const char* kCierres = "taller_cierres";  // read and written directly
 inline constexpr const char* kFinanzas = "taller_finanzas";

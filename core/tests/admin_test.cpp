@@ -7,6 +7,7 @@
 #include "fakes.h"
 #include "json/json.h"
 #include "store/claves.h"
+#include "time/calendario.h"
 
 namespace vora {
 namespace {
@@ -266,7 +267,9 @@ TEST(Admin, EditorDeLaTasa) {
   for (const auto& c : casos) {
     MemoriaBackend mem;
     mem.datos[claves::kBcv] = "36.5";
+    mem.datos[claves::kTasas] = R"([{"fecha":"2027-01-04","tasa":36.5}])";  // today's
     PlataformaFalsa pf;
+    pf.reloj = tiempo::desdeLocal(2027, 1, 4, 9, 0);
     Nucleo n(mem, pf);
     const std::string t = json::texto(c.texto);
     EXPECT_EQ(pedir(n, "admin/tasa/estado", R"({"texto":)" + t + "}"), json::texto(c.estado)) << c.texto;

@@ -183,7 +183,15 @@ test('perfil, logo, negocio, precios y trabajos se guardan al momento', async ()
 });
 
 test('la tasa: sin cambios, guardar con Enter, el estado guardado y un texto inválido', async () => {
-  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_bcv: '36.5' } });
+  const p = await abrir({
+    reloj: true,
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_pin: PIN,
+      taller_bcv: '36.5',
+      taller_tasas: JSON.stringify([{ fecha: '2026-12-15', tasa: 36.5 }]),
+    },
+  });
   await entrar(p, 'Administrador');
   const campo = p.getByLabel('Tasa BCV');
   const boton = p.locator('.bcv-boton');
@@ -203,6 +211,49 @@ test('la tasa: sin cambios, guardar con Enter, el estado guardado y un texto inv
   await campo.press('Enter');
   assert.equal(await campo.inputValue(), '36.46');
   assert.equal(await valorDe(p, 'taller_bcv'), '36.46');
+});
+
+test('una tasa del viernes el martes: la línea de inicio lleva al editor tras la clave, y confirmarla la pone al día', async () => {
+  // The installed clock is Tuesday 15 December 2026; the rate was set on Friday the 11th.
+  const p = await abrir({
+    reloj: true,
+    almacen: {
+      taller_cfg: CFG_MECANICA,
+      taller_pin: PIN,
+      taller_bcv: '36.5',
+      taller_tasas: JSON.stringify([
+        { fecha: '2026-12-11', tasa: 36.5 },
+        { fecha: '2026-12-10', tasa: 36.1 },
+      ]),
+    },
+  });
+  const linea = p.locator('.linea-tasa');
+  assert.equal(await linea.innerText(), '⚠️ Tasa BCV del 11/12/2026: Bs 36.50 · ¿sigue vigente? Actualízala');
+  await captura(p, 'tasa-atrasada-inicio');
+  await linea.click();
+  await p.getByLabel('PIN', { exact: true }).pressSequentially('2468');
+  await p.keyboard.press('Enter');
+  const campo = p.getByLabel('Tasa BCV');
+  await p.waitForFunction(() => document.activeElement?.getAttribute('aria-label') === 'Tasa BCV');
+  assert.equal(
+    await p.locator('.bcv-fecha').innerText(),
+    'Tasa BCV del 11/12/2026: Bs 36.50 · ¿sigue vigente? Actualízala',
+  );
+  await p.locator('.bcv-tasas summary').click();
+  assert.deepEqual(await p.locator('.bcv-tasas tr').allInnerTexts(), ['11/12/2026\tBs 36.50', '10/12/2026\tBs 36.10']);
+  await captura(p, 'tasa-editor');
+  // The same rate, confirmed for today.
+  assert.equal(await p.locator('.bcv-boton').innerText(), 'Guardar tasa');
+  await campo.press('Enter');
+  await p.locator('.bcv-fecha', { hasText: 'Tasa BCV del 15/12/2026: Bs 36.50' }).waitFor();
+  assert.deepEqual(JSON.parse(await valorDe(p, 'taller_tasas')), [
+    { fecha: '2026-12-15', tasa: 36.5 },
+    { fecha: '2026-12-11', tasa: 36.5 },
+    { fecha: '2026-12-10', tasa: 36.1 },
+  ]);
+  await p.locator('.nav-item', { hasText: 'Inicio' }).click();
+  assert.equal(await p.locator('.linea-tasa').innerText(), 'Tasa BCV del 15/12/2026: Bs 36.50');
+  assert.equal(await p.locator('button.linea-tasa').count(), 0);
 });
 
 test('borrar datos: dos toques, y queda perfil, tasa y tema; pide clave nueva', async () => {

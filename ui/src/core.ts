@@ -198,9 +198,16 @@ export interface VistaBalance {
   desde: number; // the period's first moment when the view was made
 }
 
+// What a screen says of the rate in use: its day, and whether it is behind the day's.
+export interface LineaTasa {
+  texto: string;
+  atrasada: boolean;
+}
+
 export interface VistaInicio {
   saludo: string;
   sub: string;
+  tasa: LineaTasa;
   guia: boolean;
   activas: number;
   lineaActivas: string;
@@ -401,6 +408,7 @@ export interface VistaDetalle {
     filas: { ts: number; icon: string | null; color: string | null; linea: string; monto: string }[];
     resumen: string;
     saldo: string | null;
+    tasa: LineaTasa;
   };
   total: string;
   bs: string;
@@ -453,6 +461,8 @@ export interface VistaAdmin {
   ejemplo: string;
   trabajos: { i: number; name: string; precio: string }[];
   bcv: string;
+  tasa: LineaTasa;
+  tasas: { fecha: string; tasa: string }[]; // the last 400 days, newest first
   ocultarCostos: boolean;
   papel: { ancho: number; opciones: { ancho: number; label: string }[] };
 }

@@ -33,7 +33,7 @@ export function AdminTaller() {
         <TrabajosFrecuentes v={v} />
       </Sec>
       <Sec icon="💱" title="Tasa BCV">
-        <BcvEditor actual={v.bcv} />
+        <BcvEditor v={v} />
       </Sec>
       <Sec icon="🖨️" title="Impresión">
         <Impresion v={v} />

@@ -6,6 +6,7 @@ import { send, useVersion, ver } from '../core';
 import { avisarPorWA } from '../documentos';
 import { Icon } from '../shell/Icon';
 import { abrirOrden } from '../ordenes/abrir';
+import { LineaTasa } from '../shell/LineaTasa';
 import { alPulsar, Card, H, MasAlFinal } from '../shell/widgets';
 import './caja.css';
 
@@ -35,6 +36,7 @@ export function Inicio() {
   return (
     <section class="pantalla inicio" data-screen="home">
       <H title={<span class="texto-registro">{v.saludo}</span>} sub={v.sub} />
+      <LineaTasa tasa={v.tasa} />
       {v.guia && (
         <Card class="caja-tarjeta guia">
           <div class="caja-titulo">🚀 Primeros pasos — así se trabaja con VORA</div>

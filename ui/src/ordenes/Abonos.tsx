@@ -6,6 +6,7 @@ import { useState } from 'preact/hooks';
 import { ver, type VistaDetalle } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
+import { LineaTasa } from '../shell/LineaTasa';
 import { AlEnter, AvisoMonto, inp } from '../shell/widgets';
 import { PayPick } from './PayPick';
 import { quitar } from './quitar';
@@ -101,6 +102,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
         </button>
         {pista && <div class="nota-suave">{pista}</div>}
       </AlEnter>
+      <LineaTasa tasa={v.tasa} />
       <div class="barra-saldo">
         <span>{v.resumen}</span>
         {v.saldo !== null ? <b class="negativo">{v.saldo}</b> : <b class="verde">✓ Cancelado</b>}
