@@ -40,7 +40,7 @@ double Arqueo::efectivoBs() const {
   return e ? e->bs : 0;
 }
 
-Arqueo arqueo(const Ordenes& ordenes, const Gastos& gastos, double desde, double tasa) {
+Arqueo arqueo(const Ordenes& ordenes, const Gastos& gastos, double desde, double tasa, double hasta) {
   std::vector<MetodoArqueo> porClave(PAY.size());
   for (size_t k = 0; k < PAY.size(); ++k) porClave[k].clave = PAY[k].key;
   auto indice = [](const std::optional<std::string>& clave) -> std::optional<size_t> {
@@ -52,7 +52,7 @@ Arqueo arqueo(const Ordenes& ordenes, const Gastos& gastos, double desde, double
     for (const auto& a : abonosDe(o)) {
       const double monto = a.monto.value_or(0);
       const auto k = indice(a.metodo);
-      if (!a.ts || !(*a.ts >= desde) || !std::isfinite(monto) || !k) continue;
+      if (!a.ts || !(*a.ts >= desde && *a.ts < hasta) || !std::isfinite(monto) || !k) continue;
       if (a.curBs.value_or(false)) {
         // At its own rate, as the order's payment list shows it.
         const double bs = bsDeAbono(a, tasa);
@@ -64,7 +64,8 @@ Arqueo arqueo(const Ordenes& ordenes, const Gastos& gastos, double desde, double
   for (const auto& g : gastos) {
     const double monto = montoDe(g);
     const auto k = indice(g.method);
-    if (k && !g.fijoId && g.ts.value_or(0) >= desde && std::isfinite(monto)) porClave[*k].gastos += monto;
+    const double cuando = g.ts.value_or(0);
+    if (k && !g.fijoId && cuando >= desde && cuando < hasta && std::isfinite(monto)) porClave[*k].gastos += monto;
   }
   Arqueo r;
   for (auto& m : porClave)

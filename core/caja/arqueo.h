@@ -3,6 +3,7 @@
 // in (dollars, and bolivars at each payment's own rate, so a Pago Móvil matches the
 // bank), what was paid out of each method, and the drawer counted against it.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,9 +35,9 @@ struct Arqueo {
   double efectivoBs() const;
 };
 
-// Everything dated at or after `desde`. A payment without its rate counts at `tasa`
+// Everything dated in [desde, hasta). A payment without its rate counts at `tasa`
 // (today's); methods outside the catalogue and fixed costs belong to no method.
-Arqueo arqueo(const Ordenes& ordenes, const Gastos& gastos, double desde, double tasa);
+Arqueo arqueo(const Ordenes& ordenes, const Gastos& gastos, double desde, double tasa, double hasta = HUGE_VAL);
 
 // A counted amount as typed: blank or without a figure is "not counted".
 std::optional<double> leerContado(std::string_view texto);

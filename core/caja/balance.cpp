@@ -10,7 +10,7 @@
 
 namespace vora::caja {
 
-Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde) {
+Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde, double hasta) {
   Figuras f;
   std::vector<double> porClave(PAY.size(), 0);
   for (const auto& o : ordenes) {
@@ -18,14 +18,14 @@ Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde) {
     if (!entregada) ++f.enCurso;
     const std::optional<double> ts = o.ts;
     const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : ts.value_or(0);
-    if (entregada && ts && *ts >= 0 && cuando >= desde) {
+    if (entregada && ts && *ts >= 0 && cuando >= desde && cuando < hasta) {
       ++f.entregas;
       f.totMO += moTotal(o);
       f.totRep += repTotal(o);
       f.costoRep += repCosto(o);
     }
     for (const auto& a : abonosDe(o)) {
-      if (!a.ts || !(*a.ts >= desde)) continue;
+      if (!a.ts || !(*a.ts >= desde && *a.ts < hasta)) continue;
       const double monto = a.monto.value_or(0);
       if (!std::isfinite(monto)) continue;
       f.cobrado += monto;
@@ -38,7 +38,8 @@ Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde) {
     if (porClave[k] != 0) f.porMetodo.emplace_back(PAY[k].name, porClave[k]);
   for (const auto& g : gastos) {
     const double monto = montoDe(g);
-    if (g.ts.value_or(0) >= desde && std::isfinite(monto)) f.gastos += monto;
+    const double cuando = g.ts.value_or(0);
+    if (cuando >= desde && cuando < hasta && std::isfinite(monto)) f.gastos += monto;
   }
   f.neta = f.totMO + (f.totRep - f.costoRep) - f.gastos;
   const double facturado = f.totMO + f.totRep;
@@ -46,6 +47,24 @@ Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde) {
   f.pctRep = std::floor(pct + 0.5);
   f.pctMO = std::floor(100 - pct + 0.5);
   return f;
+}
+
+double inicioMostrado(double ahora, std::string_view periodo, std::optional<double> pedido) {
+  auto inicio = [&](double t) { return periodo == "hoy" ? tiempo::inicioDia(t) : tiempo::inicioMes(t); };
+  const double actual = inicio(ahora);
+  if (!pedido || !std::isfinite(*pedido) || inicio(*pedido) != *pedido || *pedido > actual) return actual;
+  return *pedido;
+}
+
+double finDelPeriodo(double desde, std::string_view periodo, double ahora) {
+  const double fin =
+      periodo == "hoy" ? tiempo::inicioDia(desde + 30 * 3600000.0) : tiempo::inicioMes(desde + 32 * 86400000.0);
+  return ahora < fin ? HUGE_VAL : fin;
+}
+
+double momentoDelCierre(double desde, double ahora) {
+  const double fin = finDelPeriodo(desde, "hoy", ahora);
+  return ahora < fin ? ahora : fin - 1;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // The balance of a period (today or this month): delivered work and its profit,
 // money collected by method, what is still owed; and the daily closing records.
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,18 @@ struct Figuras {
   int enCurso = 0;                                             // orders not delivered
 };
 
-// Everything dated at or after `desde` counts (a period has no end).
-Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde);
+// Everything dated in [desde, hasta) counts; the current period has no end.
+Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde, double hasta = HUGE_VAL);
+
+// The period a screen shows, "hoy" or "mes": the one whose first moment it names (a day
+// or month already begun), else the current one. What the owner does on a screen left
+// open past midnight (a count, a print, a closing) belongs to the day it shows.
+double inicioMostrado(double ahora, std::string_view periodo, std::optional<double> pedido);
+// Where that period ends: nowhere while it is the current one.
+double finDelPeriodo(double desde, std::string_view periodo, double ahora);
+// The moment a day's closing is kept under: now, or its day's last millisecond when
+// that day is over.
+double momentoDelCierre(double desde, double ahora);
 
 // Whether the stored closings (their text, as stored) hold one of the local day of `ahora`.
 bool hayCierreDelDia(const std::optional<std::string>& guardado, double ahora);

@@ -119,6 +119,13 @@ double inicioDe(App& app, std::string_view periodo) {
   return periodo == "hoy" ? tiempo::inicioDia(ahora) : tiempo::inicioMes(ahora);
 }
 
+// The period the screen shows, from the first moment it sends ("desde").
+double mostrado(App& app, const rapidjson::Value& a, std::string_view periodo) {
+  std::optional<double> pedido;
+  if (a.IsObject() && a.HasMember("desde") && a["desde"].IsNumber()) pedido = a["desde"].GetDouble();
+  return caja::inicioMostrado(app.ahora(), periodo, pedido);
+}
+
 std::string resumen(const caja::Figuras& f, std::string_view periodo) {
   Lista metodos;
   for (const auto& [nombre, monto] : f.porMetodo) metodos.raw(Objeto().txt("name", nombre).num("monto", monto).fin());
@@ -137,17 +144,18 @@ std::string resumen(const caja::Figuras& f, std::string_view periodo) {
 
 // The period's name with its date ("Hoy, 16/12/2026", "Diciembre 2026"), and a key
 // that changes when the period does: the screen follows the clock past midnight.
-std::string fechaDelPeriodo(double desde, std::string_view periodo) {
-  if (periodo == "hoy") return "Hoy, " + tiempo::fechaCorta(desde);
+std::string fechaDelPeriodo(double desde, std::string_view periodo, bool actual) {
+  if (periodo == "hoy") return (actual ? "Hoy, " : "Día ") + tiempo::fechaCorta(desde);
   const tiempo::Fecha d = tiempo::local(desde);
   std::string mes = tiempo::mesLargo(d.mes);
   mes[0] = static_cast<char>(mes[0] - 'a' + 'A');
   return mes + " " + std::to_string(d.anio);
 }
 
-std::string vistaBalance(App& app, std::string_view periodo) {
-  const double desde = inicioDe(app, periodo);
-  const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde);
+std::string vistaBalance(App& app, const rapidjson::Value& a, std::string_view periodo) {
+  const double desde = mostrado(app, a, periodo);
+  const auto f =
+      caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde, caja::finDelPeriodo(desde, periodo, app.ahora()));
   Lista metodos;
   for (const auto& [nombre, monto] : f.porMetodo)
     metodos.raw(Objeto().txt("name", nombre).txt("monto", "$" + fmt(monto)).fin());
@@ -170,14 +178,24 @@ std::string vistaBalance(App& app, std::string_view periodo) {
       .txt("pendiente", "$" + fmt(f.pendiente))
       .num("enCurso", f.enCurso)
       .raw("resumen", resumen(f, periodo))
-      .txt("fecha", fechaDelPeriodo(desde, periodo))
+      .txt("fecha", fechaDelPeriodo(desde, periodo, desde == inicioDe(app, periodo)))
       .num("desde", desde)
+      .si("cerrado", periodo == "hoy" && caja::hayCierreDelDia(app.store().raw(claves::kCierres), desde))
+      .txt("movido", periodo == "hoy"
+                         ? "Ya es otro día: la pantalla pasó al " + tiempo::fechaCorta(desde) +
+                               ". Lo hecho antes de la medianoche quedó en su día."
+                         : "Ya es otro mes: la pantalla pasó a " + fechaDelPeriodo(desde, periodo, true) + ".")
+      .txt("cierreHecho", desde == inicioDe(app, periodo)
+                              ? "✓ Cierre de hoy generado — actualizar"
+                              : "✓ Cierre del " + tiempo::fechaCorta(desde) + " generado — actualizar")
       .fin();
 }
 
-// Today's count, with the drawer as the owner typed it.
+// The count of the day shown, with the drawer as the owner typed it.
 caja::Arqueo arqueoDeHoy(App& app, const rapidjson::Value& a) {
-  auto q = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), tiempo::inicioDia(app.ahora()), app.bcv());
+  const double desde = mostrado(app, a, "hoy");
+  auto q = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), desde, app.bcv(),
+                        caja::finDelPeriodo(desde, "hoy", app.ahora()));
   q.contado = {caja::leerContado(args::texto(a, "contadoUsd")), caja::leerContado(args::texto(a, "contadoBs"))};
   return q;
 }
@@ -380,9 +398,10 @@ void registrarCaja(Registro& r) {
     return Resultado::valor(registrar(app, p) ? "true" : "false");
   });
 
-  // Whether today's closing is stored, read when the screen opens.
-  r.agregar("balance/abrir", [](const rapidjson::Value&, App& app) {
-    return Resultado::valor(caja::hayCierreDelDia(app.store().raw(claves::kCierres), app.ahora()) ? "true" : "false");
+  // Whether the closing of the day shown is stored.
+  r.agregar("balance/abrir", [](const rapidjson::Value& a, App& app) {
+    return Resultado::valor(
+        caja::hayCierreDelDia(app.store().raw(claves::kCierres), mostrado(app, a, "hoy")) ? "true" : "false");
   });
   // The closings kept (up to 120), newest first, each to be printed again as it was.
   r.agregar("balance/cierres", [](const rapidjson::Value&, App& app) {
@@ -405,27 +424,30 @@ void registrarCaja(Registro& r) {
     return Resultado::valor(json::numero(inicioDe(app, args::texto(a, "periodo"))));
   });
   r.agregar("balance/vista", [](const rapidjson::Value& a, App& app) {
-    return Resultado::valor(vistaBalance(app, args::texto(a, "periodo")));
+    return Resultado::valor(vistaBalance(app, a, args::texto(a, "periodo")));
   });
   // Today's cash count as the owner types the drawer in.
   r.agregar("balance/arqueo",
             [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaArqueo(app, a)); });
-  // The drawer as counted in today's kept closing, as text for the fields ("" when not counted).
-  r.agregar("balance/contado", [](const rapidjson::Value&, App& app) {
-    const auto c = caja::cierreDelDia(app.store().raw(claves::kCierres), app.ahora());
+  // The drawer as counted in the kept closing of the day shown, as text for the fields
+  // ("" when not counted).
+  r.agregar("balance/contado", [](const rapidjson::Value& a, App& app) {
+    const auto c = caja::cierreDelDia(app.store().raw(claves::kCierres), mostrado(app, a, "hoy"));
     auto texto = [](const std::optional<double>& v) { return v ? json::numero(*v) : std::string(); };
     return Resultado::valor(Objeto()
                                 .txt("usd", c ? texto(c->arqueo.contado.usd) : "")
                                 .txt("bs", c ? texto(c->arqueo.contado.bs) : "")
                                 .fin());
   });
-  // The day's closing, written straight to the store (no backup is scheduled by it).
+  // The closing of the day shown, written straight to the store (no backup is
+  // scheduled by it). Past midnight it is still that day's, kept under its last moment.
   r.agregar("balance/cierre", [](const rapidjson::Value& a, App& app) {
     const double ahora = app.ahora();
-    const double desde = tiempo::inicioDia(ahora);
-    const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde);
-    const auto refs = documentos::referenciasDePagos(app.ordenes.valor(), desde, HUGE_VAL);
-    if (auto lista = caja::conCierreDelDia(app.store().raw(claves::kCierres), hoy, arqueoDeHoy(app, a), ahora, refs))
+    const double desde = mostrado(app, a, "hoy"), hasta = caja::finDelPeriodo(desde, "hoy", ahora);
+    const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde, hasta);
+    const auto refs = documentos::referenciasDePagos(app.ordenes.valor(), desde, hasta);
+    if (auto lista = caja::conCierreDelDia(app.store().raw(claves::kCierres), hoy, arqueoDeHoy(app, a),
+                                           caja::momentoDelCierre(desde, ahora), refs))
       app.store().rawSet(claves::kCierres, *lista);
     return Resultado::valor("null");
   });

@@ -110,23 +110,29 @@ void registrarDocumentos(Registro& r) {
     c.referencias = g.referencias;
     return Resultado::valor(documentos::aJson(documentos::ReciboCierreTaller(c, app.perfil.valor())));
   });
-  // The closing's paper. Asked for by period ("hoy" or "mes"), its figures are those
-  // of this very moment: a page left open past midnight never prints yesterday's
-  // figures as today's. It names its day and the moment it was printed.
+  // The closing's paper. Asked for by period ("hoy" or "mes") and the first moment of
+  // the one the screen shows ("desde"), its figures are that period's: a page left open
+  // past midnight prints the day it shows, under that day's date, never another's
+  // figures under it. It names its day and the moment it was printed.
   r.agregar("documentos/reciboCierre", [](const rapidjson::Value& a, App& app) {
     const double ahora = app.ahora();
     const std::string periodo = args::texto(a, "periodo");
     documentos::ResumenCierre c;
     if (periodo == "hoy" || periodo == "mes") {
-      c.periodo = periodo == "hoy" ? "Hoy" : "Este mes";
-      c.desde = periodo == "hoy" ? tiempo::inicioDia(ahora) : tiempo::inicioMes(ahora);
-      const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), c.desde);
+      std::optional<double> pedido;
+      if (a.IsObject() && a.HasMember("desde") && a["desde"].IsNumber()) pedido = a["desde"].GetDouble();
+      c.desde = caja::inicioMostrado(ahora, periodo, pedido);
+      const double hasta = caja::finDelPeriodo(c.desde, periodo, ahora);
+      // A period already over (the screen was left open past its end) is named by its date.
+      const bool actual = hasta == HUGE_VAL;
+      c.periodo = periodo == "hoy" ? (actual ? "Hoy" : tiempo::fechaCorta(c.desde)) : (actual ? "Este mes" : "Mes");
+      const auto f = caja::figuras(app.ordenes.valor(), app.gastos.valor(), c.desde, hasta);
       cifrasDe(f, c);
       for (const auto& [nombre, monto] : f.porMetodo) c.porMetodo.emplace_back(std::string(nombre), monto);
       if (periodo == "hoy") {
-        // The day's, from its start on as its figures are (a month's would fill a roll).
-        c.referencias = documentos::referenciasDePagos(app.ordenes.valor(), c.desde, HUGE_VAL);
-        c.arqueo = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), c.desde, app.bcv());
+        // The day's, as its figures are (a month's would fill a roll).
+        c.referencias = documentos::referenciasDePagos(app.ordenes.valor(), c.desde, hasta);
+        c.arqueo = caja::arqueo(app.ordenes.valor(), app.gastos.valor(), c.desde, app.bcv(), hasta);
         c.arqueo->contado = {caja::leerContado(args::texto(a, "contadoUsd")),
                              caja::leerContado(args::texto(a, "contadoBs"))};
       }

@@ -224,7 +224,8 @@ Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
   Bloque datos;
   if (c.desde > 0) {
     const tiempo::Fecha d = tiempo::local(c.desde);
-    datos.filas.push_back(c.periodo != "Este mes"
+    // A month's paper ("Este mes", or "Mes" once that month is over) names its month.
+    datos.filas.push_back(c.periodo != "Este mes" && c.periodo != "Mes"
                               ? fila("Día", tiempo::fechaCorta(c.desde))
                               : fila("Mes", std::string(tiempo::mesLargo(d.mes)) + " " + std::to_string(d.anio)));
   }

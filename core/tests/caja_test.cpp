@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "app/nucleo.h"
+#include "caja/balance.h"
 #include "caja/gastos.h"
 #include "fakes.h"
 #include "respuestas.h"
@@ -232,6 +233,95 @@ TEST_F(Caja, ElCierreImpresoEsDelDiaEnQueSeImprime) {
     filas += std::string(f["label"].GetString()) + " | " + f["valor"].GetString() + "\n";
   EXPECT_EQ(filas.substr(0, filas.find("Mano de obra")),
             "Día | 16/12/2026\nImpreso | 16/12/2026 00:00\nÓrdenes entregadas | 0\n");
+}
+
+// Which day a screen's period is, around midnight: the one it shows, when it names
+// one already begun; never a day to come.
+TEST_F(Caja, ElPeriodoMostradoAlrededorDeLaMedianoche) {
+  const double d16 = desdeLocal(2026, 12, 16), d17 = desdeLocal(2026, 12, 17);
+  const double antes = d17 - 100, despues = d17 + 100;  // 23:59:59.9 and 00:00:00.1
+  const double lunes = desdeLocal(2026, 12, 21), dic = desdeLocal(2026, 12, 1);
+  struct Caso {
+    double ahora;
+    const char* periodo;
+    std::optional<double> pedido;
+    double inicio, fin;  // fin: HUGE_VAL while it is the current one
+  };
+  const Caso casos[] = {
+      {antes, "hoy", std::nullopt, d16, HUGE_VAL},
+      {antes, "hoy", d16, d16, HUGE_VAL},
+      {despues, "hoy", d16, d16, d17},                                  // the screen still shows the 16th
+      {despues, "hoy", std::nullopt, d17, HUGE_VAL},                    // nothing named: today
+      {antes, "hoy", d17, d16, HUGE_VAL},                               // a day to come is not taken
+      {despues, "hoy", d16 + 3600000, d17, HUGE_VAL},                   // not a day's first moment
+      {lunes + 100, "hoy", lunes - 86400000, lunes - 86400000, lunes},  // Sunday's, on Monday
+      {desdeLocal(2027, 1, 1) + 100, "mes", dic, dic, desdeLocal(2027, 1, 1)},
+      {desdeLocal(2027, 1, 1) + 100, "mes", std::nullopt, desdeLocal(2027, 1, 1), HUGE_VAL},
+  };
+  for (const auto& c : casos) {
+    const double inicio = caja::inicioMostrado(c.ahora, c.periodo, c.pedido);
+    EXPECT_EQ(inicio, c.inicio) << c.ahora << " " << c.periodo;
+    EXPECT_EQ(caja::finDelPeriodo(inicio, c.periodo, c.ahora), c.fin) << c.ahora << " " << c.periodo;
+  }
+  EXPECT_EQ(caja::momentoDelCierre(d16, antes), antes);
+  EXPECT_EQ(caja::momentoDelCierre(d16, despues), d17 - 1);
+}
+
+// The drawer counted at 23:59:50, the closing generated and printed two seconds past
+// midnight from the screen still showing the day: all of it is that day's, under its
+// date; the new day starts with no closing and its own figures.
+TEST_F(Caja, LoHechoPasadaLaMedianocheEsDelDiaMostrado) {
+  const double d16 = desdeLocal(2026, 12, 16), d17 = desdeLocal(2026, 12, 17);
+  mem.datos["taller_ordenes"] = R"([{"id":1,"nro":"T-0001","ts":)" + t(12, 16, 9) +
+                                R"(,"estado":"entregado","mo":[{"precio":40}],"abonos":[)"
+                                R"({"monto":20,"metodo":"efectivo","ts":)" +
+                                t(12, 16, 10) + R"(},{"monto":2.1,"metodo":"efectivo","ts":)" + t(12, 16, 11) +
+                                R"(,"curBs":true,"bcv":100,"bs":210},{"monto":3,"metodo":"pm","ts":)" + t(12, 16, 12) +
+                                R"(,"curBs":true,"bcv":100,"bs":300,"ref":"4455"},)"
+                                R"({"monto":7,"metodo":"efectivo","ts":)" +
+                                json::numero(d17 + 100) + "}]}]";
+  abrir();
+  pf.reloj = d17 - 10000;
+  const auto visto = ok("balance/vista", R"({"periodo":"hoy"})");
+  EXPECT_STREQ(visto["fecha"].GetString(), "Hoy, 16/12/2026");
+  const std::string dia = json::numero(visto["desde"].GetDouble());
+  const std::string conteo = R"(,"contadoUsd":"20","contadoBs":"210"})";
+  pf.reloj = d17 + 2000;
+  ok("balance/cierre", R"({"desde":)" + dia + conteo);
+  auto r = ok("documentos/reciboCierre", R"({"periodo":"hoy","desde":)" + dia + conteo);
+  EXPECT_STREQ(r["titulo"].GetString(), "Cierre · 16/12/2026");
+  std::string papel;
+  for (const auto& b : r["bloques"].GetArray())
+    for (const auto& f : b["filas"].GetArray())
+      papel += std::string(f["label"].GetString()) + " | " + f["valor"].GetString() + "\n";
+  EXPECT_NE(papel.find("Día | 16/12/2026\n"), std::string::npos) << papel;
+  EXPECT_NE(papel.find("Mano de obra | $40.00\n"), std::string::npos) << papel;
+  EXPECT_NE(papel.find("4455"), std::string::npos) << papel;
+  EXPECT_EQ(papel.find("sobran"), std::string::npos) << papel;  // the drawer matches the day's cash
+  EXPECT_EQ(papel.find("$27.00"), std::string::npos) << papel;  // the 17th's $7 is not in it
+
+  auto lista = json::parse(mem.datos["taller_cierres"]);
+  ASSERT_EQ(lista->Size(), 1u);
+  EXPECT_EQ((*lista)[0]["ts"].GetDouble(), d17 - 1);
+  EXPECT_EQ((*lista)[0]["cobrado"].GetDouble(), 25.1);
+  EXPECT_EQ((*lista)[0]["contadoUsd"].GetDouble(), 20);
+  EXPECT_EQ((*lista)[0]["contadoBs"].GetDouble(), 210);
+  EXPECT_TRUE(ok("balance/abrir", R"({"desde":)" + dia + "}").GetBool());
+  EXPECT_STREQ(ok("balance/contado", R"({"desde":)" + dia + "}")["usd"].GetString(), "20");
+
+  // The screen then moves on: the 17th has no closing, no count and its own money.
+  EXPECT_FALSE(ok("balance/abrir").GetBool());
+  EXPECT_STREQ(ok("balance/contado")["usd"].GetString(), "");
+  const auto nuevo = ok("balance/vista", R"({"periodo":"hoy"})");
+  EXPECT_STREQ(nuevo["fecha"].GetString(), "Hoy, 17/12/2026");
+  EXPECT_FALSE(nuevo["cerrado"].GetBool());
+  EXPECT_STREQ(nuevo["cobrado"].GetString(), "$7.00 · Bs 700.00");
+  const auto viejo = ok("balance/vista", R"({"periodo":"hoy","desde":)" + dia + "}");
+  EXPECT_STREQ(viejo["fecha"].GetString(), "Día 16/12/2026");
+  EXPECT_TRUE(viejo["cerrado"].GetBool());
+  EXPECT_STREQ(viejo["cierreHecho"].GetString(), "✓ Cierre del 16/12/2026 generado — actualizar");
+  EXPECT_STREQ(ok("balance/arqueo", R"({"desde":)" + dia + conteo)["esperado"].GetString(), "$20.00 · Bs 210.00");
+  (void)d16;
 }
 
 TEST_F(Caja, SinVentasTodoEsManoDeObra) {

@@ -244,3 +244,64 @@ test('las filas del inicio y el historial de un cliente abren su orden', async (
   await p.locator('[role="dialog"] .modal-titulo', { hasText: 'T-0002' }).waitFor();
   assert.deepEqual(p.errores, []);
 });
+
+// The drawer typed at 23:59:50 on Tuesday the 15th, the closing generated and the
+// paper printed two seconds past midnight from the screen that still shows the day:
+// both are the 15th's. Right after, the screen moves to Wednesday and says so.
+test('un cierre hecho pasada la medianoche es del día que se veía, y la pantalla pasa al nuevo', async () => {
+  const pago = { monto: 20, metodo: 'efectivo', ts: HOY };
+  const entregada = { ...ORDENES[0], estado: 'entregado', entregadoTs: HOY, abonos: [pago] };
+  const abrirCierre = async () => {
+    const p = await nuevaPagina(uso.navegador, {
+      reloj: true,
+      almacen: { taller_cfg: CFG_MECANICA, taller_pin: digestDe('2468'), taller_ordenes: JSON.stringify([entregada]) },
+    });
+    await p.clock.setSystemTime(new Date('2026-12-15T23:59:40-04:00'));
+    await p.goto(uso.servidor.url);
+    await entrar(p, 'Cierre del día');
+    assert.equal(await p.locator('.balance-fecha').textContent(), 'Hoy, 15/12/2026');
+    await p.clock.setSystemTime(new Date('2026-12-15T23:59:50-04:00'));
+    await p.getByLabel('Contado en caja ($)').click();
+    await p.keyboard.type('20');
+    await p.locator('.balance-fila', { hasText: 'cuadra ✓' }).waitFor();
+    await p.clock.setSystemTime(new Date('2026-12-16T00:00:02-04:00'));
+    return p;
+  };
+
+  const p = await abrirCierre();
+  await p.getByRole('button', { name: 'Imprimir cierre' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 1);
+  const recibo = await p.evaluate(() => window.__recibos[0]);
+  assert.ok(recibo.includes('Cierre · 15/12/2026'), recibo.join(' / '));
+  assert.ok(recibo.includes('Día | 15/12/2026'), recibo.join(' / '));
+  assert.ok(recibo.includes('Impreso | 16/12/2026 00:00'), recibo.join(' / '));
+  assert.ok(recibo.includes('Mano de obra | $30.00'), recibo.join(' / '));
+  assert.ok(recibo.includes('Diferencia $ | cuadra ✓'), recibo.join(' / '));
+  // The screen has moved on: Wednesday's figures, no count, no closing, said once.
+  await p.locator('.balance-movido').waitFor();
+  assert.equal(
+    await p.locator('.balance-movido').textContent(),
+    'Ya es otro día: la pantalla pasó al 16/12/2026. Lo hecho antes de la medianoche quedó en su día.',
+  );
+  assert.equal(await p.locator('.balance-fecha').textContent(), 'Hoy, 16/12/2026');
+  assert.equal(await p.getByLabel('Contado en caja ($)').inputValue(), '');
+  assert.equal(await p.locator('.neta b').textContent(), '$0.00');
+  await captura(p, 'cierre-medianoche');
+
+  const q = await abrirCierre();
+  await q.getByRole('button', { name: '✓ Generar cierre del día' }).click();
+  await q.locator('.balance-movido').waitFor();
+  // Wednesday has none yet; Tuesday's kept one holds the drawer as counted.
+  await q.getByRole('button', { name: '✓ Generar cierre del día' }).waitFor();
+  await q.evaluate(() => window.__voraPruebas.vaciarAlmacen());
+  const almacen = await q.evaluate(() => JSON.parse(sessionStorage.getItem('vora-almacen')));
+  const lista = JSON.parse(almacen.taller_cierres);
+  assert.equal(lista.length, 1);
+  assert.equal(lista[0].ts, Date.parse('2026-12-16T00:00:00-04:00') - 1);
+  assert.equal(lista[0].contadoUsd, 20);
+  assert.equal(lista[0].totMO, 30);
+  const guardado = q.locator('.cierres-guardados li').first();
+  assert.equal(await guardado.locator('b').textContent(), '15/12/2026');
+  assert.deepEqual(p.errores, []);
+  assert.deepEqual(q.errores, []);
+});

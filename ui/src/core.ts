@@ -195,7 +195,10 @@ export interface VistaBalance {
   enCurso: number;
   resumen: import('./documentos').ResumenCierre;
   fecha: string; // "Hoy, 16/12/2026", "Diciembre 2026"
-  desde: number; // the period's first moment when the view was made
+  desde: number; // the first moment of the period shown
+  cerrado: boolean; // the day shown has a kept closing
+  cierreHecho: string; // what the closing's button then says
+  movido: string; // said once the screen has moved to this period by itself
 }
 
 // What a screen says of the rate in use: its day, and whether it is behind the day's.
@@ -561,7 +564,7 @@ export interface Llamadas {
   'documentos/reciboOrden': [{ id: number }, Recibo];
   'documentos/reciboEntrega': [{ id: number }, Recibo];
   'documentos/reciboCierre': [
-    import('./documentos').ResumenCierre | ({ periodo: 'hoy' | 'mes' } & Partial<Contado>),
+    import('./documentos').ResumenCierre | ({ periodo: 'hoy' | 'mes'; desde?: number } & Partial<Contado>),
     Recibo,
   ];
   'pin/forma': [SinArgs, 'crear' | 'entrar'];
@@ -591,8 +594,8 @@ export interface Llamadas {
   'gastos/fijo/quitar': [{ id: number }, boolean];
   'gastos/fijo/registrar': [{ id: number }, boolean];
   'gastos/fijo/registrarTodos': [SinArgs, boolean];
-  'balance/abrir': [SinArgs, boolean];
-  'balance/vista': [{ periodo: 'hoy' | 'mes' }, VistaBalance];
+  'balance/abrir': [{ desde?: number }, boolean];
+  'balance/vista': [{ periodo: 'hoy' | 'mes'; desde?: number }, VistaBalance];
   'balance/desde': [{ periodo: 'hoy' | 'mes' }, number];
   'balance/cierres': [Record<string, never>, { i: number; fecha: string; linea: string; negativa: boolean }[]];
   'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
@@ -600,9 +603,9 @@ export interface Llamadas {
   'documentos/papel': [SinArgs, { ancho: number; util: number }];
   'clientes/avisoRif': [{ texto: string }, string | null];
   'ordenes/buscar/enter': [{ query: string; filtro: string }, { abrir: number } | { aviso: string } | null];
-  'balance/arqueo': [Contado, VistaArqueo];
-  'balance/contado': [SinArgs, { usd: string; bs: string }];
-  'balance/cierre': [Contado, null];
+  'balance/arqueo': [Contado & { desde?: number }, VistaArqueo];
+  'balance/contado': [{ desde?: number }, { usd: string; bs: string }];
+  'balance/cierre': [Contado & { desde?: number }, null];
   'inicio/vista': [{ cuantas: number }, VistaInicio];
   'reportes/abrir': [SinArgs, null];
   'reportes/vista': [{ meses: 6 | 12; meta: string }, VistaReportes];

@@ -13,29 +13,51 @@ import './caja.css';
 
 export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
   useVersion();
-  const [periodo, setPeriodo] = useState<'hoy' | 'mes'>(pantalla === 'cierre' ? 'hoy' : 'mes');
-  // Read once, when the screen opens; set after generating.
-  const [generado, setGenerado] = useState(() => ver('balance/abrir', {}));
-  const [, setReloj] = useState(0);
-  // The drawer as counted, kept with the day's closing; it starts from today's kept one.
-  const [contado, setContado] = useState<Contado>(() => {
-    const c = ver('balance/contado', {});
-    return { contadoUsd: c.usd, contadoBs: c.bs };
-  });
-  const v = ver('balance/vista', { periodo });
-  // Past midnight the screen moves to the new day by itself, and nothing is printed
-  // or generated from the figures of a day that is over.
-  const alDia = () => ver('balance/desde', { periodo }) === v.desde;
+  const [periodo, setPeriodoElegido] = useState<'hoy' | 'mes'>(pantalla === 'cierre' ? 'hoy' : 'mes');
+  // The period on the screen, by its first moment: what the owner counts, prints or
+  // generates belongs to it, even a second past midnight, until the screen moves on.
+  const [desde, setDesde] = useState(() => ver('balance/desde', { periodo }));
+  // Said once the screen has moved to a new day by itself.
+  const [movido, setMovido] = useState<string | null>(null);
+  // The drawer as counted, with its day: kept with that day's closing, it starts from
+  // the day's kept one and is left behind when the day is over.
+  const conteoDe = (dia: number) => {
+    const c = ver('balance/contado', { desde: dia });
+    return { dia, contado: { contadoUsd: c.usd, contadoBs: c.bs } };
+  };
+  const [conteo, setConteo] = useState(() => conteoDe(ver('balance/desde', { periodo: 'hoy' })));
+  const contado = conteo.contado;
+  const setContado = (c: Contado) => setConteo({ dia: conteo.dia, contado: c });
+  const v = ver('balance/vista', { periodo, desde });
+
+  const mostrar = (p: 'hoy' | 'mes', d: number) => {
+    setPeriodoElegido(p);
+    setDesde(d);
+    if (p === 'hoy' && d !== conteo.dia) setConteo(conteoDe(d));
+  };
+  const setPeriodo = (p: 'hoy' | 'mes') => {
+    mostrar(p, ver('balance/desde', { periodo: p }));
+    setMovido(null);
+  };
+  // Past midnight (or a month's end) the screen moves to the new period, and says so.
+  const alDia = () => {
+    const ahora = ver('balance/desde', { periodo });
+    if (ahora === desde) return;
+    mostrar(periodo, ahora);
+    setMovido(ver('balance/vista', { periodo, desde: ahora }).movido);
+  };
   useEffect(() => {
-    const t = setInterval(() => {
-      if (!alDia()) setReloj((n) => n + 1);
-    }, 15000);
+    const t = setInterval(alDia, 15000);
     return () => clearInterval(t);
   });
 
   const generar = () => {
-    send('balance/cierre', contado);
-    setGenerado(true);
+    send('balance/cierre', { ...contado, desde });
+    alDia();
+  };
+  const imprimirEste = () => {
+    imprimirCierre(periodo === 'hoy' ? { periodo, desde, ...contado } : { periodo, desde });
+    alDia();
   };
 
   return (
@@ -61,6 +83,11 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
       </div>
 
       <Card class="caja-tarjeta">
+        {movido && (
+          <div class="balance-movido" role="status">
+            {movido}
+          </div>
+        )}
         <div class="balance-fecha">{v.fecha}</div>
         <div class="balance-titulo">{v.titulo}</div>
         <Fila label="Mano de obra" valor={v.mo} />
@@ -74,26 +101,23 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
         </div>
         {periodo === 'hoy' && (
           <>
-            <button class={'boton-ancho ' + (generado ? 'cierre-hecho' : 'boton-primario')} onClick={generar}>
-              {generado ? '✓ Cierre de hoy generado — actualizar' : '✓ Generar cierre del día'}
+            <button class={'boton-ancho ' + (v.cerrado ? 'cierre-hecho' : 'boton-primario')} onClick={generar}>
+              {v.cerrado ? v.cierreHecho : '✓ Generar cierre del día'}
             </button>
-            {generado && (
+            {v.cerrado && (
               <div class="caja-nota centro">
                 Guardado en este equipo. Si registras más ventas hoy, vuelve a generarlo.
               </div>
             )}
           </>
         )}
-        <button
-          class="boton-secundario boton-ancho"
-          onClick={() => imprimirCierre(periodo === 'hoy' ? { periodo, ...contado } : { periodo })}
-        >
+        <button class="boton-secundario boton-ancho" onClick={imprimirEste}>
           <Icon name="printer" /> Imprimir cierre
         </button>
         <ElegirImpresora tipo="recibo" />
       </Card>
 
-      {periodo === 'hoy' && <ArqueoDeCaja contado={contado} cambiar={setContado} />}
+      {periodo === 'hoy' && <ArqueoDeCaja desde={desde} contado={contado} cambiar={setContado} />}
 
       <Card class="caja-tarjeta">
         <div class="balance-titulo">Mezcla de la venta</div>
@@ -121,8 +145,8 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
 // Today's money by method in the currency it came in (bolivars at each payment's own
 // rate, as the bank shows them), what was paid out of each, and the drawer counted
 // against the cash expected.
-function ArqueoDeCaja({ contado, cambiar }: { contado: Contado; cambiar: (c: Contado) => void }) {
-  const a = ver('balance/arqueo', contado);
+function ArqueoDeCaja({ desde, contado, cambiar }: { desde: number; contado: Contado; cambiar: (c: Contado) => void }) {
+  const a = ver('balance/arqueo', { ...contado, desde });
   return (
     <Card class="caja-tarjeta arqueo">
       <div class="balance-titulo">Arqueo de caja</div>

@@ -49,7 +49,7 @@ export interface ResumenCierre {
 
 // The closing of a period ("hoy", "mes") with its figures of this moment, or of the
 // figures given (the tests' own).
-export function imprimirCierre(resumen: ResumenCierre | { periodo: 'hoy' | 'mes' }): void {
+export function imprimirCierre(resumen: ResumenCierre | { periodo: 'hoy' | 'mes'; desde?: number }): void {
   imprimir(<ReciboWrap r={ver('documentos/reciboCierre', resumen)} />, undefined, {
     tipo: 'recibo',
     titulo: 'Cierre',
