@@ -592,7 +592,7 @@ bool Almacen::migrar(const QJsonObject& valores) {
 }
 
 std::optional<QByteArray> Almacen::guardarFoto(const QByteArray& url) {
-  if (!fotos::decodificar(url)) return std::nullopt;
+  if (!esFoto(url)) return std::nullopt;
   QMutexLocker cerrado(&cerrojo_);
   if (!db_) return std::nullopt;
   const QByteArray hash = fotos::hashDe(url);
@@ -606,6 +606,10 @@ std::optional<QByteArray> Almacen::guardarFoto(const QByteArray& url) {
   }
   ocupado_ += url.size();
   return referencia;
+}
+
+bool Almacen::esFoto(const QByteArray& url) {
+  return url.size() >= fotos::kMinimo && url.size() <= fotos::kMaximo && fotos::decodificar(url);
 }
 
 std::optional<QByteArray> Almacen::foto(const QByteArray& hash) const {
@@ -656,9 +660,15 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
       return Respuesta::exito(r);
     };
   });
-  // An intake's photo, kept before the order that shows it: the order stores the reference.
+  // An intake's photo, kept before the order that shows it: the order stores the
+  // reference. What is no photo of ours (another kind of image, too big, a few bytes
+  // that stay inside their text anyway) answers null, and the page holds no photo.
   puente.registrarLento("photo_save", [&almacen](const QJsonObject& a) -> Trabajo {
-    return [&almacen, url = a.value("url").toString().toUtf8()] {
+    const QJsonValue v = a.value("url");
+    // Refused before a copy is made: a text of hundreds of megabytes stops here.
+    if (!v.isString() || v.toString().size() > fotos::kMaximo) return [] { return Respuesta::exito(QJsonValue()); };
+    return [&almacen, url = v.toString().toUtf8()] {
+      if (!Almacen::esFoto(url)) return Respuesta::exito(QJsonValue());
       const auto ref = almacen.guardarFoto(url);
       return ref ? Respuesta::exito(QString::fromUtf8(*ref)) : Respuesta::falla("foto no guardada");
     };

@@ -61,8 +61,11 @@ class Almacen {
   // The first start: takes the values it does not hold yet, and never again.
   bool migrar(const QJsonObject& valores);
 
+  // Whether a data URL is a photo the store keeps apart: a raster image by its bytes,
+  // between the sizes of fotos.h.
+  static bool esFoto(const QByteArray& dataUrl);
   // Keeps an image (a data URL) and answers the reference the page stores in its
-  // place; nothing when it is no image or would pass the cap.
+  // place; nothing when it is no photo or would pass the cap.
   std::optional<QByteArray> guardarFoto(const QByteArray& dataUrl);
   // The data URL of a kept image.
   std::optional<QByteArray> foto(const QByteArray& hash) const;

@@ -79,6 +79,11 @@ void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     auto* cuerpo = new QBuffer(job);
     cuerpo->setData(imagen->second);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Served as what its bytes are, and nothing in it may run or load.
+    job->setAdditionalResponseHeaders(
+        {{"Content-Security-Policy", "default-src 'none'"}, {"X-Content-Type-Options", "nosniff"}});
+#endif
     job->reply(imagen->first, cuerpo);
     return;
   }

@@ -30,7 +30,7 @@ qsizetype finDeImagen(QByteArrayView t, qsizetype i) {
   if (!comillaReal(t, i)) return -1;
   qsizetype j = i + 1;
   while (j < t.size() && deDataUrl(t[j])) ++j;
-  if (j >= t.size() || t[j] != '"' || j - i - 1 < kMinimo) return -1;
+  if (j >= t.size() || t[j] != '"' || j - i - 1 < kMinimo || j - i - 1 > kMaximo) return -1;
   return decodificar(t.sliced(i + 1, j - i - 1)) ? j : -1;
 }
 
@@ -117,7 +117,16 @@ std::optional<std::pair<QByteArray, QByteArray>> decodificar(QByteArrayView url)
   const auto bytes = QByteArray::fromBase64Encoding(url.sliced(coma + kBase64.size()).toByteArray(),
                                                     QByteArray::AbortOnBase64DecodingErrors);
   if (!bytes || bytes.decoded.isEmpty()) return std::nullopt;
-  return std::make_pair(tipo.toByteArray(), bytes.decoded);
+  QByteArray real = tipoPorBytes(bytes.decoded);
+  if (real.isEmpty()) return std::nullopt;
+  return std::make_pair(std::move(real), bytes.decoded);
+}
+
+QByteArray tipoPorBytes(QByteArrayView b) {
+  if (b.startsWith("\xFF\xD8\xFF")) return "image/jpeg";
+  if (b.startsWith("\x89PNG\r\n\x1A\n")) return "image/png";
+  if (b.size() >= 12 && b.startsWith("RIFF") && b.sliced(8, 4) == "WEBP") return "image/webp";
+  return {};
 }
 
 }  // namespace vora::host::fotos

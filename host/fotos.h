@@ -17,8 +17,12 @@
 namespace vora::host::fotos {
 
 inline constexpr char kPrefijoReferencia[] = "vora://app/fotos/";
-// Smaller images are not worth a row of their own.
+// Smaller images are not worth a row of their own: they stay inside their text,
+// both when a text is stored and when the page hands one over.
 inline constexpr qsizetype kMinimo = 256;
+// The page reduces an intake's photo to some tens of kilobytes; a data URL past this
+// is no photo of ours (it stays inside its text, and photo_save refuses it).
+inline constexpr qsizetype kMaximo = 4 * 1024 * 1024;
 
 // The SHA-256 of the data URL, in 64 lowercase hexadecimal digits.
 QByteArray hashDe(QByteArrayView dataUrl);
@@ -42,7 +46,12 @@ using Buscar = std::function<std::optional<QByteArray>(const QByteArray& hash)>;
 void expandir(QByteArrayView texto, const Buscar& foto, const std::function<void(QByteArrayView)>& parte);
 QByteArray expandido(QByteArrayView texto, const Buscar& foto);
 
-// The image's type and bytes, when the data URL is an image in base64.
+// The image's type and bytes, when the data URL is a raster image in base64 (JPEG,
+// PNG or WebP, told by its bytes, whatever type it names): the type is the one its
+// bytes show. An SVG or anything else is no photo: it could run script when framed.
 std::optional<std::pair<QByteArray, QByteArray>> decodificar(QByteArrayView dataUrl);
+
+// "image/jpeg", "image/png" or "image/webp" by an image's first bytes; empty otherwise.
+QByteArray tipoPorBytes(QByteArrayView bytes);
 
 }  // namespace vora::host::fotos

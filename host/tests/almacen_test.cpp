@@ -88,6 +88,34 @@ class AlmacenTest : public QObject {
     QCOMPARE(b.valores().at("taller_theme"), QByteArray("\"light\""));
     QCOMPARE(b.valores().at(rara), QByteArray("\"dark\""));
   }
+
+  // Only raster photos, told by their bytes, are taken out of a stored text: an SVG
+  // (which could run script once framed from the app's scheme) and a text that only
+  // names a JPEG stay inside the text, and the scheme has nothing to serve for them.
+  void soloLasFotosDeVerdadSeGuardanAparte() {
+    QTemporaryDir d;
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/a.sqlite3", 1 << 24, nullptr));
+    const QByteArray svg =
+        "<svg xmlns='http://www.w3.org/2000/svg'><script>alert(1)</script>" + QByteArray(300, ' ') + "</svg>";
+    QByteArray jpeg("\xFF\xD8\xFF\xE0", 4);
+    jpeg += QByteArray(300, 'j');
+    const QString urlSvg = "data:image/svg+xml;base64," + svg.toBase64();
+    const QString falsa = "data:image/jpeg;base64," + svg.toBase64();
+    const QString buena = "data:image/png;base64," + jpeg.toBase64();  // a JPEG named PNG
+    const QString texto = "[\"" + urlSvg + "\",\"" + falsa + "\",\"" + buena + "\"]";
+    QCOMPARE(a.aplicar({poner("taller_ordenes", texto)}), std::vector<bool>{true});
+    const QByteArray guardado = a.valores().at("taller_ordenes");
+    QVERIFY(guardado.contains(urlSvg.toUtf8()));
+    QVERIFY(guardado.contains(falsa.toUtf8()));
+    QVERIFY(!guardado.contains(buena.toUtf8()));
+    QCOMPARE(guardado.count("vora://app/fotos/"), 1);
+    const QByteArray hash = guardado.mid(guardado.indexOf("vora://app/fotos/") + 17, 64);
+    QCOMPARE(a.foto(hash), std::optional<QByteArray>(buena.toUtf8()));
+    QVERIFY(!a.guardarFoto(urlSvg.toUtf8()));
+    QVERIFY(!a.guardarFoto(falsa.toUtf8()));
+    QVERIFY(!Almacen::esFoto("data:image/png;base64," + QByteArray("\x89PNG\r\n\x1A\n", 8).toBase64()));  // too small
+  }
 };
 
 int main(int argc, char* argv[]) {

@@ -339,10 +339,27 @@ int fase(int argc, char* argv[], const QString& nombre) {
             im.src = src;
           });
           Promise.all([ver(ref), ver('vora://app/fotos/' + 'ab'.repeat(32))]).then(([a, b]) => {
-            window.__foto = ref.replace(/[0-9a-f]{64}$/, '<hash>') + ' ' + a + ' ' + b;
+            window.__foto = ref.replace(/[0-9a-f]{64}$/, '<hash>') + ' ' + a + ' ' + b + ' ' + window.__otras;
           });
         });
-        b.pedir('foto-1', 'photo_save', JSON.stringify({ url }));
+        // What is no photo of ours answers null: an SVG that would run script, one
+        // named JPEG that is not, and one past the size any reduced photo has.
+        const svg = '<svg><script>parent.__svg=1</script>' + '<rect width=9 height=9></rect>'.repeat(12) + '</svg>';
+        const otras = [
+          'data:image/svg+xml;base64,' + btoa(svg),
+          'data:image/jpeg;base64,' + btoa(svg),
+          url.slice(0, 23) + 'A'.repeat(5 * 1024 * 1024),
+        ];
+        const respuestas = [];
+        b.respuesta.connect((id, trozo) => {
+          if (!id.startsWith('otra-')) return;
+          respuestas[Number(id.slice(5))] = JSON.stringify(JSON.parse(trozo).ok);
+          if (respuestas.filter(Boolean).length === otras.length) {
+            window.__otras = respuestas.join(',');
+            b.pedir('foto-1', 'photo_save', JSON.stringify({ url }));
+          }
+        });
+        otras.forEach((o, i) => b.pedir('otra-' + i, 'photo_save', JSON.stringify({ url: o })));
       });
       return '';
     })())JS")));
@@ -960,7 +977,7 @@ class HostTest : public QObject {
   // another vora host gets nothing.
   void unaFotoSeGuardaAparteYSeVePorElEsquema() {
     const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "foto"});
-    QVERIFY2(salida.contains("foto=vora://app/fotos/<hash> 40x30 nada\n"), qPrintable(salida));
+    QVERIFY2(salida.contains("foto=vora://app/fotos/<hash> 40x30 nada null,null,null\n"), qPrintable(salida));
   }
 
   void soloSaleLoQueDebeYNadaQuedaAbierto() {

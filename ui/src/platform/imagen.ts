@@ -62,12 +62,14 @@ export async function reducirLogo(archivo: Blob): Promise<string | null> {
 
 // In the desktop program a photo is kept by the host, once, and the order stores a
 // reference that the page shows through the app's scheme (core never holds the
-// image's bytes). Without a host, or when the host cannot keep it, the data URL itself.
+// image's bytes). Without a host, or when the host cannot keep it, the data URL
+// itself; what the host says is no photo (another kind of image, too big) is none.
 export async function guardarFoto(url: string): Promise<string> {
   const host = url ? await conectarHost() : null;
   if (!host) return url;
   try {
-    return (await host.invoke('photo_save', { url })) as string;
+    const r = await host.invoke('photo_save', { url });
+    return typeof r === 'string' ? r : r === null && url.length >= 256 ? '' : url;
   } catch {
     return url;
   }
