@@ -673,6 +673,9 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
       return ref ? Respuesta::exito(QString::fromUtf8(*ref)) : Respuesta::falla("foto no guardada");
     };
   });
+  puente.forma("store_migrate", {{"valores", Tipo::objeto}});
+  puente.forma("store_apply", {{"ops", Tipo::lista}, {"entero", Tipo::booleano, false}});
+  puente.forma("photo_save", {{"url", Tipo::texto}});
 }
 
 }  // namespace vora::host

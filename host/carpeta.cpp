@@ -187,6 +187,15 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
     return [&c, nombre = a.value("name").toString()] { return c.leer(nombre); };
   });
   p.registrar("folder_delete", [&c](const QJsonObject& a) { return c.borrar(a.value("name").toString()); });
+
+  const Arg nombre{"name", Tipo::texto, true, conForma(".{1,255}")};
+  const auto base64 = conForma("[A-Za-z0-9+/=_-]{1,4096}", 4096);
+  p.forma("folder_set", {{"sal", Tipo::texto, true, base64}, {"verificador", Tipo::texto, true, base64}});
+  p.forma("folder_key_keep", {{"clave", Tipo::texto, true, base64}});
+  p.forma("folder_write", {nombre, {"contents", Tipo::texto}});
+  p.forma("folder_details", {{"names", Tipo::lista}});
+  p.forma("folder_read", {nombre});
+  p.forma("folder_delete", {nombre});
 }
 
 }  // namespace vora::host

@@ -168,6 +168,12 @@ void registrarCopias(Puente& p) {
     return [nombres] { return Respuesta::exito(detallesDeCopias(nombres)); };
   });
   p.registrar("backup_delete", [](const QJsonObject& a) { return backupDelete(a.value("name").toString()); });
+
+  const Arg nombre{"name", Tipo::texto, true, conForma(".{1,255}")};
+  p.forma("backup_write", {nombre, {"contents", Tipo::texto}});
+  p.forma("backup_read", {nombre});
+  p.forma("backup_details", {{"names", Tipo::lista}});
+  p.forma("backup_delete", {nombre});
 }
 
 }  // namespace vora::host

@@ -31,6 +31,7 @@ void registrarExportar(Puente& puente, QWidget* ventana) {
   puente.registrarLento("file_save", [ventana](const QJsonObject& a) {
     return elegirYEscribir(ventana, a.value("name").toString(), a.value("text").toString());
   });
+  puente.forma("file_save", {{"name", Tipo::texto, true, conForma(".{1,255}")}, {"text", Tipo::texto}});
 }
 
 }  // namespace vora::host

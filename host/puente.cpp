@@ -69,7 +69,7 @@ QString Puente::invoke(const QString& command, const QString& argsJson) {
   const bool lento = lentos_.contains(command) || aparte_.contains(command);
   if (!lento && !comandos_.contains(command)) return texto({{"error", "orden desconocida: " + command}});
   const auto args = leerArgs(argsJson);
-  if (!args) return texto({{"error", "argumentos invalidos"}});
+  if (!args || !encaja(command, *args)) return texto({{"error", "argumentos invalidos"}});
   if (!lento) return textoDeRespuesta(comandos_.value(command)(*args));
   return textoDeRespuesta((lentos_.contains(command) ? lentos_ : aparte_).value(command)(*args)());
 }
@@ -159,7 +159,13 @@ void Puente::siguiente() {
   });
 }
 
+bool Puente::encaja(const QString& comando, const QJsonObject& args) const {
+  const auto it = formas_.constFind(comando);
+  return it == formas_.constEnd() || cumple(args, *it);
+}
+
 void Puente::ejecutar(Pedido p, QJsonObject args) {
+  if (!encaja(p.comando, args)) return responder(p.id, texto({{"error", "argumentos invalidos"}}));
   if (auto it = comandos_.constFind(p.comando); it != comandos_.constEnd())
     return responder(p.id, textoDeRespuesta((*it)(args)));
   if (auto it = diferidos_.constFind(p.comando); it != diferidos_.constEnd()) {

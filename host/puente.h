@@ -16,6 +16,8 @@
 #include <deque>
 #include <functional>
 
+#include "argumentos.h"
+
 namespace vora::host {
 
 struct Respuesta {
@@ -51,6 +53,8 @@ class Puente : public QObject {
   // A command that does not hold the queue either, whose answer comes whenever it
   // calls back (a print dialog left open must not hold back the store's batches).
   void registrarDiferido(const QString& nombre, ComandoDiferido c);
+  // The arguments a command takes: a request that does not fit them never reaches it.
+  void forma(const QString& nombre, Forma f) { formas_.insert(nombre, std::move(f)); }
 
   // At once, on the caller's thread: for the host's own callers only. Not reachable
   // from the page, whose commands all go through the queue (a command run beside a
@@ -86,6 +90,8 @@ class Puente : public QObject {
   QHash<QString, ComandoLento> lentos_;
   QHash<QString, ComandoLento> aparte_;
   QHash<QString, ComandoDiferido> diferidos_;
+  QHash<QString, Forma> formas_;
+  bool encaja(const QString& comando, const QJsonObject& args) const;
   // Pieces of arguments whose request has not come yet, with when their last piece
   // came: a request that never completes is dropped after a while, or when the
   // pieces waiting pass a size no real request reaches.

@@ -190,6 +190,18 @@ void registrarRespaldos(Puente& puente, Almacen& almacen, QWidget* ventana) {
       return r.ok ? Respuesta::exito(QJsonObject{{"guardado", true}}) : r;
     };
   });
+
+  // The moment goes into the file as it comes: a number of milliseconds for a copy,
+  // the ISO form of a moment for an export, and nothing else.
+  const Arg momento{"ts", Tipo::texto, true, conForma("[0-9]{1,16}(\\.[0-9]{1,6})?")};
+  puente.forma("backup_make", {{"name", Tipo::texto, true, conForma(".{1,255}")},
+                               momento,
+                               {"key", Tipo::texto, false},
+                               {"text", Tipo::texto, false}});
+  puente.forma("backup_text", {momento});
+  puente.forma("export_save", {{"name", Tipo::texto, true, conForma(".{1,255}")},
+                               {"fecha", Tipo::texto, true,
+                                conForma("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}(\\.[0-9]{3})?Z")}});
 }
 
 }  // namespace vora::host

@@ -272,6 +272,15 @@ void Ventana::registrarImpresion() {
       return Respuesta::falla("No se pudo elegir esa impresora.");
     return Respuesta::exito(imprenta_->vista());
   });
+  const auto tipo = conForma("recibo|etiqueta");
+  puente_->forma("print_job", {{"tipo", Tipo::texto, false, tipo},
+                               {"ancho", Tipo::numero, true, entre(1, 999)},
+                               {"alto", Tipo::numero, false, entre(0, 999)},
+                               {"largo", Tipo::numero, false, entre(0, 99999)},
+                               {"titulo", Tipo::texto, false, conForma(".{0,200}")},
+                               {"elegir", Tipo::booleano, false}});
+  puente_->forma("printers_set",
+                 {{"tipo", Tipo::texto, true, tipo}, {"impresora", Tipo::texto, true, conForma(".{0,500}")}});
 }
 
 }  // namespace vora::host

@@ -7,7 +7,14 @@
 #include <QTest>
 #include <QThread>
 
+#include "almacen.h"
+#include "copias.h"
 #include "puente.h"
+#include "respaldo.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace vora::host;
 
@@ -15,6 +22,46 @@ class PuenteTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // A backup's moment and name are checked before anything is written: a "ts" that
+  // would break the file's JSON, or none, writes no file at all.
+  void losArgumentosSeCompruebanAntesDeEscribir() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(carpetaCopias()).removeRecursively();
+    QTemporaryDir d;
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/a.sqlite3", 1 << 20, nullptr));
+    Puente p;
+    registrarRespaldos(p, a, nullptr);
+    const QString nombre = "vora-taller-20261216-093000.json";
+    struct Caso {
+      QJsonObject args;
+      bool escrita;
+    };
+    const Caso casos[] = {
+        {{{"name", nombre}, {"ts", "1,\"data\":{}},\"x\":{"}}, false},
+        {{{"name", nombre}}, false},
+        {{{"name", nombre}, {"ts", 1765000000000.0}}, false},  // a number, not its text
+        {{{"name", nombre}, {"ts", "-5"}}, false},
+        {{{"name", nombre}, {"ts", "1765000000000"}, {"key", 7}}, false},
+        {{{"ts", "1765000000000"}}, false},
+        {{{"name", nombre}, {"ts", "1765000000000"}}, true},
+    };
+    const QString ruta = carpetaCopias() + "/" + nombre;
+    for (const auto& c : casos) {
+      QFile::remove(ruta);
+      const QString r = p.invoke("backup_make", QString::fromUtf8(QJsonDocument(c.args).toJson()));
+      QCOMPARE(QFile::exists(ruta), c.escrita);
+      if (!c.escrita) QCOMPARE(r, QString("{\"error\":\"argumentos invalidos\"}"));
+    }
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(!QJsonDocument::fromJson(f.readAll()).isNull());
+    const QJsonObject exportacion{{"name", "x.json"}, {"fecha", "2026\"}"}};
+    QCOMPARE(p.invoke("export_save", QString::fromUtf8(QJsonDocument(exportacion).toJson())),
+             QString("{\"error\":\"argumentos invalidos\"}"));
+    QDir(carpetaCopias()).removeRecursively();
+  }
+
   // A request whose pieces came but never its close: its pieces go after a while,
   // with nothing else arriving; a request that does come still gets all of its own.
   void lasPiezasDeUnPedidoQueNoLlegaSeSueltan() {
