@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ajustes.h"
 #include "detalles.h"
 #include "dialogos.h"
 #include "sistema.h"
@@ -146,6 +147,49 @@ int limpiarTemporales(const QString& carpeta) {
   if (carpeta.isEmpty()) return 0;
   for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files | QDir::Hidden))
     if (!f.isSymLink() && kTemporal.match(f.fileName()).hasMatch() && QFile::remove(f.absoluteFilePath())) ++quitados;
+  return quitados;
+}
+
+namespace {
+
+constexpr const char* kEnCurso = "exportar/enCurso";
+
+int quitarTemporalesDe(const QString& ruta) {
+  const QFileInfo destino(ruta);
+  const QRegularExpression propio("^" + QRegularExpression::escape(destino.fileName()) + "\\.tmp-[0-9]+-[0-9]+$");
+  int quitados = 0;
+  for (const QFileInfo& f : QDir(destino.absolutePath()).entryInfoList(QDir::Files | QDir::Hidden))
+    if (!f.isSymLink() && propio.match(f.fileName()).hasMatch() && QFile::remove(f.absoluteFilePath())) ++quitados;
+  return quitados;
+}
+
+}  // namespace
+
+void escrituraEmpieza(const QString& ruta) {
+  auto a = ajustesDelPrograma();
+  QStringList l = a->value(kEnCurso).toStringList();
+  if (!l.contains(ruta)) l << ruta;
+  a->setValue(kEnCurso, l);
+  a->sync();
+}
+
+void escrituraTermina(const QString& ruta) {
+  auto a = ajustesDelPrograma();
+  QStringList l = a->value(kEnCurso).toStringList();
+  l.removeAll(ruta);
+  if (l.isEmpty())
+    a->remove(kEnCurso);
+  else
+    a->setValue(kEnCurso, l);
+}
+
+int limpiarEscriturasSueltas(const QString& ruta) {
+  auto a = ajustesDelPrograma();
+  QStringList l = a->value(kEnCurso).toStringList();
+  int quitados = ruta.isEmpty() ? 0 : quitarTemporalesDe(ruta);
+  for (const QString& r : l)
+    if (r != ruta) quitados += quitarTemporalesDe(r);
+  a->remove(kEnCurso);
   return quitados;
 }
 

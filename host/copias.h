@@ -43,6 +43,15 @@ Respuesta backupDelete(const QString& nombre);
 // copies, and of no use once the program starts again); how many went.
 int limpiarTemporales(const QString& carpeta);
 
+// A file written where the owner chose (an export): while it is being written its
+// path is in the settings, so that the temporary file a killed write leaves beside
+// it ("<path>.tmp-<pid>-<n>") goes at the next start or the next write there. Only
+// those: nothing else in the owner's folder is ever touched.
+void escrituraEmpieza(const QString& ruta);
+void escrituraTermina(const QString& ruta);
+// The temporaries of every write that never ended, and of `ruta`; how many went.
+int limpiarEscriturasSueltas(const QString& ruta = {});
+
 void registrarCopias(Puente& puente);
 
 }  // namespace vora::host

@@ -128,6 +128,8 @@ QJsonObject detallesDeCarpeta(const QString& carpeta, const QStringList& nombres
   QJsonObject o;
   for (const QString& n : nombres) {
     if (!nombreCifradoValido(n)) continue;
+    // Only regular files: opening a pipe named like a copy would wait for ever.
+    if (!QFileInfo(carpeta + "/" + n).isFile()) continue;
     QFile f(carpeta + "/" + n);
     if (!f.open(QIODevice::ReadOnly)) continue;
     // The envelope names its salt in its first bytes.

@@ -13,9 +13,12 @@ namespace {
 Trabajo elegirYEscribir(QWidget* padre, const QString& nombre, const QString& texto) {
   const QString ruta = elegirDondeGuardar(padre, nombre, tipoPorNombre(nombre));
   if (ruta.isEmpty()) return [] { return Respuesta::exito(QJsonObject{{"guardado", false}}); };
+  limpiarEscriturasSueltas(ruta);
+  escrituraEmpieza(ruta);
   return [ruta, texto] {
     // The export holds customers' phones and unlock codes: for its owner's eyes only.
     const Respuesta r = escribirArchivo(ruta, texto.toUtf8(), /*privado=*/true);
+    escrituraTermina(ruta);
     if (!r.ok) return r;
     return Respuesta::exito(QJsonObject{{"guardado", true}});
   };

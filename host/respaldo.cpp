@@ -185,8 +185,11 @@ void registrarRespaldos(Puente& puente, Almacen& almacen, QWidget* ventana) {
     const QString nombre = a.value("name").toString();
     const QString ruta = elegirDondeGuardar(ventana, nombre, tipoPorNombre(nombre));
     if (ruta.isEmpty()) return [] { return Respuesta::exito(QJsonObject{{"guardado", false}}); };
+    limpiarEscriturasSueltas(ruta);
+    escrituraEmpieza(ruta);
     return [&almacen, ruta, datos = almacen.instantanea(), fecha = a.value("fecha").toString().toUtf8()] {
       const Respuesta r = escribirRespaldo(almacen, datos, ruta, FormatoRespaldo::exportacion, fecha);
+      escrituraTermina(ruta);
       return r.ok ? Respuesta::exito(QJsonObject{{"guardado", true}}) : r;
     };
   });

@@ -104,6 +104,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   // Halves of copies that a killed write left behind: this run owns the folders now.
   limpiarTemporales(carpetaCopias());
   limpiarTemporales(carpetaCifrada_.carpeta());
+  limpiarEscriturasSueltas();
   registrarCopias(*puente_);
   registrarCarpeta(*puente_, carpetaCifrada_, this);
   registrarExportar(*puente_, this);

@@ -1,9 +1,16 @@
 // What the restore list tells of a backup without the page reading it: the orders it
 // holds, counted as the file streams past in pieces of any size.
 
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "copias.h"
 #include "detalles.h"
 #include "respaldo.h"
 
@@ -66,6 +73,45 @@ class DetallesTest : public QObject {
     f.close();
     QCOMPARE(ordenesEnArchivo(f.fileName()), std::optional<int>(2));
     QCOMPARE(ordenesEnArchivo(d.path() + "/no-existe.json"), std::nullopt);
+  }
+
+#ifndef _WIN32
+  // A pipe named like a folder copy is passed over at once, never opened.
+  void unaTuberiaConNombreDeCopiaNoSeAbre() {
+    QTemporaryDir d;
+    const QString tuberia = d.path() + "/vora-taller-20261216-100000.vora";
+    QCOMPARE(::mkfifo(tuberia.toLocal8Bit().constData(), 0600), 0);
+    const QJsonObject o = detallesDeCarpeta(d.path(), {"vora-taller-20261216-100000.vora"}, "sal");
+    QVERIFY(o.isEmpty());
+  }
+#endif
+
+  // An export killed halfway left its temporary beside the file the owner chose: the
+  // next start takes it away, and only it (another program's look-alike stays).
+  void elTemporalDeUnaExportacionMuertaSeVa() {
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir d;
+    const QString destino = d.path() + "/mi respaldo.json";
+    auto crear = [](const QString& ruta) {
+      QFile f(ruta);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write("x");
+    };
+    crear(destino + ".tmp-4242-0");
+    crear(destino + ".tmp-4242-1");
+    crear(d.path() + "/otro.json.tmp-4242-0");
+    crear(destino + ".tmp-viejo");
+    crear(destino);
+    escrituraEmpieza(destino);  // the write the kill cut short
+    QCOMPARE(limpiarEscriturasSueltas(), 2);
+    QVERIFY(!QFile::exists(destino + ".tmp-4242-0"));
+    QVERIFY(QFile::exists(d.path() + "/otro.json.tmp-4242-0"));
+    QVERIFY(QFile::exists(destino + ".tmp-viejo"));
+    QVERIFY(QFile::exists(destino));
+    QCOMPARE(limpiarEscriturasSueltas(), 0);  // said once: the record is gone
+    // The next export to the same place clears what a kill left there too.
+    crear(destino + ".tmp-77-3");
+    QCOMPARE(limpiarEscriturasSueltas(destino), 1);
   }
 };
 
