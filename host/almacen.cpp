@@ -13,6 +13,7 @@
 #include <cstring>
 #include <set>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonValue>
@@ -131,18 +132,45 @@ bool Almacen::abrir(const QString& ruta, qint64 limite, QString* error) {
   // log goes back to a few megabytes after a large batch (an import, the first
   // layout's migration) instead of keeping its size on the disk for ever.
   if (!ejecutar("PRAGMA journal_mode=WAL") || !ejecutar("PRAGMA synchronous=FULL") ||
-      !ejecutar("PRAGMA journal_size_limit=16777216") ||
-      !ejecutar("CREATE TABLE IF NOT EXISTS claves (clave TEXT PRIMARY KEY, trozos BLOB NOT NULL)") ||
-      !ejecutar("CREATE TABLE IF NOT EXISTS trozos (id INTEGER PRIMARY KEY, texto BLOB NOT NULL)") ||
-      !ejecutar("CREATE TABLE IF NOT EXISTS fotos (hash TEXT PRIMARY KEY, datos BLOB NOT NULL)") ||
-      !ejecutar("CREATE TABLE IF NOT EXISTS meta (clave TEXT PRIMARY KEY, valor TEXT NOT NULL)"))
+      !ejecutar("PRAGMA journal_size_limit=16777216") || !prepararTablas())
     return fallar(QString::fromUtf8(sqlite3_errmsg(db_)));
+  // SQLite's own look at the file's structure, before anything is read or written.
+  danos_ = {};
+  {
+    Sentencia revision(db_, "PRAGMA quick_check");
+    if (revision && sqlite3_step(*revision) == SQLITE_ROW) {
+      const QString r = QString::fromUtf8(columna(*revision, 0));
+      if (r != "ok") danos_.sqlite = r;
+    }
+  }
   QString porque;
   if (!migrarDisposicion(&porque) || !cargar(&porque)) return fallar(porque);
   Sentencia meta(db_, "SELECT valor FROM meta WHERE clave = 'migrado'");
   migrado_ = meta && sqlite3_step(*meta) == SQLITE_ROW;
-  limpiarFotos();
+  // A damaged store is not written to before the owner has chosen.
+  if (!danos_.hay()) {
+    anotarLargos();
+    limpiarFotos();
+  }
   return true;
+}
+
+bool Almacen::prepararTablas() {
+  if (!ejecutar("CREATE TABLE IF NOT EXISTS claves (clave TEXT PRIMARY KEY, trozos BLOB NOT NULL, largo INTEGER)") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS trozos (id INTEGER PRIMARY KEY, texto BLOB NOT NULL)") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS fotos (hash TEXT PRIMARY KEY, datos BLOB NOT NULL)") ||
+      !ejecutar("CREATE TABLE IF NOT EXISTS meta (clave TEXT PRIMARY KEY, valor TEXT NOT NULL)") ||
+      // Keys found damaged, moved out of the way once the owner chose: their pieces stay.
+      !ejecutar("CREATE TABLE IF NOT EXISTS apartadas (id INTEGER PRIMARY KEY, clave TEXT NOT NULL, "
+                "trozos BLOB NOT NULL, largo INTEGER, cuando INTEGER NOT NULL)"))
+    return false;
+  // Files from before lengths were kept: the column comes, empty, and is filled once.
+  bool conLargo = false;
+  {
+    Sentencia columnas(db_, "PRAGMA table_info(claves)");
+    while (columnas && sqlite3_step(*columnas) == SQLITE_ROW) conLargo = conLargo || columna(*columnas, 1) == "largo";
+  }
+  return conLargo || ejecutar("ALTER TABLE claves ADD COLUMN largo INTEGER");
 }
 
 bool Almacen::migrarDisposicion(QString* error) {
@@ -187,32 +215,77 @@ bool Almacen::cargar(QString* error) {
   piezas_.clear();
   formaPagina_.clear();
   fotos_.clear();
+  danadas_.clear();
+  ajenos_.clear();
+  danos_.claves.clear();
+  sinLargo_ = false;
   ocupado_ = 0;
-  Sentencia claves(db_, "SELECT clave, trozos FROM claves");
+  Sentencia claves(db_, "SELECT clave, trozos, largo FROM claves");
   Sentencia trozo(db_, "SELECT texto FROM trozos WHERE id = ?1");
-  if (!claves || !trozo) {
+  Sentencia apartadas(db_, "SELECT trozos FROM apartadas");
+  if (!claves || !trozo || !apartadas) {
     *error = QString::fromUtf8(sqlite3_errmsg(db_));
     return false;
   }
-  while (sqlite3_step(*claves) == SQLITE_ROW) {
-    const QString clave = QString::fromUtf8(columna(*claves, 0));
-    Piezas p;
-    p.ids = desempacar(columna(*claves, 1));
+  // Every key read whole, then checked: its list a whole number of pieces, each piece
+  // there, the length it was written with, and no piece listed twice.
+  struct Leida {
+    QString clave;
+    QByteArray lista;
+    Piezas piezas;
     QByteArray texto;
-    for (qint64 id : p.ids) {
+    bool mala = false;
+  };
+  std::vector<Leida> leidas;
+  std::map<qint64, std::vector<size_t>> usos;
+  while (sqlite3_step(*claves) == SQLITE_ROW) {
+    Leida l;
+    l.clave = QString::fromUtf8(columna(*claves, 0));
+    l.lista = columna(*claves, 1);
+    l.mala = l.lista.size() % 8 != 0;
+    l.piezas.ids = desempacar(l.lista);
+    for (qint64 id : l.piezas.ids) {
       sqlite3_stmt* s = trozo.otraVez();
       sqlite3_bind_int64(s, 1, id);
       if (sqlite3_step(s) != SQLITE_ROW) {
-        *error = "falta un trozo de " + clave + " en el almacén";
-        return false;
+        l.mala = true;
+        continue;
       }
       const int n = sqlite3_column_bytes(s, 0);
-      texto.append(static_cast<const char*>(sqlite3_column_blob(s, 0)), n);
-      p.largos.push_back(n);
+      l.texto.append(static_cast<const char*>(sqlite3_column_blob(s, 0)), n);
+      l.piezas.largos.push_back(n);
     }
-    ocupado_ += clave.toUtf8().size() + texto.size();
-    valores_[clave] = std::move(texto);
-    piezas_[clave] = std::move(p);
+    if (sqlite3_column_type(*claves, 2) == SQLITE_NULL)
+      sinLargo_ = true;
+    else if (sqlite3_column_int64(*claves, 2) != l.texto.size())
+      l.mala = true;
+    for (qint64 id : l.piezas.ids) usos[id].push_back(leidas.size());
+    leidas.push_back(std::move(l));
+  }
+  // A piece listed twice belongs to one key at most: the one whose text is otherwise
+  // sound, when only one is; when it cannot be told, to none.
+  for (const auto& [id, quienes] : usos) {
+    if (quienes.size() < 2) continue;
+    std::set<size_t> sanas;
+    for (size_t q : quienes)
+      if (!leidas[q].mala) sanas.insert(q);
+    if (sanas.size() > 1 || quienes.size() > std::set<size_t>(quienes.begin(), quienes.end()).size())
+      for (size_t q : sanas) leidas[q].mala = true;
+  }
+  for (auto& l : leidas) {
+    ocupado_ += l.clave.toUtf8().size() + l.texto.size();
+    if (l.mala) {
+      danos_.claves << l.clave;
+      ajenos_.insert(l.piezas.ids.begin(), l.piezas.ids.end());
+      danadas_[l.clave] = std::move(l.lista);
+      continue;
+    }
+    valores_[l.clave] = std::move(l.texto);
+    piezas_[l.clave] = std::move(l.piezas);
+  }
+  while (sqlite3_step(*apartadas) == SQLITE_ROW) {
+    const auto ids = desempacar(columna(*apartadas, 0));
+    ajenos_.insert(ids.begin(), ids.end());
   }
   Sentencia fotos(db_, "SELECT hash, length(datos) FROM fotos");
   while (fotos && sqlite3_step(*fotos) == SQLITE_ROW) {
@@ -230,6 +303,12 @@ void Almacen::limpiarFotos() {
   std::set<QByteArray> usadas;
   for (const auto& [k, v] : valores_)
     for (auto& h : fotos::referencias(v)) usadas.insert(std::move(h));
+  // What a set-aside key refers to is kept too: its text may be mended one day.
+  {
+    Sentencia apartadas(db_, "SELECT trozos FROM apartadas");
+    while (apartadas && sqlite3_step(*apartadas) == SQLITE_ROW)
+      for (auto& h : fotos::referencias(textoCrudo(desempacar(columna(*apartadas, 0))))) usadas.insert(std::move(h));
+  }
   std::vector<QByteArray> sobran;
   for (const auto& [h, n] : fotos_)
     if (!usadas.count(h)) sobran.push_back(h);
@@ -257,6 +336,7 @@ bool Almacen::escribirClave(const QString& clave, const QByteArray* nuevo, Pieza
     Sentencia quitarClave(db_, "DELETE FROM claves WHERE clave = ?1");
     if (!quitarTrozo || !quitarClave) return false;
     for (qint64 id : piezas.ids) {
+      if (ajenos_.count(id)) continue;  // listed by a damaged key too: never deleted
       sqlite3_stmt* s = quitarTrozo.otraVez();
       sqlite3_bind_int64(s, 1, id);
       if (sqlite3_step(s) != SQLITE_DONE) return false;
@@ -280,9 +360,10 @@ bool Almacen::escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype 
   const trozos::Plan plan = trozos::planear(piezas.largos, prefijo, sufijo, largoNuevo);
   Sentencia quitarTrozo(db_, "DELETE FROM trozos WHERE id = ?1");
   Sentencia poner(db_, "INSERT INTO trozos (texto) VALUES (?1)");
-  Sentencia clave_(db_, "INSERT OR REPLACE INTO claves (clave, trozos) VALUES (?1, ?2)");
+  Sentencia clave_(db_, "INSERT OR REPLACE INTO claves (clave, trozos, largo) VALUES (?1, ?2, ?3)");
   if (!quitarTrozo || !poner || !clave_) return false;
   for (size_t i = plan.primero; i < plan.fin; ++i) {
+    if (ajenos_.count(piezas.ids[i])) continue;  // listed by a damaged key too: never deleted
     sqlite3_stmt* s = quitarTrozo.otraVez();
     sqlite3_bind_int64(s, 1, piezas.ids[i]);
     if (sqlite3_step(s) != SQLITE_DONE) return false;
@@ -310,8 +391,70 @@ bool Almacen::escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype 
   const QByteArray claveUtf8 = clave.toUtf8(), empacadas = empacar(r.ids);
   enlazarTexto(*clave_, 1, claveUtf8);
   enlazar(*clave_, 2, empacadas);
+  // The length it is written with: a list cut short later no longer adds up to it.
+  sqlite3_bind_int64(*clave_, 3, static_cast<sqlite3_int64>(largoNuevo));
   if (sqlite3_step(*clave_) != SQLITE_DONE) return false;
   piezas = std::move(r);
+  return true;
+}
+
+QByteArray Almacen::textoCrudo(const std::vector<qint64>& ids) {
+  Sentencia trozo(db_, "SELECT texto FROM trozos WHERE id = ?1");
+  QByteArray texto;
+  for (qint64 id : ids) {
+    sqlite3_stmt* s = trozo.otraVez();
+    sqlite3_bind_int64(s, 1, id);
+    if (trozo && sqlite3_step(s) == SQLITE_ROW) texto.append(columna(s, 0));
+  }
+  return texto;
+}
+
+void Almacen::anotarLargos() {
+  if (!sinLargo_ || !ejecutar("BEGIN IMMEDIATE")) return;
+  Sentencia poner(db_, "UPDATE claves SET largo = ?2 WHERE clave = ?1 AND largo IS NULL");
+  bool ok = bool(poner);
+  for (const auto& [k, v] : valores_) {
+    sqlite3_stmt* s = poner.otraVez();
+    const QByteArray clave = k.toUtf8();
+    enlazarTexto(s, 1, clave);
+    sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(v.size()));
+    ok = ok && sqlite3_step(s) == SQLITE_DONE;
+  }
+  if (ok && ejecutar("COMMIT"))
+    sinLargo_ = false;
+  else
+    ejecutar("ROLLBACK");
+}
+
+bool Almacen::apartarDanadas() {
+  QMutexLocker cerrado(&cerrojo_);
+  if (!db_) return false;
+  if (!danadas_.empty()) {
+    if (!ejecutar("BEGIN IMMEDIATE")) return false;
+    Sentencia apartar(db_,
+                      "INSERT INTO apartadas (clave, trozos, largo, cuando) "
+                      "SELECT clave, trozos, largo, ?2 FROM claves WHERE clave = ?1");
+    Sentencia quitar(db_, "DELETE FROM claves WHERE clave = ?1");
+    bool ok = apartar && quitar;
+    const auto ahora = static_cast<sqlite3_int64>(QDateTime::currentMSecsSinceEpoch());
+    for (const auto& [k, lista] : danadas_) {
+      const QByteArray clave = k.toUtf8();
+      sqlite3_stmt* a = apartar.otraVez();
+      enlazarTexto(a, 1, clave);
+      sqlite3_bind_int64(a, 2, ahora);
+      sqlite3_stmt* q = quitar.otraVez();
+      enlazarTexto(q, 1, clave);
+      ok = ok && sqlite3_step(a) == SQLITE_DONE && sqlite3_step(q) == SQLITE_DONE;
+    }
+    if (!ok || !ejecutar("COMMIT")) {
+      ejecutar("ROLLBACK");
+      return false;
+    }
+  }
+  danadas_.clear();
+  danos_ = {};
+  anotarLargos();
+  limpiarFotos();
   return true;
 }
 

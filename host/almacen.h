@@ -13,9 +13,11 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "puente.h"
@@ -23,6 +25,14 @@
 struct sqlite3;
 
 namespace vora::host {
+
+// What the start's check found that cannot be read whole: such keys are neither
+// shown nor written over, and stay on the disk as they are.
+struct Danos {
+  QStringList claves;  // a list of pieces cut short, a piece missing or another key's, a length that does not add up
+  QString sqlite;      // what SQLite's own check of the file said, when not "ok"
+  bool hay() const { return !claves.isEmpty() || !sqlite.isEmpty(); }
+};
 
 class Almacen {
  public:
@@ -37,6 +47,13 @@ class Almacen {
   bool abrir(const QString& ruta, qint64 limite, QString* error);
   bool abierto() const { return db_ != nullptr; }
   QString ruta() const { return ruta_; }
+
+  // What the start found damaged; nothing is written to the file (no photo let go, no
+  // key made new) until the owner has chosen and apartarDanadas has run.
+  const Danos& danos() const { return danos_; }
+  // The owner chose: the damaged keys move aside inside the file (their pieces kept,
+  // never deleted) and the store goes on without them; the page sees them absent.
+  bool apartarDanadas();
 
   // Whether the values of the engine's own storage were already taken in once.
   bool migrado() const { return migrado_; }
@@ -81,6 +98,11 @@ class Almacen {
     std::vector<qsizetype> largos;
   };
   bool ejecutar(const char* sql);
+  bool prepararTablas();
+  // A damaged or set-aside key's text, from whichever of its pieces are there.
+  QByteArray textoCrudo(const std::vector<qint64>& ids);
+  // Gives every key written before lengths were kept its length; only on a sound store.
+  void anotarLargos();
   bool migrarDisposicion(QString* error);
   bool cargar(QString* error);
   // Writes a key's new text over its old pieces; inside a transaction.
@@ -99,6 +121,12 @@ class Almacen {
   QString ruta_;
   std::map<QString, QByteArray> valores_;
   std::map<QString, Piezas> piezas_;
+  // Damaged keys as found (their lists of pieces), and the pieces no write may ever
+  // delete: those of damaged and set-aside keys.
+  Danos danos_;
+  std::map<QString, QByteArray> danadas_;
+  std::set<qint64> ajenos_;
+  bool sinLargo_ = false;  // some key still lacks its kept length
   // What the page holds where it differs from the stored text: images still in
   // place (a batch that brought them), until the page reads the store again.
   mutable std::map<QString, QByteArray> formaPagina_;

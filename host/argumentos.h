@@ -25,7 +25,8 @@ using Forma = std::vector<Arg>;
 
 bool cumple(const QJsonObject& args, const Forma& forma);
 
-// A text that matches a whole pattern (and is at most `maximo` characters).
+// A text that matches a whole pattern (and is at most `maximo` characters). Counts in
+// the pattern stay below 65536, the most a pattern's repeat can say.
 std::function<bool(const QJsonValue&)> conForma(const char* patron, qsizetype maximo = 1000);
 // A number in [desde, hasta].
 std::function<bool(const QJsonValue&)> entre(double desde, double hasta);

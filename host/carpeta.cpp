@@ -190,7 +190,9 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
 
   const Arg nombre{"name", Tipo::texto, true, conForma(".{1,255}")};
   const auto base64 = conForma("[A-Za-z0-9+/=_-]{1,4096}", 4096);
-  p.forma("folder_set", {{"sal", Tipo::texto, true, base64}, {"verificador", Tipo::texto, true, base64}});
+  // The check value is an envelope of its own (a JSON text).
+  p.forma("folder_set",
+          {{"sal", Tipo::texto, true, base64}, {"verificador", Tipo::texto, true, conForma("(?s).+", 65536)}});
   p.forma("folder_key_keep", {{"clave", Tipo::texto, true, base64}});
   p.forma("folder_write", {nombre, {"contents", Tipo::texto}});
   p.forma("folder_details", {{"names", Tipo::lista}});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "pagina.h"
 #include "senales.h"
 #include "puente.h"
+#include "rescate.h"
 #include "respaldo.h"
 
 namespace vora::host {
@@ -58,6 +60,7 @@ Apertura aperturaPara(QSize disponible) {
 }
 
 void Ventana::mostrar() {
+  if (sinAbrir_) return;
   const QScreen* pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
   const QRect disponible = pantalla ? pantalla->availableGeometry() : QRect(0, 0, 1920, 1080);
   const Apertura a = aperturaPara(disponible.size());
@@ -111,9 +114,15 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   registrarImpresion();
   cerrarAlTerminar(this);
   QString error;
-  if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error))
+  if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error)) {
     // Reported once the caller listens: without its data the program cannot start.
     QTimer::singleShot(0, this, [this, error] { emit falloAlIniciar("no se pudo abrir el almacén: " + error); });
+  } else if (!atenderDanos(almacen_, nullptr)) {
+    // The owner left at the damage box: nothing is written, no copy made, no page.
+    sinAbrir_ = true;
+    copiaFinalHecha_ = true;
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  }
   registrarAlmacen(*puente_, almacen_);
   registrarRespaldos(*puente_, almacen_, this);
   canal_->registerObject("bridge", puente_);
@@ -154,7 +163,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     descarga->setDownloadFileName(destino.fileName());
     descarga->accept();
   });
-  vista_->load(QUrl(kInicio));
+  if (!sinAbrir_) vista_->load(QUrl(kInicio));
 }
 
 Ventana::~Ventana() {

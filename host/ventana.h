@@ -69,6 +69,7 @@ class Ventana : public QMainWindow {
   CarpetaCifrada carpetaCifrada_;
   impresion::Imprenta* imprenta_;
   bool cargada_ = false;
+  bool sinAbrir_ = false;  // the owner left at the start's damage box
   bool esperandoCopia_ = false;
   bool copiaFinalHecha_ = false;
   bool paginaViva_ = true;

@@ -7,11 +7,41 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 #include "almacen.h"
+#include "rescate.h"
 
 using namespace vora::host;
 
 namespace {
+
+// The file changed from outside, as a damaged disk or a careless tool would.
+void tocar(const QString& ruta, const QByteArray& sql) {
+  sqlite3* db = nullptr;
+  QVERIFY(sqlite3_open(ruta.toUtf8().constData(), &db) == SQLITE_OK);
+  QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+}
+QByteArray consulta(const QString& ruta, const QByteArray& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(ruta.toUtf8().constData(), &db);
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(db, sql.constData(), -1, &s, nullptr);
+  QByteArray r;
+  while (sqlite3_step(s) == SQLITE_ROW)
+    r += QByteArray(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0)).toHex() + ";";
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+  return r;
+}
+// A list of orders of a few pieces, and a theme.
+QString ordenes() {
+  QString o = "[";
+  for (int i = 0; i < 3000; ++i)
+    o += QString("%1{\"id\":%2,\"notas\":\"%3\"}").arg(i ? "," : "").arg(i).arg(QString(40, 'n'));
+  return o + "]";
+}
 
 QJsonObject poner(const QString& clave, const QString& texto) {
   return {{"key", clave}, {"op", "set"}, {"text", texto}};
@@ -115,6 +145,111 @@ class AlmacenTest : public QObject {
     QVERIFY(!a.guardarFoto(urlSvg.toUtf8()));
     QVERIFY(!a.guardarFoto(falsa.toUtf8()));
     QVERIFY(!Almacen::esFoto("data:image/png;base64," + QByteArray("\x89PNG\r\n\x1A\n", 8).toBase64()));  // too small
+  }
+
+  // A key whose list points at another key's piece: the check finds it (its length no
+  // longer adds up), the other key opens whole, and writing the damaged key anew
+  // after the owner chose never deletes the piece the other one still lists.
+  void unaClaveQueApuntaAOtroTrozoNoLoBorra() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/a.sqlite3";
+    const QString lista = ordenes();
+    {
+      Almacen a;
+      QVERIFY(a.abrir(ruta, 1 << 26, nullptr));
+      QCOMPARE(a.aplicar({poner("taller_ordenes", lista), poner("taller_theme", "\"dark\"")}),
+               (std::vector<bool>{true, true}));
+    }
+    tocar(ruta,
+          "UPDATE claves SET trozos = (SELECT substr(trozos, 1, 8) FROM claves WHERE clave = 'taller_ordenes') "
+          "WHERE clave = 'taller_theme'");
+    Almacen b;
+    QVERIFY(b.abrir(ruta, 1 << 26, nullptr));
+    QCOMPARE(b.danos().claves, QStringList{"taller_theme"});
+    QCOMPARE(b.valores().at("taller_ordenes"), lista.toUtf8());
+    QVERIFY(!b.valores().count("taller_theme"));
+    QVERIFY(b.apartarDanadas());
+    QCOMPARE(b.aplicar({poner("taller_theme", "\"light\"")}), std::vector<bool>{true});
+    QCOMPARE(b.aplicar({poner("taller_theme", "\"dark\"")}), std::vector<bool>{true});
+    Almacen c;
+    QVERIFY(c.abrir(ruta, 1 << 26, nullptr));
+    QVERIFY(!c.danos().hay());
+    QCOMPARE(c.valores().at("taller_ordenes"), lista.toUtf8());
+    QCOMPARE(c.valores().at("taller_theme"), QByteArray("\"dark\""));
+  }
+
+  // A list cut short (at a piece's edge or inside one), or a piece gone: that key is
+  // neither shown (as an empty shop) nor written over; the rest opens; the file is
+  // left as it is until the owner chooses, and set aside it keeps every piece.
+  void unaListaCortadaOUnTrozoPerdidoNoSeMuestraNiSePisa_data() {
+    QTest::addColumn<QByteArray>("dano");
+    QTest::newRow("16 bytes") << QByteArray(
+        "UPDATE claves SET trozos = substr(trozos, 1, 16) WHERE clave = 'taller_ordenes'");
+    QTest::newRow("13 bytes") << QByteArray(
+        "UPDATE claves SET trozos = substr(trozos, 1, 13) WHERE clave = 'taller_ordenes'");
+    QTest::newRow("sin un trozo") << QByteArray(
+        "DELETE FROM trozos WHERE id = (SELECT min(id) FROM trozos)");  // the orders' first
+  }
+  void unaListaCortadaOUnTrozoPerdidoNoSeMuestraNiSePisa() {
+    QFETCH(QByteArray, dano);
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/a.sqlite3";
+    const QString lista = ordenes();
+    {
+      Almacen a;
+      QVERIFY(a.abrir(ruta, 1 << 26, nullptr));
+      QCOMPARE(a.aplicar({poner("taller_ordenes", lista)}), std::vector<bool>{true});
+      QCOMPARE(a.aplicar({poner("taller_theme", "\"dark\"")}), std::vector<bool>{true});
+    }
+    tocar(ruta, dano);
+    const QByteArray claves = consulta(ruta, "SELECT trozos FROM claves ORDER BY clave");
+    const QByteArray trozos = consulta(ruta, "SELECT texto FROM trozos ORDER BY id");
+    for (int vez = 0; vez < 2; ++vez) {  // opened twice without a choice: nothing changes
+      Almacen b;
+      QVERIFY(b.abrir(ruta, 1 << 26, nullptr));
+      QCOMPARE(b.danos().claves, QStringList{"taller_ordenes"});
+      QVERIFY(!b.valores().count("taller_ordenes"));
+      QCOMPARE(b.valores().at("taller_theme"), QByteArray("\"dark\""));
+      QVERIFY(!b.volcado().contains("taller_ordenes"));
+    }
+    QCOMPARE(consulta(ruta, "SELECT trozos FROM claves ORDER BY clave"), claves);
+    QCOMPARE(consulta(ruta, "SELECT texto FROM trozos ORDER BY id"), trozos);
+    Almacen c;
+    QVERIFY(c.abrir(ruta, 1 << 26, nullptr));
+    QVERIFY(c.apartarDanadas());
+    QCOMPARE(c.aplicar({poner("taller_ordenes", "[]")}), std::vector<bool>{true});
+    QVERIFY(consulta(ruta, "SELECT clave FROM apartadas") == QByteArray("taller_ordenes").toHex() + ";");
+    // Every piece the damaged list named is still in the file.
+    QVERIFY(consulta(ruta, "SELECT texto FROM trozos ORDER BY id").startsWith(trozos.left(trozos.size() - 1)));
+    Almacen e;
+    QVERIFY(e.abrir(ruta, 1 << 26, nullptr));
+    QVERIFY(!e.danos().hay());
+    QCOMPARE(e.valores().at("taller_ordenes"), QByteArray("[]"));
+  }
+
+  // The newest automatic backup that holds every damaged key is the one offered, and
+  // the box says in one sentence what cannot be read and where it can come from.
+  void laCopiaQueLoTieneSeOfrece() {
+    QTemporaryDir d;
+    auto escribir = [&](const QString& nombre, const QByteArray& texto) {
+      QFile f(d.path() + "/" + nombre);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      f.write(texto);
+    };
+    escribir("vora-taller-20261216-093000.json", R"({"app":"taller","ver":1,"ts":1,"data":{"taller_ordenes":"[1]"}})");
+    escribir("vora-taller-20261217-080000.json", R"({"app":"taller","ver":1,"ts":2,"data":{"taller_theme":"1"}})");
+    escribir("vora-taller-20261217-090000.json", "{roto");
+    const auto r = rescateDe(d.path(), {"taller_ordenes"});
+    QVERIFY(r);
+    QCOMPARE(r->nombre, QString("vora-taller-20261216-093000.json"));
+    QCOMPARE(r->textos.at("taller_ordenes"), QByteArray("[1]"));
+    QVERIFY(!rescateDe(d.path(), {"taller_ordenes", "taller_repuestos"}));
+    Danos danos;
+    danos.claves = {"taller_ordenes"};
+    QCOMPARE(textoDeDanos(danos, r),
+             QString("No se puede leer entera una parte de los datos del taller (las órdenes): queda guardada tal "
+                     "como está en el disco, y lo demás abre normalmente.\n\nLa copia automática del 16/12/2026 "
+                     "09:30 la tiene. ¿Recuperarla de ahí?"));
   }
 };
 

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,16 +26,30 @@
 #include <QWebEngineView>
 #include <functional>
 
+#include <sqlite3.h>
+
 #include "almacen.h"
 #include "arranque.h"
+#include "almacen.h"
 #include "copias.h"
 #include "dialogos.h"
+#include "rescate.h"
 #include "exportar.h"
 #include "pagina.h"
 
 using namespace vora::host;
 
 namespace {
+
+// The list of pieces of the orders cut to its first 4 bytes, as a damaged disk would.
+void cortarLista(const QString& ruta) {
+  sqlite3* db = nullptr;
+  QVERIFY(sqlite3_open(ruta.toUtf8().constData(), &db) == SQLITE_OK);
+  QCOMPARE(sqlite3_exec(db, "UPDATE claves SET trozos = substr(trozos, 1, 4) WHERE clave = 'taller_ordenes'", nullptr,
+                        nullptr, nullptr),
+           SQLITE_OK);
+  sqlite3_close(db);
+}
 
 // Waits (up to 20 s) for the modal window of type T, then hands it to `atender`.
 // Polls from the event loop, which keeps turning inside the dialog's own exec().
@@ -328,6 +343,70 @@ class DialogosTest : public QObject {
     });
     mostrarFallo("no se pudo abrir el almacén: " + error);
     QCOMPARE(visto, "error al iniciar VORA Dozezu: no se pudo abrir el almacén: " + error);
+  }
+
+  // A store whose orders cannot be read whole, at the start: one box names them and
+  // offers the newest automatic backup that holds them. "Salir" (and Escape) writes
+  // nothing; "Recuperar de la copia" sets the damaged list aside and takes the
+  // orders from that backup, the rest as it was.
+  void unAlmacenDanadoPreguntaYRecuperaDeLaCopia_data() {
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("salir") << "Salir";
+    QTest::newRow("escape") << "Escape";
+    QTest::newRow("abrir sin eso") << "Abrir sin eso";
+    QTest::newRow("recuperar") << "Recuperar de la copia";
+  }
+  void unAlmacenDanadoPreguntaYRecuperaDeLaCopia() {
+    QFETCH(QString, boton);
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/a.sqlite3";
+    {
+      Almacen a;
+      QVERIFY(a.abrir(ruta, 1 << 26, nullptr));
+      a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", "[{\"id\":9}]"}},
+                 QJsonObject{{"key", "taller_theme"}, {"op", "set"}, {"text", "\"light\""}}});
+    }
+    QDir().mkpath(carpetaCopias());
+    QFile copia(carpetaCopias() + "/vora-taller-20261216-093000.json");
+    QVERIFY(copia.open(QIODevice::WriteOnly));
+    // (Built from objects: moc misreads escaped quotes inside raw strings.)
+    const QJsonObject datos{{"taller_ordenes", "[{\"id\":7}]"}, {"taller_theme", "\"dark\""}};
+    copia.write(QJsonDocument(QJsonObject{{"app", "taller"}, {"ver", 1}, {"ts", 1}, {"data", datos}}).toJson());
+    copia.close();
+    cortarLista(ruta);  // by something outside the program
+    Almacen b;
+    QVERIFY(b.abrir(ruta, 1 << 26, nullptr));
+    QCOMPARE(b.danos().claves, QStringList{"taller_ordenes"});
+    QString visto;
+    QStringList botones;
+    alAparecer<QMessageBox>([&](QMessageBox* m) {
+      fotografiar(m, "danos");
+      visto = m->text();
+      botones = textosDeBotones(m);
+      if (boton == "Escape")
+        QTest::keyClick(m, Qt::Key_Escape);
+      else
+        botonConTexto(m, boton)->click();
+    });
+    const bool sigue = atenderDanos(b, nullptr);
+    QVERIFY2(visto.startsWith("No se puede leer entera una parte de los datos del taller (las órdenes)"),
+             qPrintable(visto));
+    QVERIFY2(visto.contains("La copia automática del 16/12/2026 09:30 la tiene."), qPrintable(visto));
+    QCOMPARE(botones, (QStringList{"Abrir sin eso", "Recuperar de la copia", "Salir"}));
+    QCOMPARE(sigue, boton != "Salir" && boton != "Escape");
+    Almacen c;
+    QVERIFY(c.abrir(ruta, 1 << 26, nullptr));
+    QCOMPARE(c.valores().at("taller_theme"), QByteArray("\"light\""));
+    if (!sigue) {
+      QCOMPARE(c.danos().claves, QStringList{"taller_ordenes"});
+    } else {
+      QVERIFY(!c.danos().hay());
+      if (boton == "Recuperar de la copia")
+        QCOMPARE(c.valores().at("taller_ordenes"), QByteArray("[{\"id\":7}]"));
+      else
+        QVERIFY(!c.valores().count("taller_ordenes"));
+    }
+    QFile::remove(copia.fileName());
   }
 };
 

@@ -241,7 +241,9 @@ class DisposicionTest : public QObject {
       QVERIFY(a.abrir(ruta, 1LL << 40, nullptr));
       QVERIFY(!a.guardarFoto("data:text/html;base64,PGI+aG9sYTwvYj4="));
       QVERIFY(!a.guardarFoto("data:image/jpeg;base64,@@@@"));
-      const QString grande = imagen(5, 5 * 1024 * 1024);
+      // Past the few megabytes any reduced photo has: refused.
+      QVERIFY(!a.guardarFoto(imagen(7, 5 * 1024 * 1024).toUtf8()));
+      const QString grande = imagen(5, 3 * 1024 * 1024);
       const auto ref = a.guardarFoto(grande.toUtf8());
       QVERIFY(ref && ref->startsWith(fotos::kPrefijoReferencia));
       QCOMPARE(*a.guardarFoto(grande.toUtf8()), *ref);
