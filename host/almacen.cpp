@@ -15,7 +15,9 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QStandardPaths>
 
@@ -765,6 +767,30 @@ std::optional<QByteArray> Almacen::foto(const QByteArray& hash) const {
   return columna(*leer, 0);
 }
 
+QJsonArray Almacen::pendientes() const {
+  QMutexLocker cerrado(&cerrojo_);
+  QJsonArray ops;
+  for (const auto& [k, texto] : rechazados_) {
+    const auto it = valores_.find(k);
+    if (it == valores_.end()) {
+      ops.append(QJsonObject{{"key", k}, {"op", "set"}, {"text", QString::fromUtf8(texto)}});
+      continue;
+    }
+    const QByteArray& viejo = it->second;
+    auto [prefijo, sufijo] = comunes(viejo, texto);
+    // Never between the bytes of one character: the stretch travels as text.
+    while (prefijo > 0 && (static_cast<unsigned char>(viejo[prefijo]) & 0xC0) == 0x80) --prefijo;
+    while (sufijo > 0 && (static_cast<unsigned char>(viejo[viejo.size() - sufijo]) & 0xC0) == 0x80) --sufijo;
+    ops.append(QJsonObject{{"key", k},
+                           {"op", "cambiar"},
+                           {"largo", static_cast<double>(viejo.size())},
+                           {"desde", static_cast<double>(prefijo)},
+                           {"hasta", static_cast<double>(viejo.size() - sufijo)},
+                           {"text", QString::fromUtf8(texto.mid(prefijo, texto.size() - sufijo - prefijo))}});
+  }
+  return ops;
+}
+
 std::map<QString, QByteArray> Almacen::instantanea() const {
   QMutexLocker cerrado(&cerrojo_);
   std::map<QString, QByteArray> r = valores_;
@@ -782,6 +808,40 @@ QJsonObject carga(const Almacen& a) {
 }
 
 }  // namespace
+
+namespace {
+constexpr qint64 kReserva = 2 * 1024 * 1024;
+}  // namespace
+
+QString rutaPendientes(const QString& almacen) { return almacen + ".pendientes.json"; }
+QString rutaReserva(const QString& almacen) { return QFileInfo(almacen).absolutePath() + "/reserva-de-espacio"; }
+
+bool guardarPendientes(const Almacen& almacen) {
+  const QJsonArray ops = almacen.pendientes();
+  if (ops.isEmpty()) return true;
+  const QByteArray texto = QJsonDocument(ops).toJson(QJsonDocument::Compact);
+  const QString ruta = rutaPendientes(almacen.ruta());
+  if (escribirArchivo(ruta, texto, true).ok) return true;
+  // The disk is full: the room kept for this moment goes to it.
+  QFile::remove(rutaReserva(almacen.ruta()));
+  return escribirArchivo(ruta, texto, true).ok;
+}
+
+int tomarPendientes(Almacen& almacen) {
+  int tomadas = 0;
+  const QString ruta = rutaPendientes(almacen.ruta()), reserva = rutaReserva(almacen.ruta());
+  QFile f(ruta);
+  if (QFileInfo(f).isFile() && f.size() <= kLecturaMaxima && f.open(QIODevice::ReadOnly)) {
+    const QJsonArray ops = QJsonDocument::fromJson(f.readAll()).array();
+    f.close();
+    const auto hechas = ops.isEmpty() ? std::vector<bool>{} : almacen.aplicar(ops);
+    tomadas = static_cast<int>(std::count(hechas.begin(), hechas.end(), true));
+    // Kept for the next start while the store still refuses some of it.
+    if (std::find(hechas.begin(), hechas.end(), false) == hechas.end()) QFile::remove(ruta);
+  }
+  if (QFileInfo(reserva).size() != kReserva) escribirArchivo(reserva, QByteArray(kReserva, '\0'), true);
+  return tomadas;
+}
 
 void registrarAlmacen(Puente& puente, Almacen& almacen) {
   puente.registrar("store_load", [&almacen](const QJsonObject&) {

@@ -92,6 +92,12 @@ class Almacen {
   // stored ones. Cheap: the texts are shared, not copied.
   std::map<QString, QByteArray> instantanea() const;
 
+  // What the store refused and does not hold, as a batch to apply to the stored texts
+  // later: for a key it holds, one change of the stretch that differs (a keystroke's
+  // worth, however long the list); for one it does not, the whole text. Empty when
+  // every change was kept.
+  QJsonArray pendientes() const;
+
  private:
   struct Piezas {
     std::vector<qint64> ids;
@@ -141,6 +147,18 @@ class Almacen {
 QString rutaAlmacen();
 // The cap in bytes: setting "almacen/limiteBytes" of the program's settings, 2 GiB by default.
 qint64 limiteAlmacen();
+
+// Changes a close could not keep in the store wait in a file beside it, and the next
+// start takes them in. A small file kept beside the store holds room for that file
+// on a disk that is full.
+QString rutaPendientes(const QString& almacen);
+QString rutaReserva(const QString& almacen);
+// At a close whose last changes the store refused: writes them beside it, freeing the
+// reserve if it must. False when they could be written nowhere.
+bool guardarPendientes(const Almacen& almacen);
+// At the start: takes in what a close left waiting (the file goes once all is kept),
+// and makes the reserve again. How many changes were taken in.
+int tomarPendientes(Almacen& almacen);
 
 // store_load, store_migrate, store_apply and photo_save on the bridge.
 void registrarAlmacen(Puente& puente, Almacen& almacen);

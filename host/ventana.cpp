@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -122,6 +123,8 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     sinAbrir_ = true;
     copiaFinalHecha_ = true;
     QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  } else {
+    tomarPendientes(almacen_);  // what the last close could not keep
   }
   registrarAlmacen(*puente_, almacen_);
   registrarRespaldos(*puente_, almacen_, this);
@@ -247,21 +250,37 @@ void Ventana::escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray m
     nombre = nombreDeCopia(QDateTime::fromMSecsSinceEpoch(ahora));
     marca = QByteArray::number(ahora);
   }
+  // What the store refused (a full disk) waits beside it for the next start.
+  const bool pendientes = guardarPendientes(almacen_);
   // The backup of this moment, written from the store that now holds everything.
   const auto datos = almacen_.instantanea();
   if (datos.empty()) return;
-  if (QDir().mkpath(carpetaCopias()) &&
-      escribirRespaldo(almacen_, datos, carpetaCopias() + "/" + nombre, FormatoRespaldo::copia, marca).ok)
+  const bool copia =
+      QDir().mkpath(carpetaCopias()) &&
+      escribirRespaldo(almacen_, datos, carpetaCopias() + "/" + nombre, FormatoRespaldo::copia, marca).ok;
+  if (copia)
     for (const QString& viejo : podar) backupDelete(viejo);
   // The owner's folder gets the same last state, encrypted, when the passphrase was
   // given this run: the page's own folder copy may be seconds behind.
-  if (!carpetaCifrada_.claveGuardada().isEmpty())
-    carpetaCifrada_.copiaAlCerrar(nombre, textoDeRespaldo(almacen_, datos, FormatoRespaldo::copia, marca));
+  const bool cifrada =
+      !carpetaCifrada_.claveGuardada().isEmpty() &&
+      carpetaCifrada_.copiaAlCerrar(nombre, textoDeRespaldo(almacen_, datos, FormatoRespaldo::copia, marca)).ok;
+  if (!pendientes && !copia && !cifrada)
+    avisarError(this,
+                "No se pudieron guardar tus últimos cambios: el disco está lleno. Libera espacio y vuelve a "
+                "escribirlos al abrir el programa.");
 }
 
 void Ventana::terminarCierre() {
   if (copiaFinalHecha_) return;
   copiaFinalHecha_ = true;
+  // A box still open (the page's alert that the store is full, say) would keep its
+  // own loop turning, and the program from ending: everything is written by now.
+  for (int i = 0; i < 8; ++i) {
+    auto* caja = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!caja) break;
+    caja->reject();
+  }
   close();
 }
 

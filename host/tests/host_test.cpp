@@ -1417,6 +1417,66 @@ class HostTest : public QObject {
     std::printf("rondas de señales: %d, con pérdida: %d\n", rondas, perdidas);
   }
 
+  // The disk fills while the owner types; SIGTERM at once. What the store could not
+  // keep waits beside it (in the room the program kept for it), and the next start,
+  // with space again, takes it in: the last note typed before the signal is there.
+  void unCierreConElDiscoLlenoNoPierdeLoUltimo() {
+    if (::geteuid() != 0) QSKIP("hace falta montar un disco pequeño (root)");
+    QTemporaryDir d;
+    const QString datos = d.path() + "/data";
+    QDir().mkpath(datos);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=160m", "tmpfs", datos}) != 0)
+      QSKIP("no se pudo montar un disco pequeño");
+    struct Desmontar {
+      QString ruta;
+      ~Desmontar() { QProcess::execute("umount", {"-l", ruta}); }
+    } desmontar{datos};
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", datos);
+    QVERIFY(sembrar(datos));
+    // The room a start keeps is there from the first start on.
+    {
+      Almacen a;
+      QVERIFY(a.abrir(datos + "/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+      tomarPendientes(a);
+    }
+    QProcess p;
+    QByteArray salida = empezarNotas(p, e);
+    QVERIFY2(!salida.isEmpty(), "la fase no llegó a escribir");
+    leerDurante(p, salida, 800);
+    // Full: a file takes every byte left.
+    {
+      QFile relleno(datos + "/relleno");
+      QVERIFY(relleno.open(QIODevice::WriteOnly));
+      const QByteArray mega(1 << 20, 'r');
+      while (relleno.write(mega) == mega.size() && relleno.flush()) {
+      }
+      const QByteArray poco(4096, 'r');
+      while (relleno.write(poco) == poco.size() && relleno.flush()) {
+      }
+    }
+    leerDurante(p, salida, 600);
+    const qint64 senal = QDateTime::currentMSecsSinceEpoch();
+    ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    salida += p.readAllStandardOutput();
+    const int hecha = ultimaHasta(salida, senal - 100);
+    QVERIFY2(hecha > 0, salida.right(600).constData());
+    QVERIFY(QFile::remove(datos + "/relleno"));  // space again
+    Almacen a;
+    QVERIFY(a.abrir(datos + "/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+    const int antes = QJsonDocument::fromJson(a.valores().at("taller_ordenes"))[0]["notas"].toString().mid(5).toInt();
+    tomarPendientes(a);
+    const int guardada =
+        QJsonDocument::fromJson(a.valores().at("taller_ordenes"))[0]["notas"].toString().mid(5).toInt();
+    std::printf("disco lleno: en el almacén %d, tras lo pendiente %d, hecha %d\n", antes, guardada, hecha);
+    QVERIFY2(guardada >= hecha, qPrintable(QString("guardada %1, hecha %2").arg(guardada).arg(hecha)));
+    QVERIFY(antes < hecha);                                                      // the disk really refused them
+    QVERIFY(!QFileInfo::exists(rutaPendientes(a.ruta())));                       // taken in: gone
+    QCOMPARE(QFileInfo(rutaReserva(a.ruta())).size(), qint64(2 * 1024 * 1024));  // and the room kept again
+  }
+
   // A logout or a shutdown ends every process of the session at once, the page's
   // too: the host writes the last backup from its store alone, and it holds the last
   // change the store kept.
