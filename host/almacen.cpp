@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 namespace vora::host {
 
@@ -90,6 +91,39 @@ std::pair<qsizetype, qsizetype> comunes(const QByteArray& a, const QByteArray& b
     s += kBloque;
   while (s < resto && pa[a.size() - 1 - s] == pb[b.size() - 1 - s]) ++s;
   return {p, s};
+}
+
+// A key of the first layout as text. Bytes that are not UTF-8 (a key from an old
+// engine's storage) are written "\uFFFD" and their two hex digits, so that two keys
+// differing only there stay two keys.
+QString claveDeBytes(const QByteArray& b) {
+  QString r;
+  qsizetype i = 0;
+  auto continua = [&](qsizetype k) { return k < b.size() && (static_cast<unsigned char>(b[k]) & 0xC0) == 0x80; };
+  while (i < b.size()) {
+    const auto c = static_cast<unsigned char>(b[i]);
+    qsizetype n = c < 0x80                   ? 1
+                  : (c >= 0xC2 && c <= 0xDF) ? 2
+                  : (c >= 0xE0 && c <= 0xEF) ? 3
+                  : (c >= 0xF0 && c <= 0xF4) ? 4
+                                             : 0;
+    bool bien = n > 0;
+    for (qsizetype k = 1; bien && k < n; ++k) bien = continua(i + k);
+    if (bien && n > 1) {
+      const QString t = QString::fromUtf8(b.mid(i, n));
+      // Overlong forms and surrogates decode to the replacement character: not UTF-8.
+      bien = !t.contains(QChar::ReplacementCharacter) && b.mid(i, n) == t.toUtf8();
+    }
+    if (bien) {
+      r += QString::fromUtf8(b.mid(i, n));
+      i += n;
+    } else {
+      r += QChar::ReplacementCharacter;
+      r += QString::asprintf("%02x", c);
+      ++i;
+    }
+  }
+  return r;
 }
 
 }  // namespace
@@ -182,6 +216,22 @@ bool Almacen::migrarDisposicion(QString* error) {
     Sentencia hay(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'valores'");
     if (!hay || sqlite3_step(*hay) != SQLITE_ROW) return true;
   }
+  // The new layout is written beside the old one, in one transaction whose log holds
+  // it once more (a 205 MB file grew by 212 MB, with a log of 420 MB): with less room
+  // than three times the file, nothing is started.
+  {
+    const QFileInfo archivo(ruta_);
+    const QStorageInfo disco(archivo.absolutePath());
+    const qint64 hace = 3 * (archivo.size() + QFileInfo(ruta_ + "-wal").size()) + 16 * 1024 * 1024;
+    if (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < hace) {
+      *error = QString(
+                   "para poner al día el almacén hacen falta %1 MB libres en el disco y hay %2 MB; libera "
+                   "espacio y vuelve a abrir el programa (los datos siguen como estaban)")
+                   .arg(hace / (1024 * 1024))
+                   .arg(disco.bytesAvailable() / (1024 * 1024));
+      return false;
+    }
+  }
   // One transaction: a kill halfway leaves the old table whole, and the next start
   // does it again.
   if (!ejecutar("BEGIN IMMEDIATE")) {
@@ -192,8 +242,14 @@ bool Almacen::migrarDisposicion(QString* error) {
   {
     Sentencia todos(db_, "SELECT clave, texto FROM valores");
     ok = bool(todos);
+    std::set<QString> vistas;
     while (ok && sqlite3_step(*todos) == SQLITE_ROW) {
-      const QString clave = QString::fromUtf8(columna(*todos, 0));
+      const QString clave = claveDeBytes(columna(*todos, 0));
+      // Never one value over another: a key that still came out twice stops the upgrade.
+      if (!vistas.insert(clave).second) {
+        ok = false;
+        break;
+      }
       fotos::Separado s = fotos::separar(columna(*todos, 1));
       for (const auto& [hash, url] : s.fotos) ok = ok && guardarFotoEnTransaccion(hash, url);
       Piezas nada;
@@ -209,6 +265,10 @@ bool Almacen::migrarDisposicion(QString* error) {
     return false;
   }
   fotos_.clear();  // read again with the rest
+  // The old table's pages go back to the disk: the file is the size of its data again.
+  ejecutar("PRAGMA wal_checkpoint(TRUNCATE)");
+  ejecutar("VACUUM");
+  ejecutar("PRAGMA wal_checkpoint(TRUNCATE)");
   return true;
 }
 

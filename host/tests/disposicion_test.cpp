@@ -10,7 +10,11 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QProcess>
 #include <QTest>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "almacen.h"
 #include "fotos.h"
@@ -53,8 +57,14 @@ qint64 filas(const QString& ruta, const char* sql) {
   return n;
 }
 
-// A store file made the way the first version made it: one row per key.
+// A store file made the way the first version made it: one row per key (its bytes as given).
+void almacenViejoDeBytes(const QString& ruta, const std::vector<std::pair<QByteArray, QByteArray>>& valores);
 void almacenViejo(const QString& ruta, const std::vector<std::pair<QString, QByteArray>>& valores) {
+  std::vector<std::pair<QByteArray, QByteArray>> bytes;
+  for (const auto& [k, v] : valores) bytes.emplace_back(k.toUtf8(), v);
+  almacenViejoDeBytes(ruta, bytes);
+}
+void almacenViejoDeBytes(const QString& ruta, const std::vector<std::pair<QByteArray, QByteArray>>& valores) {
   sqlite3* db = nullptr;
   QVERIFY(sqlite3_open_v2(QFile::encodeName(ruta).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                           nullptr) == SQLITE_OK);
@@ -64,8 +74,7 @@ void almacenViejo(const QString& ruta, const std::vector<std::pair<QString, QByt
   sqlite3_exec(db, "INSERT INTO meta VALUES ('migrado', '1')", nullptr, nullptr, nullptr);
   sqlite3_stmt* s = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO valores VALUES (?1, ?2)", -1, &s, nullptr);
-  for (const auto& [k, v] : valores) {
-    const QByteArray c = k.toUtf8();
+  for (const auto& [c, v] : valores) {
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, c.constData(), static_cast<int>(c.size()), SQLITE_TRANSIENT);
     sqlite3_bind_blob(s, 2, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
@@ -203,6 +212,60 @@ class DisposicionTest : public QObject {
     QVERIFY(b.abrir(ruta, 1LL << 40, nullptr));
     QCOMPARE(b.valores(), a.valores());
     QCOMPARE(filas(ruta, "SELECT count(*) FROM fotos"), qint64(2));
+  }
+
+  // Two old keys that differ only in bytes that are not UTF-8 stay two keys, each with
+  // its value; the file is compacted after the upgrade (the old table's pages go).
+  void dosClavesConBytesRarosSiguenSiendoDos() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/a.sqlite3";
+    const QByteArray grande(3 * 1024 * 1024, 'g');
+    almacenViejoDeBytes(ruta, {{QByteArray("taller_\xff"
+                                           "1"),
+                                "\"uno\""},
+                               {QByteArray("taller_\xfe"
+                                           "1"),
+                                "\"dos\""},
+                               {QByteArray("taller_\xc3\xb1"), "\"eñe\""},
+                               {"taller_grande", grande}});
+    Almacen a;
+    QString error;
+    QVERIFY2(a.abrir(ruta, 1LL << 40, &error), qPrintable(error));
+    QCOMPARE(a.valores().size(), size_t(4));
+    QCOMPARE(a.valores().at(QString("taller_") + QChar::ReplacementCharacter + "ff1"), QByteArray("\"uno\""));
+    QCOMPARE(a.valores().at(QString("taller_") + QChar::ReplacementCharacter + "fe1"), QByteArray("\"dos\""));
+    QCOMPARE(a.valores().at(QString::fromUtf8("taller_ñ")), QByteArray("\"eñe\""));
+    // About the size of its data, not of the old table and the new one together.
+    QVERIFY2(QFileInfo(ruta).size() < grande.size() * 13 / 10, qPrintable(QString::number(QFileInfo(ruta).size())));
+    QVERIFY(QFileInfo(ruta + "-wal").size() < 1024 * 1024);
+  }
+
+  // With less room on the disk than the upgrade needs, it is not started: the old
+  // table stays whole, and the reason names the room it takes.
+  void sinEspacioParaPonerseAlDiaNoEmpieza() {
+#ifndef _WIN32
+    if (::geteuid() != 0) QSKIP("hace falta montar un disco pequeño (root)");
+    QTemporaryDir d;
+    const QString disco = d.path() + "/disco";
+    QDir().mkpath(disco);
+    if (QProcess::execute("mount", {"-t", "tmpfs", "-o", "size=12m", "tmpfs", disco}) != 0)
+      QSKIP("no se pudo montar un disco pequeño");
+    struct Desmontar {
+      QString ruta;
+      ~Desmontar() { QProcess::execute("umount", {"-l", ruta}); }
+    } desmontar{disco};
+    const QString ruta = disco + "/a.sqlite3";
+    almacenViejo(ruta, {{ "taller_ordenes", QByteArray(4 * 1024 * 1024, 'o') }});
+    QString error;
+    {
+      Almacen a;
+      QVERIFY(!a.abrir(ruta, 1LL << 40, &error));
+    }
+    QVERIFY2(error.startsWith("para poner al día el almacén hacen falta 28 MB libres en el disco"), qPrintable(error));
+    QCOMPARE(filas(ruta, "SELECT count(*) FROM valores"), qint64(1));
+#else
+    QSKIP("un disco pequeño se monta solo en Linux");
+#endif
   }
 
   // Images that reach the store in a batch (an import) are taken apart; the page
