@@ -76,14 +76,19 @@ QString Puente::invoke(const QString& command, const QString& argsJson) {
 
 void Puente::olvidarPartesViejas() {
   const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
+  bool soltadas = false;
   for (auto it = partes_.begin(); it != partes_.end();) {
     if (ahora - it->ultima > vidaPartes_) {
       enPartes_ -= it->texto.size();
       it = partes_.erase(it);
+      soltadas = true;
     } else {
       ++it;
     }
   }
+  // Hundreds of megabytes may have waited there: they go back to the system, not
+  // only to the allocator.
+  if (soltadas) sistema::devolverMemoriaLibre();
 }
 
 void Puente::parte(const QString& id, const QString& trozo) {
@@ -93,6 +98,7 @@ void Puente::parte(const QString& id, const QString& trozo) {
     if (auto it = partes_.find(id); it != partes_.end()) {
       enPartes_ -= it->texto.size();
       partes_.erase(it);
+      sistema::devolverMemoriaLibre();
     }
     return;
   }
