@@ -31,6 +31,7 @@
 #include "puente.h"
 #include "rescate.h"
 #include "respaldo.h"
+#include "restaurar.h"
 
 namespace vora::host {
 
@@ -128,6 +129,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   }
   registrarAlmacen(*puente_, almacen_);
   registrarRespaldos(*puente_, almacen_, this);
+  registrarRestaurar(*puente_, almacen_);
   canal_->registerObject("bridge", puente_);
   pagina->setWebChannel(canal_);
   vista_->setPage(pagina);

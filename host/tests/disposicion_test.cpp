@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRandomGenerator>
@@ -17,6 +19,7 @@
 #endif
 
 #include "almacen.h"
+#include "restaurar.h"
 #include "fotos.h"
 #include "respaldo.h"
 #include "trozos.h"
@@ -266,6 +269,53 @@ class DisposicionTest : public QObject {
 #else
     QSKIP("un disco pequeño se monta solo en Linux");
 #endif
+  }
+
+  // A big shop's backup (21,500 orders, each with its 20,000-character photo: past
+  // the 400 MB the page can hold) is restored by the host from the file itself.
+  void unaCopiaDeMasDe400MBSeRestaura() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/vora-taller-20261216-093000.json";
+    QByteArray ordenes = "[";
+    for (int i = 0; i < 21500; ++i) {
+      if (i) ordenes += ',';
+      ordenes += orden(i + 1, imagen(i % 997)).toUtf8();
+    }
+    ordenes += ']';
+    {
+      QFile f(ruta);
+      QVERIFY(f.open(QIODevice::WriteOnly));
+      // (No raw strings with escaped quotes here: moc misreads them.)
+      QByteArray cabeza = "{\"app\":\"taller\",\"ver\":1,\"ts\":1765900000000,\"data\":{\"taller_cfg\":";
+      escaparJson("{\"rubro\":\"celulares\"}", cabeza);
+      cabeza += ",";
+      cabeza += "\"taller_ordenes\":";
+      escaparJson(ordenes, cabeza);
+      cabeza += ",\"otra_cosa\":\"x\",\"taller_numero\":7}}";
+      f.write(cabeza);
+    }
+    QVERIFY(QFileInfo(ruta).size() > 400LL * 1024 * 1024);
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/a.sqlite3", limiteAlmacen(), nullptr));
+    QVERIFY(a.aplicar({poner("taller_theme", "\"dark\"")})[0]);
+    QElapsedTimer reloj;
+    reloj.start();
+    const Respuesta r = restaurarArchivo(a, ruta, limiteAlmacen());
+    std::printf("restaurada una copia de %lld MB en %lld ms\n", QFileInfo(ruta).size() >> 20, reloj.elapsed());
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(a.valores().at("taller_cfg"), QByteArray("{\"rubro\":\"celulares\"}"));
+    QCOMPARE(a.valores().at("taller_theme"), QByteArray("\"dark\""));  // kept: not in the backup
+    QVERIFY(!a.valores().count("otra_cosa") && !a.valores().count("taller_numero"));
+    const QByteArray guardado = a.valores().at("taller_ordenes");
+    QCOMPARE(int(fotos::referencias(guardado).size()), 21500);
+    QCOMPARE(fotos::expandido(guardado, [&](const QByteArray& h) { return a.foto(h); }), ordenes);
+    // Not a backup: nothing written.
+    QFile roto(d.path() + "/roto.json");
+    QVERIFY(roto.open(QIODevice::WriteOnly));
+    roto.write("{\"app\":\"taller\",\"data\":{\"taller_cfg\":\"{}\"");
+    roto.close();
+    QVERIFY(!restaurarArchivo(a, roto.fileName(), limiteAlmacen()).ok);
+    QCOMPARE(a.valores().at("taller_cfg"), QByteArray("{\"rubro\":\"celulares\"}"));
   }
 
   // Images that reach the store in a batch (an import) are taken apart; the page

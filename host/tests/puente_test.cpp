@@ -11,6 +11,7 @@
 #include "copias.h"
 #include "puente.h"
 #include "respaldo.h"
+#include "restaurar.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -59,6 +60,29 @@ class PuenteTest : public QObject {
     const QJsonObject exportacion{{"name", "x.json"}, {"fecha", "2026\"}"}};
     QCOMPARE(p.invoke("export_save", QString::fromUtf8(QJsonDocument(exportacion).toJson())),
              QString("{\"error\":\"argumentos invalidos\"}"));
+    QDir(carpetaCopias()).removeRecursively();
+  }
+
+  // backup_restore takes an automatic backup by its name, read by the host.
+  void unaCopiaSeRestauraPorSuNombre() {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(carpetaCopias()).removeRecursively();
+    QDir().mkpath(carpetaCopias());
+    QTemporaryDir d;
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/a.sqlite3", 1 << 20, nullptr));
+    Puente p;
+    registrarRestaurar(p, a);
+    QFile f(carpetaCopias() + "/vora-taller-20261216-093000.json");
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    const QJsonObject datos{{"taller_theme", "\"light\""}};
+    f.write(QJsonDocument(QJsonObject{{"app", "taller"}, {"ver", 1}, {"ts", 1}, {"data", datos}}).toJson());
+    f.close();
+    QCOMPARE(p.invoke("backup_restore", "{\"name\":\"vora-taller-20261216-093000.json\"}"), QString("{\"ok\":true}"));
+    QCOMPARE(a.valores().at("taller_theme"), QByteArray("\"light\""));
+    QCOMPARE(p.invoke("backup_restore", "{\"name\":\"no-esta.json\"}"),
+             QString("{\"error\":\"No se pudo leer la copia\"}"));
+    QCOMPARE(p.invoke("backup_restore", "{\"name\":3}"), QString("{\"error\":\"argumentos invalidos\"}"));
     QDir(carpetaCopias()).removeRecursively();
   }
 

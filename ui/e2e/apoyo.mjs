@@ -168,6 +168,24 @@ export async function nuevaPagina(
           if (!(nombre(name) in a)) throw 'No such file or directory';
           return a[nombre(name)];
         },
+        // The host restores a backup from its own file, all or nothing (its keys "taller_"
+        // only, text values only), and answers whether it did.
+        backup_restore: ({ name }) => {
+          const a = archivos();
+          if (!(nombre(name) in a)) throw 'No se pudo leer la copia';
+          let data;
+          try {
+            data = JSON.parse(a[nombre(name)]).data;
+          } catch {
+            throw 'No se pudo leer la copia';
+          }
+          if (!data || typeof data !== 'object') throw 'No se pudo leer la copia';
+          const ops = Object.entries(data)
+            .filter(([k, v]) => k.startsWith('taller_') && typeof v === 'string')
+            .map(([key, text]) => ({ key, op: 'set', text }));
+          if (!comandos.store_apply({ ops, entero: true }).every((g) => g)) throw 'No se pudo leer la copia';
+          return true;
+        },
         backup_list: () => Object.keys(archivos()).sort(),
         // Size and orders of each copy, as the host reads them from the files.
         backup_details: ({ names }) => {

@@ -99,9 +99,9 @@ test('restaurar una copia automática reemplaza lo que trae y deja lo demás', a
   await entrar(p, 'Administrador');
   const botones = p.locator('.copias-lista button');
   await botones.first().waitFor();
-  // Reading a copy takes a while (a file of megabytes): after half a second the shell
-  // says so, and the line goes when the reading ends.
-  await p.evaluate(() => (window.__voraLento = { backup_read: 1500 }));
+  // Restoring a copy takes a while (a file of megabytes): after half a second the shell
+  // says so, and the line goes when it ends.
+  await p.evaluate(() => (window.__voraLento = { backup_restore: 1500 }));
   // When the line shows, counted from the click in the page itself: a busy machine
   // only makes the interval longer.
   await p.evaluate(() => {
@@ -116,7 +116,7 @@ test('restaurar una copia automática reemplaza lo que trae y deja lo demás', a
     }).observe(document.body, { childList: true, subtree: true });
   });
   await botones.first().click(); // 18:16, not JSON
-  await p.locator('.progreso', { hasText: 'Leyendo la copia…' }).waitFor();
+  await p.locator('.progreso', { hasText: 'Restaurando la copia…' }).waitFor();
   assert.ok((await p.evaluate(() => window.__progresoA)) >= 450);
   await p.locator('.copias-estado', { hasText: 'No se pudo leer la copia' }).waitFor();
   assert.equal(await p.locator('.progreso').count(), 0);

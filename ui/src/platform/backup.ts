@@ -6,7 +6,6 @@ import { almacen, send, type DetalleCopia, type GrupoCopias } from '../core';
 import { enviar, vaciarAlmacen } from './almacen';
 import { copiarEnCarpeta } from './carpeta';
 import { conectarHost } from './host';
-import { escribirRespaldo } from './restaurar';
 
 export const RETRASO_COPIA_MS = 4000;
 const REINTENTO_MS = 15000;
@@ -75,18 +74,19 @@ export async function listarCopias(alDetallar?: (grupos: GrupoCopias[]) => void)
   }
 }
 
-// Reads a backup and writes its keys into the store; false when it cannot be read
-// or the store cannot hold it (nothing is written then).
+// Writes a backup's keys into the store; false when it cannot be read or the store
+// cannot hold it (nothing is written then). The host reads the file itself: a big
+// shop's backup never passes whole through the page. What the page holds is stale
+// afterwards, so the caller starts the program over.
 export async function restaurarCopia(nombre: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
-  let texto: string;
+  await vaciarAlmacen(); // what the page still held goes first, then the backup over it
   try {
-    texto = (await host.invoke('backup_read', { name: nombre })) as string;
+    return (await host.invoke('backup_restore', { name: nombre })) === true;
   } catch {
     return false;
   }
-  return (await escribirRespaldo(texto, 'restaurar')) === null;
 }
 
 // Starts the program over; the backup written first holds what the reload reads.

@@ -9,7 +9,7 @@ const ETIQUETAS: Record<string, string> = {
   backup_text: 'Preparando la copia…',
   export_save: 'Guardando el respaldo…',
   folder_write: 'Guardando la copia…',
-  backup_read: 'Leyendo la copia…',
+  backup_restore: 'Restaurando la copia…',
   folder_read: 'Leyendo la copia…',
   store_apply: 'Guardando los datos…',
 };
