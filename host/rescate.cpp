@@ -4,14 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <string>
 
 #include "copias.h"
 #include "identidad.h"
+#include "store/copias.h"
 
 namespace vora::host {
 
@@ -28,10 +29,15 @@ std::optional<Rescate> rescateDe(const QString& carpeta, const QStringList& clav
     if (!info.isFile() || info.size() > kLecturaMaxima) continue;
     QFile f(ruta);
     if (!f.open(QIODevice::ReadOnly)) continue;
-    const QJsonObject datos = QJsonDocument::fromJson(f.readAll()).object().value("data").toObject();
+    std::string texto(static_cast<size_t>(info.size()), '\0');
+    if (f.read(texto.data(), info.size()) != info.size()) continue;
+    // Read as a restore reads it: what it would write is what is offered.
+    const auto plan = copias::planDeRestauracion(texto);
+    if (!plan) continue;
     Rescate r;
-    for (const QString& k : claves)
-      if (datos.value(k).isString()) r.textos[k] = datos.value(k).toString().toUtf8();
+    for (const auto& [k, t] : *plan)
+      if (claves.contains(QString::fromStdString(k)))
+        r.textos[QString::fromStdString(k)] = QByteArray(t.data(), static_cast<qsizetype>(t.size()));
     if (r.textos.size() != static_cast<size_t>(claves.size())) continue;
     r.nombre = n;
     r.momento = QDateTime::fromString(kAutomatica.match(n).captured(1), "yyyyMMdd-HHmmss");
