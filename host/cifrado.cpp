@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <memory>
 
+#include "json/json.h"
+
 namespace vora::host {
 
 namespace {
@@ -18,7 +20,7 @@ constexpr int kIteraciones = 600000;  // as the page derives the key
 using Contexto = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
 // zlib with a gzip header (windowBits 15 + 16) or reading one (15 + 16 as well).
-std::optional<QByteArray> pasar(QByteArrayView entrada, bool comprimir) {
+std::optional<QByteArray> pasar(QByteArrayView entrada, bool comprimir, qint64 maximo = -1) {
   z_stream z{};
   const int ok =
       comprimir ? deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) : inflateInit2(&z, 15 + 16);
@@ -34,6 +36,7 @@ std::optional<QByteArray> pasar(QByteArrayView entrada, bool comprimir) {
     r = comprimir ? deflate(&z, Z_FINISH) : inflate(&z, Z_NO_FLUSH);
     if (r == Z_STREAM_ERROR || r == Z_DATA_ERROR || r == Z_MEM_ERROR || r == Z_NEED_DICT) break;
     salida.append(trozo, static_cast<qsizetype>(sizeof trozo - z.avail_out));
+    if (maximo >= 0 && salida.size() > maximo) break;              // refused as it grows, never held whole
     if (!comprimir && r == Z_BUF_ERROR && z.avail_in == 0) break;  // cut short
   } while (r != Z_STREAM_END);
   comprimir ? deflateEnd(&z) : inflateEnd(&z);
@@ -44,7 +47,7 @@ std::optional<QByteArray> pasar(QByteArrayView entrada, bool comprimir) {
 }  // namespace
 
 std::optional<QByteArray> gzip(QByteArrayView datos) { return pasar(datos, true); }
-std::optional<QByteArray> gunzip(QByteArrayView datos) { return pasar(datos, false); }
+std::optional<QByteArray> gunzip(QByteArrayView datos, qint64 maximo) { return pasar(datos, false, maximo); }
 
 std::optional<QByteArray> cifrarGcm(QByteArrayView clave, QByteArrayView iv, QByteArrayView plano) {
   if (clave.size() != 32 || iv.size() != 12) return std::nullopt;
@@ -97,6 +100,77 @@ std::optional<QByteArray> sobreCifrado(QByteArrayView clave, const QString& sal,
   o += R"(},"cifrado":{"nombre":"AES-256-GCM","iv":")" + iv.toBase64() + R"("},"compresion":"gzip","datos":")";
   o += cifrado->toBase64() + "\"}";
   return o;
+}
+
+namespace {
+
+std::string miembro(const rapidjson::Value& o, const char* nombre) {
+  const auto it = o.FindMember(nombre);
+  return it != o.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
+                                                     : std::string();
+}
+
+std::optional<QByteArray> deBase64(const std::string& texto) {
+  auto r = QByteArray::fromBase64Encoding(QByteArray::fromRawData(texto.data(), static_cast<qsizetype>(texto.size())),
+                                          QByteArray::AbortOnBase64DecodingErrors);
+  if (!r) return std::nullopt;
+  return std::move(r.decoded);
+}
+
+}  // namespace
+
+std::optional<QByteArray> claveDeFrase(const QString& frase, QByteArrayView sal, int iteraciones) {
+  // The same text typed on another system gives the same key, as the page derives it.
+  const QByteArray f = frase.normalized(QString::NormalizationForm_C).toUtf8();
+  QByteArray clave(32, '\0');
+  if (PKCS5_PBKDF2_HMAC(f.constData(), static_cast<int>(f.size()), reinterpret_cast<const unsigned char*>(sal.data()),
+                        static_cast<int>(sal.size()), iteraciones, EVP_sha256(), static_cast<int>(clave.size()),
+                        reinterpret_cast<unsigned char*>(clave.data())) != 1)
+    return std::nullopt;
+  return clave;
+}
+
+SobreAbierto abrirSobre(std::string sobre, const QString& frase, qint64 maximo) {
+  SobreAbierto r;
+  const auto doc = json::parse(sobre);
+  std::string().swap(sobre);
+  if (!doc || !doc->IsObject()) return r;
+  const auto& s = *doc;
+  const auto kdf = s.FindMember("kdf"), cifrado = s.FindMember("cifrado"), version = s.FindMember("version"),
+             compresion = s.FindMember("compresion");
+  if (miembro(s, "formato") != "vora-copia-cifrada" || version == s.MemberEnd() || !version->value.IsInt() ||
+      version->value.GetInt() != 1 || kdf == s.MemberEnd() || !kdf->value.IsObject() || cifrado == s.MemberEnd() ||
+      !cifrado->value.IsObject() || compresion == s.MemberEnd())
+    return r;
+  const auto iteraciones = kdf->value.FindMember("iteraciones");
+  if (miembro(kdf->value, "nombre") != "PBKDF2-SHA256" || iteraciones == kdf->value.MemberEnd() ||
+      !iteraciones->value.IsInt() || iteraciones->value.GetInt() < 100000 || iteraciones->value.GetInt() > 10000000 ||
+      miembro(cifrado->value, "nombre") != "AES-256-GCM")
+    return r;
+  const bool gz = compresion->value.IsString() && miembro(s, "compresion") == "gzip";
+  if (!gz && !compresion->value.IsNull()) return r;
+  const auto sal = deBase64(miembro(kdf->value, "sal"));
+  const auto iv = deBase64(miembro(cifrado->value, "iv"));
+  auto datos = deBase64(miembro(s, "datos"));
+  if (!sal || !iv || !datos) return r;
+  const auto clave = claveDeFrase(frase, *sal, iteraciones->value.GetInt());
+  if (!clave) return r;
+  const auto descifrado = descifrarGcm(*clave, *iv, *datos);
+  datos.reset();
+  if (!descifrado) {
+    r.estado = SobreAbierto::frase;
+    return r;
+  }
+  QByteArray plano = *descifrado;
+  if (gz) {
+    const auto inflado = gunzip(plano, maximo);
+    if (!inflado) return r;
+    plano = *inflado;
+  }
+  if (plano.size() > maximo || !QUtf8StringView(plano).isValidUtf8()) return r;
+  r.estado = SobreAbierto::abierta;
+  r.texto = std::move(plano);
+  return r;
 }
 
 }  // namespace vora::host

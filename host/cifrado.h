@@ -8,13 +8,15 @@
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <string>
 
 namespace vora::host {
 
 // gzip (RFC 1952) of the bytes; nothing when zlib fails.
 std::optional<QByteArray> gzip(QByteArrayView datos);
-// The bytes inside a gzip stream; nothing when it is damaged.
-std::optional<QByteArray> gunzip(QByteArrayView datos);
+// The bytes inside a gzip stream; nothing when it is damaged, or when it inflates
+// past `maximo` bytes (a negative `maximo`: no bound).
+std::optional<QByteArray> gunzip(QByteArrayView datos, qint64 maximo = -1);
 
 // AES-256-GCM of `plano` with a 12-byte `iv`: ciphertext followed by the 16-byte tag.
 std::optional<QByteArray> cifrarGcm(QByteArrayView clave, QByteArrayView iv, QByteArrayView plano);
@@ -25,5 +27,17 @@ std::optional<QByteArray> descifrarGcm(QByteArrayView clave, QByteArrayView iv, 
 // "cifrado":…,"compresion":"gzip","datos":…}, `sal` (base64) naming the salt the key
 // came from. A fresh random iv each time.
 std::optional<QByteArray> sobreCifrado(QByteArrayView clave, const QString& sal, QByteArrayView texto);
+
+// The AES key of a passphrase for a copy's salt and rounds (PBKDF2-SHA256 of its
+// NFC form), as the page derives it.
+std::optional<QByteArray> claveDeFrase(const QString& frase, QByteArrayView sal, int iteraciones);
+
+// What an envelope holds for a typed passphrase: its text (at most `maximo` bytes,
+// UTF-8), a passphrase that is not the one, or an envelope that cannot be read.
+struct SobreAbierto {
+  enum Estado { abierta, frase, ilegible } estado = ilegible;
+  QByteArray texto;
+};
+SobreAbierto abrirSobre(std::string sobre, const QString& frase, qint64 maximo);
 
 }  // namespace vora::host

@@ -129,7 +129,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   }
   registrarAlmacen(*puente_, almacen_);
   registrarRespaldos(*puente_, almacen_, this);
-  registrarRestaurar(*puente_, almacen_);
+  registrarRestaurar(*puente_, almacen_, carpetaCifrada_);
   canal_->registerObject("bridge", puente_);
   pagina->setWebChannel(canal_);
   vista_->setPage(pagina);

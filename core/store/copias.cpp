@@ -344,29 +344,37 @@ double msUtc(int a, int m, int d, int h, int mi, int s) {
 
 }  // namespace
 
-std::optional<std::string> preguntaRestaurar(std::string_view texto, size_t ordenesAhora) {
+std::optional<Resumen> resumenDeArchivo(std::string_view texto) {
   const auto doc = json::parse(texto);
   if (!doc || !doc->IsObject() || !doc->HasMember("data") || !(*doc)["data"].IsObject()) return std::nullopt;
-  size_t vienen = 0;
+  Resumen r;
   const auto& data = (*doc)["data"];
   if (auto it = data.FindMember(claves::kOrdenes); it != data.MemberEnd() && it->value.IsString())
     if (const auto lista = json::parse(std::string_view(it->value.GetString(), it->value.GetStringLength()));
         lista && lista->IsArray())
-      vienen = lista->Size();
+      r.ordenes = lista->Size();
   // The file's moment: "ts" of an automatic backup, "fecha" (ISO, UTC) of an export.
-  std::string fecha;
   if (auto ts = doc->FindMember("ts"); ts != doc->MemberEnd() && ts->value.IsNumber() && ts->value.GetDouble() > 0) {
-    fecha = tiempo::fechaCorta(ts->value.GetDouble());
+    r.ms = ts->value.GetDouble();
   } else if (auto f = doc->FindMember("fecha"); f != doc->MemberEnd() && f->value.IsString()) {
     const std::string iso = f->value.GetString();
     int a = 0, m = 0, d = 0, h = 0, mi = 0, s = 0;
-    if (std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%d", &a, &m, &d, &h, &mi, &s) == 6)
-      fecha = tiempo::fechaCorta(msUtc(a, m, d, h, mi, s));
+    if (std::sscanf(iso.c_str(), "%d-%d-%dT%d:%d:%d", &a, &m, &d, &h, &mi, &s) == 6) r.ms = msUtc(a, m, d, h, mi, s);
   }
+  return r;
+}
+
+std::string preguntaRestaurar(const Resumen& r, size_t ordenesAhora) {
   std::string q = "¿Restaurar este archivo? Se reemplazarán " + ordenes(ordenesAhora) + " por " +
-                  (vienen == 1 ? "la 1" : "las " + miles(vienen)) + " del archivo";
-  if (!fecha.empty()) q += " del " + fecha;
+                  (r.ordenes == 1 ? "la 1" : "las " + miles(r.ordenes)) + " del archivo";
+  if (r.ms) q += " del " + tiempo::fechaCorta(*r.ms);
   return q + ", y la app se recarga.";
+}
+
+std::optional<std::string> preguntaRestaurar(std::string_view texto, size_t ordenesAhora) {
+  const auto r = resumenDeArchivo(texto);
+  if (!r) return std::nullopt;
+  return preguntaRestaurar(*r, ordenesAhora);
 }
 
 std::string fechaIsoUtc(double ms) {

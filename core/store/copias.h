@@ -99,10 +99,24 @@ bool aplicar(Store& store, const Claves& plan);
 // The plan as one batch for the host's store ([{"key","op":"set","text"}, …]).
 std::string loteDe(const Claves& plan);
 
+// What the owner is told of a file before it replaces everything: the orders it
+// holds and its moment (a backup's "ts", an export's "fecha"), when it says one.
+// Nothing when the file is no backup or export.
+struct Resumen {
+  size_t ordenes = 0;
+  std::optional<double> ms;
+};
+std::optional<Resumen> resumenDeArchivo(std::string_view texto);
+
 // The question before a file replaces everything: how many orders go and how many
 // come, and the file's date ("Se reemplazarán 1.234 órdenes por las 1.180 del
 // archivo del 12/12/2026."). Nothing when the file is no backup or export.
+std::string preguntaRestaurar(const Resumen& archivo, size_t ordenesAhora);
 std::optional<std::string> preguntaRestaurar(std::string_view texto, size_t ordenesAhora);
+
+// What a restore or an import says when the file cannot be written in.
+inline constexpr const char* kNoSeLeyo = "No se pudo leer la copia";
+inline constexpr const char* kNoEsRespaldo = "Ese archivo no parece un respaldo de VORA Dozezu.";
 
 // The manual export: two-space indented, with the UTC moment in ISO form.
 std::string textoExportacion(const Claves& datos, double ms);

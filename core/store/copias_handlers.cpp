@@ -1,6 +1,8 @@
 // The backups' calls: the page's platform does the file work with the host and
 // asks core what to write, what to delete and what a file would restore.
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/args.h"
 #include "app/registro.h"
@@ -15,8 +17,8 @@ namespace {
 
 using json::texto;
 
-constexpr const char* kNoSeLeyo = "No se pudo leer la copia";
-constexpr const char* kNoEsRespaldo = "Ese archivo no parece un respaldo de VORA Dozezu.";
+using copias::kNoEsRespaldo;
+using copias::kNoSeLeyo;
 
 std::vector<std::string> nombres(const rapidjson::Value& a) {
   std::vector<std::string> out;
@@ -116,6 +118,14 @@ void registrarCopias(Registro& r) {
   r.agregar("copias/pregunta", [](const rapidjson::Value& a, App& app) {
     const auto q = copias::preguntaRestaurar(args::texto(a, "texto"), app.ordenes.valor().size());
     return Resultado::valor(q ? texto(*q) : "null");
+  });
+
+  // The same, of a file the host read for the page: its orders and its moment.
+  r.agregar("copias/preguntaDe", [](const rapidjson::Value& a, App& app) {
+    copias::Resumen archivo;
+    archivo.ordenes = static_cast<size_t>(std::max(0.0, args::numero(a, "ordenes", 0)));
+    if (const double ms = args::numero(a, "ms", -1); ms > 0) archivo.ms = ms;
+    return Resultado::valor(texto(copias::preguntaRestaurar(archivo, app.ordenes.valor().size())));
   });
 
   r.agregar("copias/exportar", [](const rapidjson::Value&, App& app) {

@@ -45,7 +45,9 @@
 #include <openssl/evp.h>
 
 using namespace vora::host;
+using vora::host::prueba::ClicReal;
 using vora::host::prueba::esperarJs;
+using vora::host::prueba::kAyudasJs;
 using vora::host::prueba::sembrar;
 
 namespace {
@@ -105,67 +107,6 @@ int almacenSinFin(const QString& ruta) {
     std::fflush(stdout);
   }
 }
-
-// Steps through the administration behind the PIN 2468; each poll does the next
-// step whose field or button is on screen. Defines window.__paso(texto) to click a
-// button by its text and window.__poner(etiqueta, valor) to type into a field.
-// Clicks with the mouse, as the owner does, whatever the page names in
-// window.__clicReal (a selector): a click made by a script is no click of the owner's,
-// and the window hands nothing to the system for one.
-class ClicReal : public QObject {
- public:
-  explicit ClicReal(QWebEngineView* v) : vista_(v) {
-    connect(&reloj_, &QTimer::timeout, this, [this] {
-      vista_->page()->runJavaScript(
-          // Only once the element stands still (a dialog grows into place) and is the
-          // one under that point: a click that lands beside it proves nothing.
-          "(() => { const e = window.__clicReal && document.querySelector(window.__clicReal); "
-          "if (!e || document.getAnimations().some((a) => a.playState === 'running')) return ''; "
-          "const r = e.getBoundingClientRect(), x = r.x + r.width / 2, y = r.y + r.height / 2; "
-          "const d = document.elementFromPoint(x, y); if (!d || !(d === e || e.contains(d))) return ''; "
-          "window.__clicReal = null; return x + ',' + y; })()",
-          [this](const QVariant& x) {
-            const QStringList p = x.toString().split(',');
-            if (p.size() == 2)
-              QTest::mouseClick(vista_->focusProxy(), Qt::LeftButton, {},
-                                QPoint(static_cast<int>(p[0].toDouble()), static_cast<int>(p[1].toDouble())));
-          });
-    });
-    reloj_.start(150);
-  }
-
- private:
-  QWebEngineView* vista_;
-  QTimer reloj_;
-};
-
-const char* kAyudasJs = R"JS((() => {
-  // Buttons of an open dialog first: the screen behind has its own "Restaurar".
-  window.__paso = (t) => {
-    const dentro = document.querySelector('[role="dialog"]') ?? document;
-    const b = [...dentro.querySelectorAll('button')].find((x) => x.textContent.trim() === t);
-    if (b) b.click();
-    return !!b;
-  };
-  // Types into a field; true once the field holds the value (a later poll, so that
-  // the page has drawn it before a button reads it).
-  window.__poner = (l, v) => {
-    const e = document.querySelector('input[aria-label="' + l + '"]');
-    if (!e) return false;
-    if (e.value === v) return true;
-    e.value = v;
-    e.dispatchEvent(new Event('input', { bubbles: true }));
-    return false;
-  };
-  window.__hay = (l) => !!document.querySelector('input[aria-label="' + l + '"]');
-  window.__admin = () => {
-    if (document.querySelector('[data-screen="admin"]:not(.bloqueo)')) return true;
-    if (window.__hay('PIN')) { if (window.__poner('PIN', '2468')) window.__paso('Entrar'); }
-    else document.querySelector('[data-nav="admin"]')?.click();
-    return false;
-  };
-  return 'si';
-})())JS";
 
 // Starts the phase that types in an order's notes every 40 ms; its output up to the
 // moment it types ("listo"), empty when it never got there.

@@ -11,6 +11,7 @@
 #include "copias.h"
 #include "puente.h"
 #include "respaldo.h"
+#include "carpeta.h"
 #include "restaurar.h"
 
 #include <QDir>
@@ -72,7 +73,8 @@ class PuenteTest : public QObject {
     Almacen a;
     QVERIFY(a.abrir(d.path() + "/a.sqlite3", 1 << 20, nullptr));
     Puente p;
-    registrarRestaurar(p, a);
+    CarpetaCifrada c;
+    registrarRestaurar(p, a, c);
     QFile f(carpetaCopias() + "/vora-taller-20261216-093000.json");
     QVERIFY(f.open(QIODevice::WriteOnly));
     const QJsonObject datos{{"taller_theme", "\"light\""}};

@@ -13,6 +13,54 @@
 
 namespace vora::host::prueba {
 
+ClicReal::ClicReal(QWebEngineView* v) : vista_(v) {
+  connect(&reloj_, &QTimer::timeout, this, [this] {
+    vista_->page()->runJavaScript(
+        // Only once the element stands still (a dialog grows into place) and is the
+        // one under that point: a click that lands beside it proves nothing.
+        "(() => { const e = window.__clicReal && document.querySelector(window.__clicReal); "
+        "if (!e || document.getAnimations().some((a) => a.playState === 'running')) return ''; "
+        "const r = e.getBoundingClientRect(), x = r.x + r.width / 2, y = r.y + r.height / 2; "
+        "const d = document.elementFromPoint(x, y); if (!d || !(d === e || e.contains(d))) return ''; "
+        "window.__clicReal = null; return x + ',' + y; })()",
+        [this](const QVariant& x) {
+          const QStringList p = x.toString().split(',');
+          if (p.size() == 2)
+            QTest::mouseClick(vista_->focusProxy(), Qt::LeftButton, {},
+                              QPoint(static_cast<int>(p[0].toDouble()), static_cast<int>(p[1].toDouble())));
+        });
+  });
+  reloj_.start(150);
+}
+
+const char* const kAyudasJs = R"JS((() => {
+  // Buttons of an open dialog first: the screen behind has its own "Restaurar".
+  window.__paso = (t) => {
+    const dentro = document.querySelector('[role="dialog"]') ?? document;
+    const b = [...dentro.querySelectorAll('button')].find((x) => x.textContent.trim() === t);
+    if (b) b.click();
+    return !!b;
+  };
+  // Types into a field; true once the field holds the value (a later poll, so that
+  // the page has drawn it before a button reads it).
+  window.__poner = (l, v) => {
+    const e = document.querySelector('input[aria-label="' + l + '"]');
+    if (!e) return false;
+    if (e.value === v) return true;
+    e.value = v;
+    e.dispatchEvent(new Event('input', { bubbles: true }));
+    return false;
+  };
+  window.__hay = (l) => !!document.querySelector('input[aria-label="' + l + '"]');
+  window.__admin = () => {
+    if (document.querySelector('[data-screen="admin"]:not(.bloqueo)')) return true;
+    if (window.__hay('PIN')) { if (window.__poner('PIN', '2468')) window.__paso('Entrar'); }
+    else document.querySelector('[data-nav="admin"]')?.click();
+    return false;
+  };
+  return 'si';
+})())JS";
+
 QString esperarJs(QWebEngineView* vista, const QString& script) {
   QElapsedTimer reloj;
   reloj.start();

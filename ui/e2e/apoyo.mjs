@@ -153,6 +153,22 @@ export async function nuevaPagina(
         return `{"app":"taller","ver":1,"ts":${ts},"data":${JSON.stringify(data)}}`;
       };
       window.__voraCopiasHechas = [];
+      const NO_ES_RESPALDO = 'Ese archivo no parece un respaldo de VORA Dozezu.';
+      let importando = null;
+      // A backup's keys into the store, all or nothing (its keys "taller_" only, text values only).
+      const restaurarTexto = (texto) => {
+        let data;
+        try {
+          data = JSON.parse(texto).data;
+        } catch {
+          return false;
+        }
+        if (!data || typeof data !== 'object') return false;
+        const ops = Object.entries(data)
+          .filter(([k, v]) => k.startsWith('taller_') && typeof v === 'string')
+          .map(([key, text]) => ({ key, op: 'set', text }));
+        return comandos.store_apply({ ops, entero: true }).every((g) => g);
+      };
       const comandos = {
         backup_make: ({ name, ts, key, text }) => {
           const a = archivos();
@@ -172,19 +188,70 @@ export async function nuevaPagina(
         // only, text values only), and answers whether it did.
         backup_restore: ({ name }) => {
           const a = archivos();
-          if (!(nombre(name) in a)) throw 'No se pudo leer la copia';
-          let data;
-          try {
-            data = JSON.parse(a[nombre(name)]).data;
-          } catch {
-            throw 'No se pudo leer la copia';
-          }
-          if (!data || typeof data !== 'object') throw 'No se pudo leer la copia';
-          const ops = Object.entries(data)
-            .filter(([k, v]) => k.startsWith('taller_') && typeof v === 'string')
-            .map(([key, text]) => ({ key, op: 'set', text }));
-          if (!comandos.store_apply({ ops, entero: true }).every((g) => g)) throw 'No se pudo leer la copia';
+          if (!(nombre(name) in a) || !restaurarTexto(a[nombre(name)])) throw 'No se pudo leer la copia';
           return true;
+        },
+        // A folder copy opened with the passphrase typed, as the host opens it.
+        folder_restore: async ({ name, frase }) => {
+          const texto = carpeta().archivos[name];
+          if (texto === undefined || window.__voraCarpetaAusente) return 'ilegible';
+          const b64 = (t) => Uint8Array.from(atob(t), (ch) => ch.charCodeAt(0));
+          try {
+            const s = JSON.parse(texto);
+            if (s.formato !== 'vora-copia-cifrada') return 'ilegible';
+            const frase8 = new TextEncoder().encode(frase.normalize('NFC'));
+            const base = await crypto.subtle.importKey('raw', frase8, 'PBKDF2', false, ['deriveKey']);
+            const kdf = { name: 'PBKDF2', hash: 'SHA-256', salt: b64(s.kdf.sal), iterations: s.kdf.iteraciones };
+            const k = await crypto.subtle.deriveKey(kdf, base, { name: 'AES-GCM', length: 256 }, false, ['decrypt']);
+            let datos;
+            try {
+              datos = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: b64(s.cifrado.iv) }, k, b64(s.datos));
+            } catch {
+              return 'frase';
+            }
+            if (s.compresion === 'gzip')
+              datos = await new Response(
+                new Blob([datos]).stream().pipeThrough(new DecompressionStream('gzip')),
+              ).arrayBuffer();
+            return restaurarTexto(new TextDecoder('utf-8', { fatal: true }).decode(datos)) ? 'hecha' : 'ilegible';
+          } catch {
+            return 'ilegible';
+          }
+        },
+        // The owner's file, in pieces, as the host takes it beside its store and reads it.
+        import_piece: ({ token, n, text }) => {
+          if (n === 0) importando = { token, texto: '' };
+          else if (importando?.token !== token) throw NO_ES_RESPALDO;
+          importando.texto += text;
+          window.__voraPiezas = (window.__voraPiezas ?? 0) + 1;
+          return true;
+        },
+        import_summary: ({ token }) => {
+          if (importando?.token !== token) throw NO_ES_RESPALDO;
+          try {
+            const f = JSON.parse(importando.texto);
+            if (!f.data || typeof f.data !== 'object') throw NO_ES_RESPALDO;
+            let ordenes = 0;
+            try {
+              ordenes = JSON.parse(f.data.taller_ordenes).length ?? 0;
+            } catch {
+              // no orders in it
+            }
+            const ms = f.ts > 0 ? f.ts : typeof f.fecha === 'string' ? Date.parse(f.fecha) || null : null;
+            return { ordenes, ms };
+          } catch {
+            throw NO_ES_RESPALDO;
+          }
+        },
+        import_apply: ({ token }) => {
+          const ok = importando?.token === token && restaurarTexto(importando.texto);
+          importando = null;
+          if (!ok) throw NO_ES_RESPALDO;
+          return true;
+        },
+        import_drop: () => {
+          importando = null;
+          return null;
         },
         backup_list: () => Object.keys(archivos()).sort(),
         // Size and orders of each copy, as the host reads them from the files.
@@ -343,7 +410,7 @@ export async function nuevaPagina(
           if (lento) await new Promise((r) => setTimeout(r, lento));
           if (!(command in comandos)) return JSON.stringify({ error: 'orden desconocida: ' + command });
           try {
-            return JSON.stringify({ ok: comandos[command](JSON.parse(argsJson)) });
+            return JSON.stringify({ ok: await comandos[command](JSON.parse(argsJson)) });
           } catch (e) {
             return JSON.stringify({ error: String(e) });
           }

@@ -521,6 +521,7 @@ export interface Llamadas {
   'copias/momento': [Record<string, never>, { nombre: string; ts: string }];
   'copias/preguntaCopia': [{ nombre: string }, string];
   'copias/pregunta': [{ texto: string }, string | null];
+  'copias/preguntaDe': [{ ordenes: number; ms: number | null }, string];
   'copias/exportacion': [Record<string, never>, { nombre: string; fecha: string }];
   'copias/importar': [{ texto: string }, null];
   'copias/lote': [{ texto: string; para: 'importar' | 'restaurar' }, { lote: string; siNoCabe: string }];

@@ -2,9 +2,9 @@
 // import, the automatic copies on this computer, then the copy in a folder.
 
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { send, ver } from '../core';
+import { ver } from '../core';
 import { doBackup, listarCopias, reiniciar, restaurarCopia } from '../platform/backup';
-import { escribirRespaldo } from '../platform/restaurar';
+import { leerImportacion } from '../platform/restaurar';
 import { preguntar } from '../platform/dialogs';
 import { exportarDatos } from '../platform/archivos';
 import { Icon } from '../shell/Icon';
@@ -59,16 +59,17 @@ export function RespaldoCard() {
   const importar = async (archivo: File | undefined) => {
     if (selector.current) selector.current.value = ''; // the same file may be chosen again
     if (!archivo) return;
-    let texto: string;
-    try {
-      texto = await archivo.text();
-    } catch {
-      texto = '';
+    const leida = await leerImportacion(archivo);
+    if ('fallo' in leida) {
+      setMensaje({ ok: false, texto: leida.fallo });
+      return;
     }
     // Everything is replaced: said first, with what goes and what comes.
-    const pregunta = send('copias/pregunta', { texto });
-    if ('ok' in pregunta && pregunta.ok && !preguntar(pregunta.ok)) return;
-    const fallo = await escribirRespaldo(texto, 'importar');
+    if (leida.pregunta && !preguntar(leida.pregunta)) {
+      leida.soltar();
+      return;
+    }
+    const fallo = await leida.escribir();
     if (fallo !== null) {
       setMensaje({ ok: false, texto: fallo });
       return;

@@ -10,14 +10,13 @@ import {
   bytesDeFrase,
   cifrar,
   claveDeBytes,
-  claveDeFrase,
   comprimir,
   deBase64,
   descifrar,
   descomprimir,
 } from './cripto';
 import { conectarHost } from './host';
-import { escribirRespaldo } from './restaurar';
+import { vaciarAlmacen } from './almacen';
 
 const FORMATO = 'vora-copia-cifrada';
 const ITERACIONES = 600000;
@@ -298,26 +297,17 @@ export async function listarCarpeta(): Promise<GrupoCopias[] | null> {
 
 export type Restauracion = 'hecha' | 'frase' | 'ilegible';
 
-// Decrypts a copy with the passphrase typed (the file's own salt and rounds) and
-// writes its keys into the store; nothing is written unless the whole copy opened.
+// Opens a copy with the passphrase typed (the file's own salt and rounds) and writes
+// its keys into the store; nothing is written unless the whole copy opened. The host
+// reads and opens the file itself: a big shop's copy never passes through the page.
 export async function restaurarDeCarpeta(nombre: string, frase: string): Promise<Restauracion> {
   const host = await conectarHost();
   if (!host) return 'ilegible';
-  let texto: string;
+  await vaciarAlmacen(); // what the page still held goes first, then the copy over it
   try {
-    texto = (await host.invoke('folder_read', { name: nombre })) as string;
+    const r = await host.invoke('folder_restore', { name: nombre, frase });
+    return r === 'hecha' || r === 'frase' ? r : 'ilegible';
   } catch {
     return 'ilegible';
   }
-  const sobre = leerSobre(texto);
-  if (!sobre) return 'ilegible';
-  let k: CryptoKey;
-  try {
-    k = await claveDeFrase(frase, deBase64(sobre.kdf.sal), sobre.kdf.iteraciones);
-  } catch {
-    return 'ilegible';
-  }
-  const claro = await abrirSobre(sobre, k);
-  if (claro === null) return 'frase';
-  return (await escribirRespaldo(claro, 'restaurar')) === null ? 'hecha' : 'ilegible';
 }

@@ -41,9 +41,6 @@ export async function derivarPin(
 
 // The AES-256-GCM key of a passphrase; it never leaves this run's memory (the page's,
 // and the host's, which keeps it across reloads of the page).
-export async function claveDeFrase(frase: string, sal: Bytes, iteraciones: number): Promise<CryptoKey> {
-  return claveDeBytes(new Uint8Array(await pbkdf2(frase, sal, iteraciones, 256)));
-}
 export async function bytesDeFrase(frase: string, sal: Bytes, iteraciones: number): Promise<Bytes> {
   return new Uint8Array(await pbkdf2(frase, sal, iteraciones, 256));
 }

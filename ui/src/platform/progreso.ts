@@ -11,6 +11,9 @@ const ETIQUETAS: Record<string, string> = {
   folder_write: 'Guardando la copia…',
   backup_restore: 'Restaurando la copia…',
   folder_read: 'Leyendo la copia…',
+  folder_restore: 'Restaurando la copia…',
+  import_file: 'Leyendo el archivo…',
+  import_apply: 'Restaurando los datos…',
   store_apply: 'Guardando los datos…',
 };
 
