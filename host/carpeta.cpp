@@ -135,13 +135,6 @@ Respuesta CarpetaCifrada::listar() const {
   return Respuesta::exito(QJsonArray::fromStringList(nuestras(c)));
 }
 
-Respuesta CarpetaCifrada::leer(const QString& nombre) const {
-  const QString c = carpeta();
-  if (c.isEmpty()) return Respuesta::falla(kSinCarpeta);
-  if (!nombreCifradoValido(nombre)) return Respuesta::falla("nombre de copia invalido");
-  return leerArchivo(c + "/" + nombre);
-}
-
 Respuesta CarpetaCifrada::borrar(const QString& nombre) const {
   const QString c = carpeta();
   if (c.isEmpty()) return Respuesta::falla(kSinCarpeta);
@@ -183,9 +176,6 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
       return Respuesta::exito(detallesDeCarpeta(carpeta, nombres, sal));
     };
   });
-  p.registrarAparte("folder_read", [&c](const QJsonObject& a) -> Trabajo {
-    return [&c, nombre = a.value("name").toString()] { return c.leer(nombre); };
-  });
   p.registrar("folder_delete", [&c](const QJsonObject& a) { return c.borrar(a.value("name").toString()); });
 
   const Arg nombre{"name", Tipo::texto, true, conForma(".{1,255}")};
@@ -196,7 +186,6 @@ void registrarCarpeta(Puente& p, CarpetaCifrada& c, QWidget* ventana) {
   p.forma("folder_key_keep", {{"clave", Tipo::texto, true, base64}});
   p.forma("folder_write", {nombre, {"contents", Tipo::texto}});
   p.forma("folder_details", {{"names", Tipo::lista}});
-  p.forma("folder_read", {nombre});
   p.forma("folder_delete", {nombre});
 }
 

@@ -2,7 +2,8 @@
 // The folder of the encrypted copies, chosen by the owner (a cloud-synced folder,
 // a USB stick). The host keeps its path, the passphrase's salt and a check value
 // in its settings, and touches only our own copies in it: names made of the backup
-// prefix, digits and hyphens, with the ".vora" ending. The page encrypts.
+// prefix, digits and hyphens, with the ".vora" ending. The page encrypts the copies
+// it writes; the host opens one to restore it.
 
 #include <QByteArrayView>
 #include <QString>
@@ -32,7 +33,6 @@ class CarpetaCifrada {
   // folder is not there.
   Respuesta copiaAlCerrar(const QString& nombreRespaldo, QByteArrayView texto) const;
   Respuesta listar() const;
-  Respuesta leer(const QString& nombre) const;
   Respuesta borrar(const QString& nombre) const;
   // The folder the settings name (empty when none is chosen).
   QString carpeta() const;

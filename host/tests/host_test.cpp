@@ -1206,14 +1206,18 @@ class HostTest : public QObject {
                              "vora-taller-x.vora", "/var/vora-taller-1.vora", ""}) {
       QVERIFY2(!c.escribir(malo, "x").ok, malo);
       QVERIFY2(!c.borrar(malo).ok, malo);
-      QVERIFY2(!c.leer(malo).ok, malo);
+      QVERIFY2(!nombreCifradoValido(malo), malo);  // nor read to restore it
     }
     QFile ajeno(carpeta.path() + "/Notas.txt");
     QVERIFY(ajeno.open(QIODevice::WriteOnly));
     ajeno.write("mío");
     ajeno.close();
     QCOMPARE(c.listar().valor.toArray(), QJsonArray{"vora-taller-20261215-100000.vora"});
-    QCOMPARE(c.leer("vora-taller-20261215-100000.vora").valor.toString(), QString("cifrado"));
+    {
+      QFile escrita(copia);
+      QVERIFY(escrita.open(QIODevice::ReadOnly));
+      QCOMPARE(escrita.readAll(), QByteArray("cifrado"));
+    }
     QCOMPARE(QDir(carpeta.path()).entryList(QDir::Files).size(), 2);  // nothing else appeared
     const QJsonObject e = c.estado().valor.toObject();
     QCOMPARE(e["carpeta"].toString(), QDir::toNativeSeparators(carpeta.path()));

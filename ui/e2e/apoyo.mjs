@@ -330,12 +330,6 @@ export async function nuevaPagina(
             }
           return o;
         },
-        folder_read: ({ name }) => {
-          escribible();
-          const c = carpeta();
-          if (!(nuestra(name) in c.archivos)) throw 'No such file or directory';
-          return c.archivos[name];
-        },
         folder_delete: ({ name }) => {
           const c = carpeta();
           delete c.archivos[nuestra(name)];

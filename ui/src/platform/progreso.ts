@@ -10,7 +10,6 @@ const ETIQUETAS: Record<string, string> = {
   export_save: 'Guardando el respaldo…',
   folder_write: 'Guardando la copia…',
   backup_restore: 'Restaurando la copia…',
-  folder_read: 'Leyendo la copia…',
   folder_restore: 'Restaurando la copia…',
   import_file: 'Leyendo el archivo…',
   import_apply: 'Restaurando los datos…',
