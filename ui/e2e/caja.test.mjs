@@ -305,3 +305,33 @@ test('un cierre hecho pasada la medianoche es del día que se veía, y la pantal
   assert.deepEqual(p.errores, []);
   assert.deepEqual(q.errores, []);
 });
+
+test('la barra de mano de obra y repuestos mide lo que dicen sus leyendas', async () => {
+  // $35 of labour and $5 of parts delivered this month: 87.5 % and 12.5 %.
+  const entregada = {
+    ...ORDENES[0],
+    estado: 'entregado',
+    entregadoTs: HOY - DIA,
+    mo: [{ id: 1, desc: 'Frenos', precio: 35 }],
+    rep: [{ id: 2, name: 'Pastilla', costo: 4, margen: 25, precio: 5, qty: 1 }],
+  };
+  const p = await nuevaPagina(uso.navegador, {
+    reloj: true,
+    almacen: { taller_cfg: CFG_MECANICA, taller_pin: digestDe('2468'), taller_ordenes: JSON.stringify([entregada]) },
+  });
+  await p.goto(uso.servidor.url);
+  await p.locator('[data-nav="balance"]').click();
+  await p.locator('[data-screen="balance"]').waitFor();
+  if (await p.locator('[data-screen="balance"].bloqueo').count()) {
+    await p.getByLabel('PIN', { exact: true }).fill('2468');
+    await p.keyboard.press('Enter');
+  }
+  await p.locator('[data-screen="balance"] .mezcla-leyendas').waitFor();
+  const mezcla = await p.locator('[data-screen="balance"]').evaluate((b) => ({
+    mo: b.querySelector('.mezcla-mo').style.width,
+    rep: b.querySelector('.mezcla-rep').style.width,
+    leyendas: b.querySelector('.mezcla-leyendas').textContent,
+  }));
+  assert.equal(mezcla.leyendas, '🔧 Mano de obra 88%⚙️ Repuestos 13%');
+  assert.deepEqual([mezcla.mo, mezcla.rep], ['88%', '13%']);
+});

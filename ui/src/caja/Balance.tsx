@@ -123,7 +123,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
         <div class="balance-titulo">Mezcla de la venta</div>
         <div class="mezcla" aria-hidden="true">
           <div class="mezcla-mo" title="Mano de obra" style={{ width: v.pctMO + '%' }} />
-          <div class="mezcla-rep" title="Repuestos" style={{ width: 100 - v.pctMO + '%' }} />
+          <div class="mezcla-rep" title="Repuestos" style={{ width: v.pctRep + '%' }} />
         </div>
         <div class="mezcla-leyendas">
           <span>{v.leyendaMO}</span>
