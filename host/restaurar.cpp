@@ -88,8 +88,10 @@ Respuesta Importacion::pieza(const QString& token, int n, const QString& texto, 
   }
   const QByteArray bytes = texto.toUtf8();
   QFile f(ruta_);
-  if (bytes_ + bytes.size() > mayorCopia(limite) || !f.open(n == 0 ? QIODevice::WriteOnly : QIODevice::Append) ||
-      f.write(bytes) != bytes.size() || !f.flush()) {
+  // The shop's data: readable by its owner only, as the store and its backups are.
+  const bool abierto = n == 0 ? f.open(QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                              : f.open(QIODevice::Append);
+  if (bytes_ + bytes.size() > mayorCopia(limite) || !abierto || f.write(bytes) != bytes.size() || !f.flush()) {
     const QString razon = f.error() == QFileDevice::NoError ? copias::kNoEsRespaldo : f.errorString();
     soltar();
     return Respuesta::falla(razon);

@@ -350,6 +350,7 @@ class DisposicionTest : public QObject {
       }
       // A piece out of order, or of another import, starts nothing and writes nothing.
       QVERIFY(!imp.resumen("otraimport").ok);
+      QCOMPARE(QFileInfo(d.path() + "/importando").permissions() & 0x0077, QFileDevice::Permissions());
       const Respuesta resumen = imp.resumen("abcdefgh12");
       QVERIFY2(resumen.ok, qPrintable(resumen.error));
       QCOMPARE(resumen.valor.toObject().value("ordenes").toInt(), 21500);

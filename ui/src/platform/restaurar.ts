@@ -62,6 +62,7 @@ export async function leerImportacion(archivo: File): Promise<Importacion | { fa
       soltar: () => void host.invoke('import_drop', {}).catch(() => {}),
     };
   } catch (e) {
+    void host.invoke('import_drop', {}).catch(() => {}); // what came of it goes now, not at the next start
     return { fallo: e instanceof Error ? e.message : String(e) };
   }
 }
