@@ -11,81 +11,15 @@
 #include "dialogos.h"
 #include "fotos.h"
 #include "sistema.h"
+#include "store/escritor.h"
 
 namespace vora::host {
 
 namespace {
 
 constexpr QByteArrayView kPrefijo = "taller_";
-// The file leaves in parts of about this size.
-constexpr qsizetype kParte = 1 << 20;
 
 }  // namespace
-
-void escaparJson(QByteArrayView v, QByteArray& out) {
-  static const char* hex = "0123456789abcdef";
-  const qsizetype n = v.size();
-  auto byte = [&](qsizetype k) { return static_cast<unsigned char>(v[k]); };
-  out += '"';
-  qsizetype desde = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    const unsigned char c = byte(i);
-    if (c >= 0x20 && c != '"' && c != '\\' && c != 0xED) continue;
-    out.append(v.sliced(desde, i - desde));
-    desde = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else if (i + 2 < n && (byte(i + 1) & 0xE0) == 0xA0) {
-          // A surrogate in three-byte form: a pair is one character, written whole;
-          // a lone one is written escaped, as JSON.stringify does.
-          auto unidad = [&](qsizetype k) { return 0xD000u | ((byte(k + 1) & 0x3Fu) << 6) | (byte(k + 2) & 0x3Fu); };
-          const unsigned cp = unidad(i);
-          if (cp < 0xDC00 && i + 5 < n && byte(i + 3) == 0xED && (byte(i + 4) & 0xF0) == 0xB0) {
-            const unsigned u = 0x10000 + ((cp - 0xD800) << 10) + (unidad(i + 3) - 0xDC00);
-            out += static_cast<char>(0xF0 | (u >> 18));
-            out += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-            i += 5;
-          } else {
-            out += "\\u";
-            for (int s = 12; s >= 0; s -= 4) out += hex[(cp >> s) & 15];
-            i += 2;
-          }
-          desde = i + 1;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  out.append(v.sliced(desde));
-  out += '"';
-}
 
 void generarRespaldo(const Almacen& almacen, const std::map<QString, QByteArray>& datos, FormatoRespaldo formato,
                      const QByteArray& marca, const sistema::Sumidero& sumidero, bool& ok) {
@@ -95,41 +29,18 @@ void generarRespaldo(const Almacen& almacen, const std::map<QString, QByteArray>
     if (c.startsWith(kPrefijo)) claves.emplace_back(std::move(c), &t);
   }
   std::sort(claves.begin(), claves.end());  // by UTF-8 bytes, as the page's core sorts
-  const bool copia = formato == FormatoRespaldo::copia;
-  const char* sangria = copia ? "" : "\n    ";
-  const char* separador = copia ? ":" : ": ";
+  // The file's layout and escaping are core's own (one writer for the page and the host).
+  copias::Escritor escritor(formato == FormatoRespaldo::copia ? copias::Formato::copia : copias::Formato::exportacion,
+                            std::string_view(marca.constData(), static_cast<size_t>(marca.size())), sumidero);
   const fotos::Buscar foto = [&almacen](const QByteArray& h) { return almacen.foto(h); };
-  QByteArray parte;
-  parte.reserve(kParte + kParte / 4);
-  auto soltar = [&](bool siempre) {
-    if (ok && (siempre || parte.size() >= kParte)) {
-      ok = sumidero({parte.constData(), static_cast<size_t>(parte.size())});
-      parte.clear();
-    }
-  };
-  parte += copia ? "{\"app\":\"taller\",\"ver\":1,\"ts\":" + marca + ",\"data\":"
-                 : "{\n  \"app\": \"VORA Dozezu\",\n  \"fecha\": \"" + marca + "\",\n  \"data\": ";
-  parte += claves.empty() ? "{}" : "{";
-  for (size_t i = 0; i < claves.size() && ok; ++i) {
-    if (i) parte += ',';
-    parte += sangria;
-    escaparJson(claves[i].first, parte);
-    parte += separador;
-    // The text's parts, each escaped as it comes: the text is one JSON string.
-    parte += '"';
-    fotos::expandir(*claves[i].second, foto, [&](QByteArrayView trozo) {
-      for (qsizetype d = 0; d < trozo.size() && ok; d += kParte) {
-        QByteArray escapado;
-        escaparJson(trozo.sliced(d, std::min(kParte, trozo.size() - d)), escapado);
-        parte.append(QByteArrayView(escapado).sliced(1, escapado.size() - 2));
-        soltar(false);
-      }
+  for (const auto& [clave, texto] : claves) {
+    escritor.clave(std::string_view(clave.constData(), static_cast<size_t>(clave.size())));
+    // The stored text with each image back in place of its reference, part by part.
+    fotos::expandir(*texto, foto, [&](QByteArrayView trozo) {
+      escritor.texto(std::string_view(trozo.data(), static_cast<size_t>(trozo.size())));
     });
-    parte += '"';
   }
-  if (!claves.empty()) parte += copia ? "}" : "\n  }";
-  parte += copia ? "}" : "\n}";
-  soltar(true);
+  ok = escritor.terminar();
 }
 
 Respuesta escribirRespaldo(const Almacen& almacen, const std::map<QString, QByteArray>& datos, const QString& ruta,

@@ -1,9 +1,10 @@
 #pragma once
 // The backup and export files, written by the host from its own store: the page
-// no longer builds megabytes of text to hand over. The same JSON the page's core
-// wrote (keys "taller_…" in byte order, each text escaped as JSON.stringify
-// escapes it, images back in place of their references), streamed to a temporary
-// file that takes the name only once it is whole on the disk.
+// no longer builds megabytes of text to hand over. Core's writer lays them out
+// (store/escritor.h: keys "taller_…" in byte order, each text escaped as
+// JSON.stringify escapes it); the host puts the images back in place of their
+// references and streams the parts to a temporary file that takes the name only
+// once it is whole on the disk.
 
 #include <QByteArray>
 #include <QString>
@@ -21,9 +22,6 @@ enum class FormatoRespaldo {
   copia,        // {"app":"taller","ver":1,"ts":…,"data":{…}}, without spaces
   exportacion,  // two-space indented, "app": "VORA Dozezu", "fecha": the moment in ISO form
 };
-
-// A text as a JSON string, quotes included, in the page's escaping.
-void escaparJson(QByteArrayView texto, QByteArray& destino);
 
 // Writes `ruta` with every "taller_" key of `datos`; `marca` is the moment as the
 // page's core wrote it (a number of milliseconds for a copy, the ISO text for an

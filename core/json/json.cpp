@@ -361,22 +361,16 @@ size_t primerNoPlano(const char* p, size_t i, size_t n) {
 
 }  // namespace
 
-void texto(std::string_view value, Salida& out) {
+namespace {
+
+// Escapes value[i..] into out, `j` being its first byte that is not plain.
+void escaparDesde(std::string_view value, size_t i, size_t j, Salida& out) {
   static const char* hex = "0123456789abcdef";
   const size_t n = value.size();
-  size_t j = primerNoPlano(value.data(), 0, n);
-  if (j == n) {  // nearly every text: nothing to escape, written in one piece
-    char* d = out.sitio(n + 2);
-    d[0] = '"';
-    Salida::copiar(d + 1, value.data(), n);
-    d[n + 1] = '"';
-    out.avanzar(n + 2);
-    return;
-  }
-  out += '"';
-  size_t i = 0;
+  bool primero = true;
   while (i < n) {
-    if (i > 0) j = primerNoPlano(value.data(), i, n);
+    if (!primero) j = primerNoPlano(value.data(), i, n);
+    primero = false;
     out.append(value.data() + i, j - i);
     if (j == n) break;
     i = j;
@@ -437,7 +431,33 @@ void texto(std::string_view value, Salida& out) {
     }
     ++i;
   }
+}
+
+}  // namespace
+
+void texto(std::string_view value, Salida& out) {
+  const size_t n = value.size();
+  const size_t j = primerNoPlano(value.data(), 0, n);
+  if (j == n) {  // nearly every text: nothing to escape, written in one piece
+    char* d = out.sitio(n + 2);
+    d[0] = '"';
+    Salida::copiar(d + 1, value.data(), n);
+    d[n + 1] = '"';
+    out.avanzar(n + 2);
+    return;
+  }
   out += '"';
+  escaparDesde(value, 0, j, out);
+  out += '"';
+}
+
+void contenido(std::string_view value, Salida& out) {
+  const size_t j = primerNoPlano(value.data(), 0, value.size());
+  if (j == value.size()) {
+    out.append(value.data(), value.size());
+    return;
+  }
+  escaparDesde(value, 0, j, out);
 }
 
 std::string texto(std::string_view value) {

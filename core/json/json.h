@@ -30,6 +30,9 @@ void numero(double value, Salida& out);
 // A text as a JSON string literal, quotes included, escaped as JSON.stringify escapes it.
 std::string texto(std::string_view value);
 void texto(std::string_view value, Salida& out);
+// The same without the quotes: a text written in parts, each escaped as it comes.
+// A character in two parts must not be cut inside its escape (see copias::Escritor).
+void contenido(std::string_view value, Salida& out);
 
 // Serialises a parsed value compactly (no spaces), numbers and strings as above.
 std::string escribir(const rapidjson::Value& value);

@@ -1,4 +1,5 @@
 #include "store/copias.h"
+#include "store/escritor.h"
 
 #include <algorithm>
 #include <map>
@@ -24,33 +25,6 @@ std::string dos(int n) {
 }
 
 // Each stored text is escaped straight into the file's text: no copy of its megabytes between.
-void escribirData(const Claves& datos, std::string& destino, const char* sangria, const char* cierre,
-                  const char* separador) {
-  json::Salida o(destino);
-  if (datos.empty()) {
-    o += "{}";
-    return;
-  }
-  o += '{';
-  for (size_t i = 0; i < datos.size(); ++i) {
-    if (i) o += ',';
-    o += sangria;
-    json::texto(datos[i].first, o);
-    o += separador;
-    json::texto(datos[i].second, o);
-  }
-  o += cierre;
-  o += '}';
-}
-
-// Room for the whole file at once. Grown step by step, it would pass through
-// copies of up to twice its size, and core's memory never shrinks back.
-void reservar(const Claves& datos, std::string& o) {
-  size_t n = o.size() + 128;
-  for (const auto& [k, t] : datos) n += k.size() + t.size() + 8;
-  o.reserve(n + n / 8);  // escapes: a quote in a stored text takes two bytes
-}
-
 }  // namespace
 
 Claves snapshotData(Store& store, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
@@ -80,18 +54,28 @@ std::string backupStamp(double ms) {
 
 std::string nombreCopia(double ms) { return kPrefijo + backupStamp(ms) + ".json"; }
 
-void textoCopia(const Claves& datos, double ms, std::string& o) {
-  reservar(datos, o);
-  o += "{\"app\":\"taller\",\"ver\":1,\"ts\":" + json::numero(ms) + ",\"data\":";
-  escribirData(datos, o, "", "", ":");
-  o += '}';
-}
+namespace {
 
-std::string textoCopia(const Claves& datos, double ms) {
+std::string escrito(const Claves& datos, Formato formato, std::string_view marca) {
   std::string o;
-  textoCopia(datos, ms, o);
+  size_t n = 128;
+  for (const auto& [k, t] : datos) n += k.size() + t.size() + 8;
+  o.reserve(n + n / 8);  // escapes: a quote in a stored text takes two bytes
+  Escritor e(formato, marca, [&o](std::string_view parte) {
+    o.append(parte);
+    return true;
+  });
+  for (const auto& [k, t] : datos) {
+    e.clave(k);
+    e.texto(t);
+  }
+  e.terminar();
   return o;
 }
+
+}  // namespace
+
+std::string textoCopia(const Claves& datos, double ms) { return escrito(datos, Formato::copia, json::numero(ms)); }
 
 bool esCopia(std::string_view n) {
   auto terminaCon = [&](std::string_view fin) {
@@ -389,9 +373,7 @@ std::string fechaIsoUtc(double ms) {
 std::string nombreExportacion(double ms) { return "VORA-taller-respaldo-" + fechaIsoUtc(ms).substr(0, 10) + ".json"; }
 
 std::string textoExportacion(const Claves& datos, double ms) {
-  std::string o = "{\n  \"app\": \"VORA Dozezu\",\n  \"fecha\": " + json::texto(fechaIsoUtc(ms)) + ",\n  \"data\": ";
-  escribirData(datos, o, "\n    ", "\n  ", ": ");
-  return o + "\n}";
+  return escrito(datos, Formato::exportacion, fechaIsoUtc(ms));
 }
 
 }  // namespace vora::copias

@@ -14,7 +14,6 @@
 
 namespace vora::copias {
 
-inline constexpr const char* BACKUP_APP = "taller";
 inline constexpr const char* kPrefijo = "vora-taller-";
 inline constexpr size_t BACKUP_KEEP = 15;
 inline constexpr size_t kListadas = 8;
@@ -30,10 +29,8 @@ Claves snapshotData(Store& store, const std::optional<std::pair<std::string, std
 // Local YYYYMMDD-HHMMSS of a moment.
 std::string backupStamp(double ms);
 std::string nombreCopia(double ms);
-// {"app":"taller","ver":1,"ts":…,"data":{…}} without spaces.
+// {"app":"taller","ver":1,"ts":…,"data":{…}} without spaces (store/escritor.h).
 std::string textoCopia(const Claves& datos, double ms);
-// The same, written after what `o` already holds.
-void textoCopia(const Claves& datos, double ms, std::string& o);
 
 // Whether a file is one of the program's copies: an automatic backup (".json") or a
 // copy in the owner's folder (".vora") under the program's prefix. A temporary file

@@ -8,7 +8,6 @@
 #include "app/registro.h"
 #include "json/json.h"
 #include "json/objeto.h"
-#include "store/copia_ahora.h"
 #include "store/copias.h"
 
 namespace vora {
@@ -34,17 +33,7 @@ std::string archivo(const std::string& nombre, const std::string& contenido) {
 
 }  // namespace
 
-std::string copiaAhora(App& app, const std::optional<std::pair<std::string, std::string>>& reemplazo) {
-  const double ahora = app.store().platform().ahora();
-  std::string r = copias::nombreCopia(ahora) + "\n";
-  copias::textoCopia(copias::snapshotData(app.store(), reemplazo), ahora, r);
-  return r;
-}
-
 void registrarCopias(Registro& r) {
-  // The file of a backup made now is not a call: the page takes it through its own
-  // binding (store/copia_ahora.h).
-
   r.agregar("copias/podar", [](const rapidjson::Value& a, App& app) {
     std::string o = "[";
     for (const auto& n : copias::aPodar(nombres(a), app.store().platform().ahora(), args::texto(a, "nueva")))

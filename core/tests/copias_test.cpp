@@ -8,7 +8,6 @@
 #include "app/nucleo.h"
 #include "fakes.h"
 #include "json/json.h"
-#include "store/copia_ahora.h"
 #include "store/copias.h"
 #include "time/calendario.h"
 #include "tests/zona.h"
@@ -41,31 +40,6 @@ TEST_F(Copias, ArchivoYNombre) {
   auto conNuevo = copias::snapshotData(store, std::pair<std::string, std::string>{"taller_gastos", "[1]"});
   EXPECT_EQ(conNuevo[0], (std::pair<std::string, std::string>{"taller_gastos", "[1]"}));
   EXPECT_EQ(copias::listadas({copias::nombreCopia(t)}, t)[0].etiqueta, "31/01/2027 14:25:30");
-}
-
-// The backup of this moment, as the page takes it: the name of this second, and the
-// file with the program's keys, a refused write standing in for its stored text.
-TEST_F(Copias, LaCopiaDeEsteMomento) {
-  MemoriaBackend mem;
-  PlataformaFalsa pf;
-  pf.reloj = tiempo::desdeLocal(2027, 1, 31, 14, 25, 30);
-  mem.datos = {{"taller_theme", "\"dark\""}, {"otra_app", "no"}};
-  Nucleo n(mem, pf);
-  const std::pair<std::string, std::string> rechazada{"taller_gastos", "[1]"};
-  const std::string c = copiaAhora(n.app(), rechazada);
-  const size_t corte = c.find('\n');
-  ASSERT_NE(corte, std::string::npos);
-  const std::string nombre = c.substr(0, corte), texto = c.substr(corte + 1);
-  EXPECT_EQ(nombre, "vora-taller-20270131-142530.json");
-  auto doc = json::parse(texto);
-  ASSERT_TRUE(doc && doc->IsObject()) << texto;
-  const auto& data = (*doc)["data"];
-  EXPECT_EQ(std::string(data["taller_gastos"].GetString()), "[1]");
-  EXPECT_EQ(std::string(data["taller_theme"].GetString()), "\"dark\"");
-  EXPECT_FALSE(data.HasMember("otra_app"));
-  EXPECT_EQ(copiaAhora(n.app()).find(R"("taller_gastos":"[1]")"), std::string::npos);
-  // Written into the one buffer after the name, the file is the very one the plain writer gives.
-  EXPECT_EQ(texto, copias::textoCopia(copias::snapshotData(n.app().store(), rechazada), pf.reloj));
 }
 
 std::string copia(int anio, int mes, int dia, int hora = 12, int minuto = 0, int segundo = 0) {

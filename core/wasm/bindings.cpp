@@ -13,7 +13,6 @@
 #include "app/nucleo.h"
 #include "json/json.h"
 #include "store/almacen_memoria.h"
-#include "store/copia_ahora.h"
 
 namespace {
 
@@ -67,18 +66,6 @@ std::string send(const std::string& nombre, const std::string& argsJson) {
   return nucleoListo().send(nombre, argsJson);
 }
 
-// The backup of this moment as "name\ntext" (a name has no line break), or "" when
-// it could not be made; with `conReemplazo`, `text` stands in for the stored text of `key`.
-std::string copiaAhora(const std::string& key, const std::string& text, bool conReemplazo) {
-  try {
-    std::optional<std::pair<std::string, std::string>> reemplazo;
-    if (conReemplazo) reemplazo.emplace(key, text);
-    return vora::copiaAhora(nucleoListo().app(), reemplazo);
-  } catch (...) {
-    return "";
-  }
-}
-
 // Before the first send: the host's values, one by one.
 void usarAlmacenDelHost() {
   memoria = std::make_unique<vora::AlmacenEnMemoria>([] { plataforma().call<void>("almacenCambio"); });
@@ -122,7 +109,6 @@ bool almacenConfirmar(const std::string& guardadasJson) {
 
 EMSCRIPTEN_BINDINGS(vora) {
   emscripten::function("send", &send);
-  emscripten::function("copiaAhora", &copiaAhora);
   emscripten::function("usarAlmacenDelHost", &usarAlmacenDelHost);
   emscripten::function("cargarValor", &cargarValor);
   emscripten::function("cargarVolcado", &cargarVolcado);

@@ -12,9 +12,11 @@
 
 #include "copias.h"
 #include "detalles.h"
+#include "json_de_prueba.h"
 #include "respaldo.h"
 
 using namespace vora::host;
+using vora::host::prueba::escaparJson;
 
 namespace {
 

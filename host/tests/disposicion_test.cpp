@@ -23,10 +23,12 @@
 #include "cifrado.h"
 #include "restaurar.h"
 #include "fotos.h"
+#include "json_de_prueba.h"
 #include "respaldo.h"
 #include "trozos.h"
 
 using namespace vora::host;
+using vora::host::prueba::escaparJson;
 
 namespace {
 
@@ -499,12 +501,16 @@ class DisposicionTest : public QObject {
     QTest::newRow("surrogate suelto") << QByteArray("\xED\xA0\x80x") << QByteArray("\"\\ud800x\"");
     QTest::newRow("par en tres bytes") << QByteArray("\xED\xA0\xBD\xED\xB4\xA7") << QByteArray("\"\xF0\x9F\x94\xA7\"");
   }
+  // Through the host's own backup: every stored text leaves escaped as the page escapes it.
   void escapaComoLaPagina() {
     QFETCH(QByteArray, texto);
     QFETCH(QByteArray, json);
-    QByteArray o;
-    escaparJson(texto, o);
-    QCOMPARE(o, json);
+    QTemporaryDir d;
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/a.sqlite3", 1LL << 40, nullptr));
+    std::map<QString, QByteArray> datos{{"taller_x", texto}};
+    QCOMPARE(textoDeRespaldo(a, datos, FormatoRespaldo::copia, "1"),
+             "{\"app\":\"taller\",\"ver\":1,\"ts\":1,\"data\":{\"taller_x\":" + json + "}}");
   }
 };
 

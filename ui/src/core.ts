@@ -760,15 +760,6 @@ export async function iniciarNucleo(plataforma: Plataforma, cargando: Promise<Ca
   }
 }
 
-// The backup of this moment, its file as plain text (megabytes: not wrapped in a
-// JSON answer to be parsed back); with a key, `text` stands in for its stored text.
-// Null when it could not be made.
-export function copiaAhora(reemplazo?: { key: string; text: string }): Archivo | null {
-  const r = modulo!.copiaAhora(reemplazo?.key ?? '', reemplazo?.text ?? '', reemplazo !== undefined);
-  const corte = r.indexOf('\n');
-  return corte < 0 ? null : { nombre: r.slice(0, corte), texto: r.slice(corte + 1) };
-}
-
 // The store's batches for the host (JSON texts, see core/store/almacen_memoria.h).
 export const almacen = {
   lote: (): string => modulo!.almacenLote(),

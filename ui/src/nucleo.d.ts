@@ -2,7 +2,6 @@
 export interface ModuloNucleo {
   send(nombre: string, argsJson: string): string;
   // The backup of this moment as "name\ntext"; "" when it could not be made.
-  copiaAhora(key: string, text: string, conReemplazo: boolean): string;
   platform: unknown;
   // The desktop host's store: values loaded before the first send, batches out, answers in.
   usarAlmacenDelHost(): void;
