@@ -95,7 +95,7 @@ void registrarPin(Registro& r) {
     return Resultado::valor("{\"mensaje\":null,\"iteraciones\":" + numero(pin::kIteraciones) + "}");
   });
   // The digest the page computed for a new PIN (or for a plain one that just matched).
-  r.agregar("pin/guardar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("pin/guardar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string sal = args::texto(a, "sal"), hash = args::texto(a, "hash");
     const auto bs = pin::bytesBase64(sal), bh = pin::bytesBase64(hash);
     if (!bs || *bs < 16 || !bh || *bh != 32) return Resultado::error("digest inválido");
@@ -105,7 +105,7 @@ void registrarPin(Registro& r) {
   });
   // An entry: a plain stored PIN is compared here; a digest needs the page to
   // derive the entry's hash with the stored salt and rounds first.
-  r.agregar("pin/entrar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("pin/entrar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const pin::Guardado g = pin::leer(app.pin());
     switch (g.forma) {
       case pin::Forma::Ninguna:
@@ -121,7 +121,7 @@ void registrarPin(Registro& r) {
     return Resultado::valor("{\"resultado\":\"derivar\",\"sal\":" + texto(g.sal) +
                             ",\"iteraciones\":" + numero(g.iteraciones) + "}");
   });
-  r.agregar("pin/comprobar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("pin/comprobar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const pin::Guardado g = pin::leer(app.pin());
     const bool bien = g.forma == pin::Forma::Digest && pin::igualesSinAtajos(args::texto(a, "hash"), g.hash);
     if (bien) app.desbloquear();
@@ -139,30 +139,30 @@ size_t indice(const rapidjson::Value& a) {
 void registrarAdmin(Registro& r) {
   registrarPin(r);
   r.agregar("admin/vista", [](const rapidjson::Value&, App& app) { return Resultado::valor(vistaAdmin(app)); });
-  r.agregar("admin/perfil", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/perfil", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (!admin::cambiarPerfil(app, args::texto(a, "campo"), args::texto(a, "valor")))
       return Resultado::error("campo desconocido");
     return Resultado::valor("null");
   });
-  r.agregar("admin/rubro", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/rubro", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(admin::cambiarRubro(app, args::texto(a, "key")) ? "true" : "false");
   });
   // Each returns what the field shows now.
-  r.agregar("admin/motor", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/motor", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const auto campo = admin::campoMotor(args::texto(a, "campo"));
     if (!campo) return Resultado::error("campo desconocido");
     const std::string t = args::texto(a, "texto");
     return Resultado::valor(texto(admin::textoCampo(t, admin::cambiarMotor(app, *campo, t))));
   });
-  r.agregar("admin/trabajo/precio", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/trabajo/precio", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string t = args::texto(a, "texto");
     const auto v = admin::cambiarPrecioTrabajo(app, indice(a), t);
     return Resultado::valor(v ? texto(admin::textoCampo(t, *v)) : "null");
   });
-  r.agregar("admin/trabajo/quitar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/trabajo/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(admin::quitarTrabajo(app, indice(a)) ? "true" : "false");
   });
-  r.agregar("admin/trabajo/agregar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/trabajo/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(admin::agregarTrabajo(app, args::texto(a, "name"), args::texto(a, "precio")) ? "true"
                                                                                                          : "false");
   });
@@ -172,14 +172,14 @@ void registrarAdmin(Registro& r) {
         texto(nombreEstado(admin::estadoTasa(args::texto(a, "texto"), app.bcv(), reciente, app.lineaTasa().atrasada))));
   });
   // Saves the typed rate; the field then shows the current rate either way.
-  r.agregar("admin/tasa/guardar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/tasa/guardar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const auto t = admin::tasaDeTexto(args::texto(a, "texto"));
     const bool guardada = t && app.updateBcv(*t);
     return Resultado::valor("{\"guardada\":" + std::string(guardada ? "true" : "false") +
                             ",\"texto\":" + texto(numero(app.bcv())) + "}");
   });
   // Only the owner, with the screens unlocked, shows or hides the costs again.
-  r.agregar("admin/ocultarCostos", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/ocultarCostos", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (!app.unlocked()) return Resultado::valor("false");
     const bool valor = a.IsObject() && a.HasMember("valor") && a["valor"].IsTrue();
     app.cfg.modificar([&](Config& c) {
@@ -190,7 +190,7 @@ void registrarAdmin(Registro& r) {
     return Resultado::valor("true");
   });
   // The receipt roll's width: one of the listed rolls, by the owner.
-  r.agregar("admin/anchoPapel", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/anchoPapel", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double ancho = args::numero(a, "ancho");
     const bool conocido = std::any_of(std::begin(PAPELES_RECIBO), std::end(PAPELES_RECIBO),
                                       [&](const auto& p) { return p.ancho == ancho; });

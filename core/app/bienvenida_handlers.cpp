@@ -45,7 +45,7 @@ std::string vista(App& app, const FormBienvenida& f) {
 void registrarBienvenida(Registro& r) {
   r.agregar("bienvenida/vista",
             [](const rapidjson::Value& a, App& app) { return Resultado::valor(vista(app, formDe(a))); });
-  r.agregar("bienvenida/empezar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("bienvenida/empezar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     switch (empezar(app, formDe(a))) {
       case Arranque::Nada:
         return Resultado::error("falta el negocio o su nombre");

@@ -24,16 +24,21 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
 
 std::string Nucleo::send(const std::string& nombre, const std::string& argsJson) {
   auto error = [](const std::string& m) { return "{\"error\":{\"message\":" + json::texto(m) + "}}"; };
-  const Handler* h = registro_.buscar(nombre);
+  const Registro::Entrada* h = registro_.buscar(nombre);
   if (!h) return error("orden desconocida: " + nombre);
   auto args = json::parse(argsJson.empty() ? "{}" : argsJson);
   if (!args) return error("argumentos inválidos");
+  // A call that may change state says so, answered or refused: the page draws again.
+  const char* fin = h->efecto == Accion::cambia ? ",\"cambia\":true}" : "}";
+  std::string r;
   try {
-    Resultado r = (*h)(*args, *app_);
-    return r.ok ? "{\"ok\":" + r.texto + "}" : error(r.texto);
+    Resultado res = h->handler(*args, *app_);
+    r = res.ok ? "{\"ok\":" + res.texto + "}" : error(res.texto);
   } catch (const std::exception& e) {
-    return error(e.what());
+    r = error(e.what());
   }
+  r.pop_back();
+  return r + fin;
 }
 
 }  // namespace vora

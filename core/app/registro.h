@@ -24,13 +24,22 @@ struct Resultado {
 
 using Handler = std::function<Resultado(const rapidjson::Value& args, App& app)>;
 
+// Whether a call may change what the screens show: the page draws again after one
+// that does (its answer says "cambia"), and only then.
+enum class Accion { lee, cambia };
+
 class Registro {
  public:
-  void agregar(const std::string& nombre, Handler h);
-  const Handler* buscar(const std::string& nombre) const;
+  struct Entrada {
+    Handler handler;
+    Accion efecto;
+  };
+  void agregar(const std::string& nombre, Handler h) { agregar(nombre, Accion::lee, std::move(h)); }
+  void agregar(const std::string& nombre, Accion efecto, Handler h);
+  const Entrada* buscar(const std::string& nombre) const;
 
  private:
-  std::map<std::string, Handler, std::less<>> tabla_;
+  std::map<std::string, Entrada, std::less<>> tabla_;
 };
 
 // The tables of each area.

@@ -58,19 +58,19 @@ std::string vista(App& app) {
 
 void registrarShell(Registro& r) {
   r.agregar("shell/vista", [](const rapidjson::Value&, App& app) { return Resultado::valor(vista(app)); });
-  r.agregar("shell/ir", [](const rapidjson::Value& a, App& app) {
+  r.agregar("shell/ir", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (!app.go(args::texto(a, "id"))) return Resultado::error("pantalla desconocida");
     return Resultado::valor(vista(app));
   });
-  r.agregar("shell/tema", [](const rapidjson::Value&, App& app) {
+  r.agregar("shell/tema", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.toggleTheme();
     return Resultado::valor(vista(app));
   });
-  r.agregar("shell/bcv", [](const rapidjson::Value& a, App& app) {
+  r.agregar("shell/bcv", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (!app.updateBcv(args::numero(a, "valor"))) return Resultado::error("tasa inválida");
     return Resultado::valor(vista(app));
   });
-  r.agregar("shell/bloquear", [](const rapidjson::Value&, App& app) {
+  r.agregar("shell/bloquear", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.bloquear();
     return Resultado::valor(vista(app));
   });
@@ -87,15 +87,15 @@ void registrarStore(Registro& r) {
   });
   // The durable store found, after accepting it, that a write could not be kept.
   // Space may have been freed: the refused changes are tried again.
-  r.agregar("store/reintentar", [](const rapidjson::Value&, App& app) {
+  r.agregar("store/reintentar", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.store().reintentar();
     return Resultado::valor("null");
   });
-  r.agregar("store/copiaDeRechazo", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/copiaDeRechazo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     app.store().copiaDeRechazo(args::booleano(a, "hecha"));
     return Resultado::valor("null");
   });
-  r.agregar("store/escrituraFallida", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/escrituraFallida", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     app.store().escrituraFallida(args::texto(a, "key"), args::texto(a, "text"));
     return Resultado::valor("null");
   });

@@ -310,7 +310,7 @@ void registrarCaja(Registro& r) {
     return Resultado::valor("null");
   });
   r.agregar("gastos/vista", [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaGastos(app, a)); });
-  r.agregar("gastos/agregar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("gastos/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     auto g = caja::gastoPuntual(args::texto(a, "desc"), args::texto(a, "monto"), args::texto(a, "metodo"), app.ahora());
     if (!g) return Resultado::valor("false");
     app.gastos.modificar([&](Gastos& l) {
@@ -321,7 +321,7 @@ void registrarCaja(Registro& r) {
   });
   // An expense removed asks first; once removed it waits in the day's removed list,
   // recoverable until the day ends.
-  r.agregar("gastos/quitar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("gastos/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const Gastos& l = app.gastos.valor();
     const auto it = std::find_if(l.begin(), l.end(), [&](const Gasto& g) { return g.id.value_or(-1) == id; });
@@ -340,7 +340,7 @@ void registrarCaja(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("gastos/recuperar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("gastos/recuperar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const double hoy = tiempo::inicioDia(app.ahora());
     const Gastos& b = app.gastosBorrados().valor();
@@ -369,7 +369,7 @@ void registrarCaja(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("gastos/fijo/agregar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("gastos/fijo/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     auto f = caja::gastoFijo(args::texto(a, "desc"), args::texto(a, "monto"), app.ahora());
     if (!f) return Resultado::valor("false");
     app.gastosFijos().modificar([&](GastosFijos& l) {
@@ -378,14 +378,14 @@ void registrarCaja(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("gastos/fijo/quitar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("gastos/fijo/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const bool hecho = app.gastosFijos().modificar([&](GastosFijos& l) {
       return std::erase_if(l, [&](const GastoFijo& f) { return f.id.value_or(-1) == id; }) > 0;
     });
     return Resultado::valor(hecho ? "true" : "false");
   });
-  r.agregar("gastos/fijo/registrar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("gastos/fijo/registrar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const GastosFijos& fs = fijos(app);
     std::vector<size_t> cual;
@@ -393,7 +393,7 @@ void registrarCaja(Registro& r) {
       if (fs[i].id.value_or(-1) == id) cual.push_back(i);
     return Resultado::valor(registrar(app, cual) ? "true" : "false");
   });
-  r.agregar("gastos/fijo/registrarTodos", [](const rapidjson::Value&, App& app) {
+  r.agregar("gastos/fijo/registrarTodos", Accion::cambia, [](const rapidjson::Value&, App& app) {
     const auto p = caja::pendientes(fijos(app), app.gastos.valor(), caja::mesKey(app.ahora()));
     return Resultado::valor(registrar(app, p) ? "true" : "false");
   });
@@ -441,7 +441,7 @@ void registrarCaja(Registro& r) {
   });
   // The closing of the day shown, written straight to the store (no backup is
   // scheduled by it). Past midnight it is still that day's, kept under its last moment.
-  r.agregar("balance/cierre", [](const rapidjson::Value& a, App& app) {
+  r.agregar("balance/cierre", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double ahora = app.ahora();
     const double desde = mostrado(app, a, "hoy"), hasta = caja::finDelPeriodo(desde, "hoy", ahora);
     const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde, hasta);

@@ -150,7 +150,7 @@ void registrarClientes(Registro& r) {
     return Resultado::valor(candidatos(app, args::texto(a, "clave"), args::texto(a, "busqueda")));
   });
   // The edit: an alert, a question to confirm first, or done with the new key.
-  r.agregar("clientes/editar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("clientes/editar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const auto e = clientes::revisarEdicion(args::texto(a, "nombre"), args::texto(a, "tel"));
     if (e.nombreVacio) return Resultado::valor(Objeto().txt("alerta", clientes::kNombreVacio).fin());
     if (e.telefonoDudoso && !confirmado(a))
@@ -162,7 +162,7 @@ void registrarClientes(Registro& r) {
     return Resultado::valor(Objeto().txt("clave", clientes::claveDe(e.nombre, e.tel)).fin());
   });
   // The other customer's orders take the selected one's name and phone.
-  r.agregar("clientes/fusionar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("clientes/fusionar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string clave = args::texto(a, "clave"), otra = args::texto(a, "otra");
     const auto elegido = clientes::ficha(app.ordenes.valor(), clave);
     if (!elegido || otra == clave) return Resultado::valor("false");

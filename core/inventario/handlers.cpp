@@ -87,7 +87,7 @@ void registrarInventario(Registro& r) {
   });
   r.agregar("inventario/vista",
             [](const rapidjson::Value& a, App& app) { return Resultado::valor(vista(app, formulario(a))); });
-  r.agregar("inventario/agregar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("inventario/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     auto nuevo = inventario::leerNuevo(formulario(a), app.ahora());
     if (!nuevo) return Resultado::valor("false");
     app.repuestos.modificar([&](Repuestos& l) {
@@ -96,7 +96,7 @@ void registrarInventario(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("inventario/stock", [](const rapidjson::Value& a, App& app) {
+  r.agregar("inventario/stock", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double d = args::numero(a, "d") < 0 ? -1 : 1;
     const bool hecho = cambiarItem(app, args::numero(a, "id"), [&](Repuesto& x) {
       const double antes = x.stock.value_or(0), despues = inventario::stockDelta(antes, d);
@@ -106,13 +106,13 @@ void registrarInventario(Registro& r) {
     });
     return Resultado::valor(hecho ? "true" : "false");
   });
-  r.agregar("inventario/editar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("inventario/editar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const auto f = formulario(a);
     const bool hecho = cambiarItem(app, args::numero(a, "id"), [&](Repuesto& x) { return inventario::editar(x, f); });
     return Resultado::valor(hecho ? "true" : "false");
   });
   // A typed quantity received or taken out ("+50", "-3"); never below 0.
-  r.agregar("inventario/ajustar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("inventario/ajustar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const auto d = inventario::leerAjuste(args::texto(a, "cantidad"));
     if (!d) return Resultado::valor("false");
     const bool hecho = cambiarItem(app, args::numero(a, "id"), [&](Repuesto& x) {
@@ -121,7 +121,7 @@ void registrarInventario(Registro& r) {
     });
     return Resultado::valor(hecho ? "true" : "false");
   });
-  r.agregar("inventario/quitar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("inventario/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const bool hecho = app.repuestos.modificar([&](Repuestos& l) {
       const auto n = l.size();

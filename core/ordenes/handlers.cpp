@@ -135,7 +135,7 @@ void registrarOrdenes(Registro& r) {
     return Resultado::valor(ordenes::vistaIngreso(app, c));
   });
   // crear: answers the question to ask first, or the new order's id.
-  r.agregar("ordenes/crear", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/crear", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const auto f = formulario(a);
     if (!ordenes::completo(f)) return Resultado::error("formulario incompleto");
     if (!ordenes::telefonoValido(f.tel) && !bandera(a, "telConfirmado"))
@@ -156,7 +156,7 @@ void registrarOrdenes(Registro& r) {
     return Resultado::valor(ordenes::pistaBs(app, args::texto(a, "monto")));
   });
   // Moving a delivered order back asks first, as a removal does.
-  r.agregar("ordenes/estado", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/estado", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string estado = args::texto(a, "estado");
     if (ordenes::posicion(estado) < 0) return Resultado::error("estado desconocido");
     if (const auto i = app.posicionDe(args::numero(a, "id")); i && !bandera(a, "confirmado")) {
@@ -172,7 +172,7 @@ void registrarOrdenes(Registro& r) {
   });
   // The promise typed in the detail: stored once whole and plausible (or cleared with
   // ""); true when the order changed. A date not taken leaves the promise as it was.
-  r.agregar("ordenes/promesa", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/promesa", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string fecha = args::texto(a, "fecha");
     const auto p = ordenes::promesaPlausible(fecha, app.ahora());
     if (!fecha.empty() && !p) return Resultado::valor("false");
@@ -195,7 +195,7 @@ void registrarOrdenes(Registro& r) {
   });
   // What the page did for the order that the order itself does not show: a WhatsApp
   // message opened for the customer, a paper sent to the printer.
-  r.agregar("ordenes/anotar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/anotar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string que = args::texto(a, "que");
     const std::string papel = ordenes::papelDe(que);
     if (que != "whatsapp" && papel.empty()) return Resultado::error("anotación desconocida");
@@ -206,7 +206,7 @@ void registrarOrdenes(Registro& r) {
     });
     return Resultado::valor(hecho ? "true" : "false");
   });
-  r.agregar("ordenes/notas", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/notas", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     std::string notas = args::texto(a, "texto");
     app.upd(args::numero(a, "id"), [&](Orden& o) {
       o.notas = notas;
@@ -216,7 +216,7 @@ void registrarOrdenes(Registro& r) {
   });
 
   // Labour.
-  r.agregar("ordenes/mo/catalogo", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/mo/catalogo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const int i = indice(a, "i");
     const Trabajos& ts = app.trabajos.valor();
     if (i < 0 || static_cast<size_t>(i) >= ts.size()) return Resultado::error("trabajo desconocido");
@@ -228,7 +228,7 @@ void registrarOrdenes(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("ordenes/mo/personalizado", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/mo/personalizado", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     auto l = ordenes::lineaPersonalizada(args::texto(a, "desc"), args::texto(a, "modo"), args::texto(a, "horas"),
                                          args::texto(a, "precio"), app.cfg.valor().tarifa());
     if (!l) return Resultado::valor("false");
@@ -239,7 +239,7 @@ void registrarOrdenes(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("ordenes/mo/quitar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/mo/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (auto p = preguntarAntes(app, a, ordenes::preguntaQuitarMO, "linea")) return *p;
     const double linea = args::numero(a, "linea");
     app.upd(args::numero(a, "id"), [&](Orden& o) { return ordenes::quitarMO(o, linea); });
@@ -252,13 +252,13 @@ void registrarOrdenes(Registro& r) {
   });
 
   // Parts.
-  r.agregar("ordenes/rep/inventario", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/rep/inventario", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string elegido = args::texto(a, "elegido");
     const double def = app.cfg.valor().margen(), lineaId = app.ahora() + app.azar();
     return accionRep(app, args::numero(a, "id"),
                      [&](Orden& o, Repuestos& inv) { return ordenes::agregarInv(o, inv, elegido, def, lineaId); });
   });
-  r.agregar("ordenes/rep/manual", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/rep/manual", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string nombre = args::texto(a, "nombre"), costo = args::texto(a, "costo"),
                       margen = args::texto(a, "margen");
     const double def = app.cfg.valor().margen(), lineaId = app.ahora() + app.azar();
@@ -282,7 +282,7 @@ void registrarOrdenes(Registro& r) {
                                                   : "")
                                 .fin());
   });
-  r.agregar("ordenes/rep/cantidad", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/rep/cantidad", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double linea = args::numero(a, "linea");
     const int d = args::numero(a, "d") < 0 ? -1 : 1;
     if (d < 0)
@@ -290,7 +290,7 @@ void registrarOrdenes(Registro& r) {
     return accionRep(app, args::numero(a, "id"),
                      [&](Orden& o, Repuestos& inv) { return ordenes::cambiarCantidad(o, inv, linea, d); });
   });
-  r.agregar("ordenes/rep/quitar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/rep/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (auto p = preguntarAntes(app, a, ordenes::preguntaQuitarRep, "linea")) return *p;
     const double linea = args::numero(a, "linea");
     return accionRep(app, args::numero(a, "id"),
@@ -298,7 +298,7 @@ void registrarOrdenes(Registro& r) {
   });
 
   // Payments.
-  r.agregar("ordenes/abonar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/abonar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const auto i = app.posicionDe(id);
     if (!i) return Resultado::error("orden desconocida");
@@ -318,7 +318,7 @@ void registrarOrdenes(Registro& r) {
     if (!res.alerta.empty()) app.store().platform().alerta(res.alerta);
     return Resultado::valor(Objeto().si("registrado", res.registrado).txtONulo("pregunta", res.pregunta).fin());
   });
-  r.agregar("ordenes/abono/quitar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("ordenes/abono/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (auto p = preguntarAntes(app, a, ordenes::preguntaQuitarAbono, "ts")) return *p;
     const double ts = args::numero(a, "ts");
     app.upd(args::numero(a, "id"), [&](Orden& o) { return ordenes::quitarAbono(o, ts); });

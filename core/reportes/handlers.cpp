@@ -217,7 +217,7 @@ void registrarReportes(Registro& r) {
     return Resultado::valor(Objeto().txt("nombre", reportes::nombreCsv(R)).txt("texto", reportes::csv(meses)).fin());
   });
   // The margin override, stored as typed; an empty field removes it.
-  r.agregar("reportes/margen", [](const rapidjson::Value& a, App& app) {
+  r.agregar("reportes/margen", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string t = args::texto(a, "texto");
     app.finanzas().modificar([&](Finanzas& f) {
       f.margenManual = t.empty() ? Nulable<std::string>() : Nulable<std::string>(t);
@@ -226,7 +226,7 @@ void registrarReportes(Registro& r) {
     return Resultado::valor("null");
   });
   // A threshold, stored as a number (text that is not one stores 0).
-  r.agregar("reportes/umbral", [](const rapidjson::Value& a, App& app) {
+  r.agregar("reportes/umbral", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string campo = args::texto(a, "campo");
     if (campo != "amarillo" && campo != "verde") return Resultado::error("umbral desconocido");
     const double v = leerMonto(args::texto(a, "texto"));

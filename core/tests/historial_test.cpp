@@ -107,7 +107,7 @@ TEST_F(Historial, QuitarDeUnaOrdenEntregadaOPagadaPreguntaPrimero) {
   auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
   const std::string mo = json::numero(d["mo"]["lineas"][1]["id"].GetDouble());
   // Open and owing: removed at once, as before.
-  EXPECT_EQ(n->send("ordenes/mo/quitar", R"({"id":)" + ids + R"(,"linea":)" + mo + "}"), R"({"ok":null})");
+  EXPECT_EQ(n->send("ordenes/mo/quitar", R"({"id":)" + ids + R"(,"linea":)" + mo + "}"), R"({"ok":null,"cambia":true})");
 
   ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"15","metodo":"zelle","ref":"ZL-88"})");
   d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
@@ -153,7 +153,7 @@ TEST_F(Historial, VolverAtrasOBajarUnaUnidadPreguntaPrimero) {
   const std::string linea = json::numero(d["rep"]["lineas"][0]["id"].GetDouble());
   ok("ordenes/rep/cantidad", R"({"id":)" + ids + R"(,"linea":)" + linea + R"(,"d":1})");
   ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"52","metodo":"zelle"})");
-  EXPECT_EQ(n->send("ordenes/estado", R"({"id":)" + ids + R"(,"estado":"entregado"})"), R"({"ok":null})");
+  EXPECT_EQ(n->send("ordenes/estado", R"({"id":)" + ids + R"(,"estado":"entregado"})"), R"({"ok":null,"cambia":true})");
 
   std::string antes = mem.datos["taller_ordenes"];
   auto p = ok("ordenes/estado", R"({"id":)" + ids + R"(,"estado":"listo"})");

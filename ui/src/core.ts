@@ -650,61 +650,9 @@ export const fmt = (valor: unknown): string => ver('dinero/fmt', { valores: [val
 // How amount fields are read ("12,5" is 12.5).
 export const leerMonto = (texto: string): number => ver('dinero/leerMonto', { textos: [texto] })[0]!;
 
-const CAMBIAN: ReadonlySet<keyof Llamadas> = new Set<keyof Llamadas>([
-  'shell/ir',
-  'shell/tema',
-  'shell/bcv',
-  'shell/bloquear',
-  'store/escrituraFallida',
-  'store/reintentar',
-  'store/copiaDeRechazo',
-  'bienvenida/empezar',
-  'ordenes/crear',
-  'ordenes/estado',
-  'ordenes/promesa',
-  'ordenes/notas',
-  'ordenes/anotar',
-  'ordenes/mo/catalogo',
-  'ordenes/mo/personalizado',
-  'ordenes/mo/quitar',
-  'ordenes/rep/inventario',
-  'ordenes/rep/manual',
-  'ordenes/rep/cantidad',
-  'ordenes/rep/quitar',
-  'ordenes/abonar',
-  'ordenes/abono/quitar',
-  'pin/guardar',
-  'pin/entrar',
-  'pin/comprobar',
-  'admin/perfil',
-  'admin/rubro',
-  'admin/motor',
-  'admin/trabajo/precio',
-  'admin/trabajo/quitar',
-  'admin/trabajo/agregar',
-  'admin/tasa/guardar',
-  'clientes/editar',
-  'clientes/fusionar',
-  'gastos/agregar',
-  'gastos/quitar',
-  'gastos/recuperar',
-  'gastos/fijo/agregar',
-  'gastos/fijo/quitar',
-  'gastos/fijo/registrar',
-  'gastos/fijo/registrarTodos',
-  'balance/cierre',
-  'reportes/margen',
-  'reportes/umbral',
-  'inventario/agregar',
-  'inventario/stock',
-  'inventario/quitar',
-  'inventario/editar',
-  'inventario/ajustar',
-  'admin/ocultarCostos',
-  'admin/anchoPapel',
-]);
-
-export type Resultado<T> = { ok: T } | { error: { message: string } };
+// `cambia`: the call may have changed what the screens show (declared in core, where
+// the call is registered).
+export type Resultado<T> = ({ ok: T } | { error: { message: string } }) & { cambia?: true };
 
 let modulo: ModuloNucleo | undefined;
 let version = 0;
@@ -778,7 +726,7 @@ export const almacen = {
 
 export function send<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Resultado<Llamadas[K][1]> {
   const r = JSON.parse(modulo!.send(nombre, JSON.stringify(args))) as Resultado<Llamadas[K][1]>;
-  if (CAMBIAN.has(nombre)) {
+  if (r.cambia) {
     version++;
     oyentes.forEach((o) => o(version));
   }
