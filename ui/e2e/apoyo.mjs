@@ -3,6 +3,7 @@
 
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
+import { mkdirSync, writeFileSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
@@ -35,10 +36,37 @@ export function usarServidorYNavegador() {
     uso.navegador = await abrirNavegador();
   });
   after(async () => {
+    if (uso.navegador) for (const c of uso.navegador.contexts()) for (const p of c.pages()) await recoger(p);
     await uso.navegador?.close();
     uso.servidor?.cerrar();
+    guardarContrato();
   });
   return uso;
+}
+
+// Core's answers as the pages got them, a few of each call (the contract check,
+// scripts/contrato.mjs, compares them with the page's types). A page keeps its own
+// across reloads in sessionStorage; they are taken when it closes.
+const contrato = new Map();
+const POR_LLAMADA = 6;
+
+async function recoger(p) {
+  if (p.isClosed()) return;
+  const vistas = await p.evaluate(() => sessionStorage.getItem('vora-contrato')).catch(() => null);
+  if (!vistas) return;
+  for (const [nombre, respuestas] of Object.entries(JSON.parse(vistas))) {
+    const ya = contrato.get(nombre) ?? new Set();
+    for (const r of respuestas) if (ya.size < POR_LLAMADA) ya.add(r);
+    contrato.set(nombre, ya);
+  }
+}
+
+function guardarContrato() {
+  const dir = process.env.VORA_CONTRATO;
+  if (!dir || !contrato.size) return;
+  mkdirSync(dir, { recursive: true });
+  const datos = Object.fromEntries([...contrato].map(([n, r]) => [n, [...r]]));
+  writeFileSync(`${dir}/${process.pid}-${Date.now()}.json`, JSON.stringify(datos));
 }
 
 export function abrirNavegador() {
@@ -86,6 +114,28 @@ export async function nuevaPagina(
   });
   const pagina = await contexto.newPage();
   if (reloj) await pagina.clock.install({ time: new Date('2026-12-15T10:00:00-04:00') });
+  // Core's answers for the contract check: a few of each call, a megabyte at most.
+  await contexto.addInitScript(() => {
+    const vistas = JSON.parse(sessionStorage.getItem('vora-contrato') ?? '{}');
+    let total = JSON.stringify(vistas).length;
+    window.__voraContrato = (nombre, texto) => {
+      if (texto.length > 8000 || total > 1e6 || !texto.startsWith('{"ok"')) return;
+      const lista = (vistas[nombre] ??= []);
+      if (lista.length >= 4 || lista.includes(texto)) return;
+      lista.push(texto);
+      total += texto.length;
+      try {
+        sessionStorage.setItem('vora-contrato', JSON.stringify(vistas));
+      } catch {
+        total = Infinity; // the page's own storage comes first
+      }
+    };
+  });
+  const cerrar = pagina.close.bind(pagina);
+  pagina.close = async (o) => {
+    await recoger(pagina);
+    return cerrar(o);
+  };
   await contexto.addInitScript(
     ({ almacen, locales, sinHost, archivosIniciales }) => {
       if (!sessionStorage.getItem('vora-sembrado')) {

@@ -724,8 +724,16 @@ export const almacen = {
   },
 };
 
+// The answers core gave, by call, when the tests ask for them: the contract check
+// compares each with its type above (scripts/contrato.mjs).
+declare global {
+  var __voraContrato: ((nombre: string, respuesta: string) => void) | undefined;
+}
+
 export function send<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Resultado<Llamadas[K][1]> {
-  const r = JSON.parse(modulo!.send(nombre, JSON.stringify(args))) as Resultado<Llamadas[K][1]>;
+  const texto = modulo!.send(nombre, JSON.stringify(args));
+  globalThis.__voraContrato?.(nombre, texto);
+  const r = JSON.parse(texto) as Resultado<Llamadas[K][1]>;
   if (r.cambia) {
     version++;
     oyentes.forEach((o) => o(version));
