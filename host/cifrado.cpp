@@ -8,7 +8,7 @@
 #include <QJsonObject>
 #include <memory>
 
-#include "json/json.h"
+#include "store/sobre.h"
 
 namespace vora::host {
 
@@ -104,12 +104,6 @@ std::optional<QByteArray> sobreCifrado(QByteArrayView clave, const QString& sal,
 
 namespace {
 
-std::string miembro(const rapidjson::Value& o, const char* nombre) {
-  const auto it = o.FindMember(nombre);
-  return it != o.MemberEnd() && it->value.IsString() ? std::string(it->value.GetString(), it->value.GetStringLength())
-                                                     : std::string();
-}
-
 std::optional<QByteArray> deBase64(const std::string& texto) {
   auto r = QByteArray::fromBase64Encoding(QByteArray::fromRawData(texto.data(), static_cast<qsizetype>(texto.size())),
                                           QByteArray::AbortOnBase64DecodingErrors);
@@ -132,28 +126,17 @@ std::optional<QByteArray> claveDeFrase(const QString& frase, QByteArrayView sal,
 
 SobreAbierto abrirSobre(std::string sobre, const QString& frase, qint64 maximo) {
   SobreAbierto r;
-  const auto doc = json::parse(sobre);
+  // Core's reading of the envelope, the page's as well.
+  auto leido = copias::leerSobre(sobre);
   std::string().swap(sobre);
-  if (!doc || !doc->IsObject()) return r;
-  const auto& s = *doc;
-  const auto kdf = s.FindMember("kdf"), cifrado = s.FindMember("cifrado"), version = s.FindMember("version"),
-             compresion = s.FindMember("compresion");
-  if (miembro(s, "formato") != "vora-copia-cifrada" || version == s.MemberEnd() || !version->value.IsInt() ||
-      version->value.GetInt() != 1 || kdf == s.MemberEnd() || !kdf->value.IsObject() || cifrado == s.MemberEnd() ||
-      !cifrado->value.IsObject() || compresion == s.MemberEnd())
-    return r;
-  const auto iteraciones = kdf->value.FindMember("iteraciones");
-  if (miembro(kdf->value, "nombre") != "PBKDF2-SHA256" || iteraciones == kdf->value.MemberEnd() ||
-      !iteraciones->value.IsInt() || iteraciones->value.GetInt() < 100000 || iteraciones->value.GetInt() > 10000000 ||
-      miembro(cifrado->value, "nombre") != "AES-256-GCM")
-    return r;
-  const bool gz = compresion->value.IsString() && miembro(s, "compresion") == "gzip";
-  if (!gz && !compresion->value.IsNull()) return r;
-  const auto sal = deBase64(miembro(kdf->value, "sal"));
-  const auto iv = deBase64(miembro(cifrado->value, "iv"));
-  auto datos = deBase64(miembro(s, "datos"));
+  if (!leido) return r;
+  const bool gz = leido->gzip;
+  const auto sal = deBase64(leido->sal);
+  const auto iv = deBase64(leido->iv);
+  auto datos = deBase64(leido->datos);
+  std::string().swap(leido->datos);
   if (!sal || !iv || !datos) return r;
-  const auto clave = claveDeFrase(frase, *sal, iteraciones->value.GetInt());
+  const auto clave = claveDeFrase(frase, *sal, leido->iteraciones);
   if (!clave) return r;
   const auto descifrado = descifrarGcm(*clave, *iv, *datos);
   datos.reset();

@@ -14,6 +14,8 @@
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/json.h"
+#include "json/objeto.h"
+#include "store/sobre.h"
 
 namespace vora {
 
@@ -224,6 +226,18 @@ void registrarAdmin(Registro& r) {
   r.agregar("carpeta/linea", [](const rapidjson::Value& a, App&) {
     const auto l = admin::lineaCarpeta(args::texto(a, "estado"), args::texto(a, "carpeta"));
     return Resultado::valor(l ? texto(*l) : "null");
+  });
+  // A copy's envelope as core reads it (the host opens copies through the same reading).
+  r.agregar("carpeta/sobre", [](const rapidjson::Value& a, App&) {
+    const auto s = copias::leerSobre(args::texto(a, "texto"));
+    if (!s) return Resultado::valor("null");
+    return Resultado::valor(json::Objeto()
+                                .num("iteraciones", s->iteraciones)
+                                .txt("sal", s->sal)
+                                .txt("iv", s->iv)
+                                .txt("datos", s->datos)
+                                .si("gzip", s->gzip)
+                                .fin());
   });
   r.agregar("carpeta/nombre", [](const rapidjson::Value&, App& app) {
     return Resultado::valor(texto(admin::nombreCifrado(app.ahora())));

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "store/sobre.h"
+
 namespace vora::pin {
 
 namespace {
@@ -16,10 +18,9 @@ bool todoDigitos(std::string_view t) {
 
 bool pinPlano(std::string_view t) { return t.size() >= 4 && t.size() <= 6 && todoDigitos(t); }
 
-// Rounds read from a stored digest: what a sane writer uses, no more than would
-// freeze the check for minutes.
-constexpr int kIteracionesMin = 100000;
-constexpr int kIteracionesMax = 10000000;
+// Rounds read from a stored digest: the bounds of every stored derivation.
+using copias::kIteracionesMax;
+using copias::kIteracionesMin;
 
 std::optional<Guardado> leerDigest(std::string_view t) {
   const std::string cabeza = std::string(kEsquema) + "$";

@@ -95,10 +95,6 @@ void registrarStore(Registro& r) {
     app.store().copiaDeRechazo(args::booleano(a, "hecha"));
     return Resultado::valor("null");
   });
-  r.agregar("store/escrituraFallida", Accion::cambia, [](const rapidjson::Value& a, App& app) {
-    app.store().escrituraFallida(args::texto(a, "key"), args::texto(a, "text"));
-    return Resultado::valor("null");
-  });
 }
 
 }  // namespace vora

@@ -17,7 +17,7 @@ Figuras figuras(const Ordenes& ordenes, const Gastos& gastos, double desde, doub
     const bool entregada = o.estado.value_or("") == "entregado";
     if (!entregada) ++f.enCurso;
     const std::optional<double> ts = o.ts;
-    const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : ts.value_or(0);
+    const double cuando = momentoDeEntrega(o);
     if (entregada && ts && *ts >= 0 && cuando >= desde && cuando < hasta) {
       ++f.entregas;
       f.totMO += moTotal(o);

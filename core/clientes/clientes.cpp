@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "domain/dinero.h"
+#include "domain/telefono.h"
 #include "ordenes/historial.h"
 #include "text/busqueda.h"
 #include "text/texto.h"
@@ -99,8 +100,7 @@ Edicion revisarEdicion(std::string_view nombre, std::string_view tel) {
   Edicion e{std::string(texto::recortar(nombre)), std::string(texto::recortar(tel))};
   e.nombreVacio = e.nombre.empty();
   if (!e.tel.empty()) {
-    const std::string d = texto::digitos(e.tel);
-    e.telefonoDudoso = !((d.size() == 11 && d[0] == '0') || (d.size() == 12 && d.compare(0, 2, "58") == 0));
+    e.telefonoDudoso = !telefonoValido(e.tel);
   }
   return e;
 }

@@ -304,4 +304,10 @@ std::string nextNro(const Ordenes& ordenes) {
   return "T-" + n;
 }
 
+std::string miles(unsigned long long n) {
+  std::string r;
+  agruparMiles(std::to_string(n), r);
+  return r;
+}
+
 }  // namespace vora

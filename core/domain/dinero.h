@@ -52,6 +52,9 @@ double parseFloatJs(std::string_view t);
 double montoDe(const Gasto& g);
 double montoDe(const GastoFijo& f);
 
+// A whole count with its thousands as the screens write them: "1.234", "1.500.000".
+std::string miles(unsigned long long n);
+
 // The two-decimal value fmt shows for v, as a number (36.456 -> 36.46).
 double redondearComoFmt(double v);
 
@@ -73,6 +76,11 @@ double saldo(const Orden& o);
 inline bool sinCargos(const Orden& o) { return ordTotal(o) <= 0; }
 // Parts profit, shown on the order's detail.
 double gananciaRep(const Orden& o);
+// When a delivered order's money counts as earned: its delivery, or (older orders,
+// which kept none) its creation.
+inline double momentoDeEntrega(const Orden& o) {
+  return o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : o.ts.value_or(0);
+}
 
 // A dollar amount in bolivars at a rate (unrounded: fmt rounds for display).
 inline double aBs(double usd, double tasa) { return usd * tasa; }

@@ -92,14 +92,6 @@ void registrarDominio(Registro& r) {
     const auto aviso = avisoMonto(args::texto(a, "texto"), conComa, args::texto(a, "moneda", "$"));
     return Resultado::valor(aviso ? texto(*aviso) : "null");
   });
-
-  r.agregar("dominio/fzSemaforo", [](const rapidjson::Value& a, App&) {
-    auto n = fzSemaforo(args::numero(a, "precio"), args::numero(a, "costo"), args::numero(a, "amarillo", 20),
-                        args::numero(a, "verde", 35));
-    if (!n) return Resultado::valor("null");
-    return Resultado::valor("{\"nivel\":" + texto(fzClave(*n)) + ",\"color\":" + texto(FZ_COLOR(*n)) +
-                            ",\"txt\":" + texto(FZ_TXT(*n)) + "}");
-  });
 }
 
 }  // namespace vora

@@ -138,7 +138,7 @@ void registrarOrdenes(Registro& r) {
   r.agregar("ordenes/crear", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const auto f = formulario(a);
     if (!ordenes::completo(f)) return Resultado::error("formulario incompleto");
-    if (!ordenes::telefonoValido(f.tel) && !bandera(a, "telConfirmado"))
+    if (!telefonoValido(f.tel) && !bandera(a, "telConfirmado"))
       return Resultado::valor(Objeto().txt("pregunta", ordenes::kPreguntaTelefono).fin());
     Orden o = ordenes::nuevaOrden(f, app.ordenes.valor(), app.ahora());
     const double id = *o.id;

@@ -12,6 +12,8 @@
 
 namespace vora::ordenes {
 
+using texto::dos;
+
 namespace {
 
 // A kept text too long for one line of the tab is cut.
@@ -88,12 +90,6 @@ const json::Crudo* historialIlegible(const Orden& o) {
   for (const auto& x : o.forma.extra)
     if (x.nombre == "historial") return &x;
   return nullptr;
-}
-
-std::string dos(int n) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", n);
-  return b;
 }
 
 // "Esta orden ya fue entregada." / "Esta orden ya está pagada.", or empty.

@@ -162,12 +162,6 @@ bool completo(const FormIngreso& f) {
   return !vacio(f.nombre) && !vacio(f.falla) && (!vacio(f.marca) || !vacio(f.modelo));
 }
 
-bool telefonoValido(std::string_view tel) {
-  if (texto::recortar(tel).empty()) return true;
-  const std::string d = texto::digitos(tel);
-  return (d.size() == 11 && d[0] == '0') || (d.size() == 12 && d.compare(0, 2, "58") == 0);
-}
-
 std::optional<double> promesaDeFecha(std::string_view fecha) {
   int a = 0, m = 0, d = 0;
   char resto = 0;

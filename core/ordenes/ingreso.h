@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "domain/telefono.h"
+
 #include "domain/registros.h"
 #include "time/plazo.h"
 
@@ -68,8 +70,7 @@ struct FormIngreso {
 };
 
 bool completo(const FormIngreso& f);
-// Empty, or 11 digits from "0", or 12 from "58".
-bool telefonoValido(std::string_view tel);
+// The phone's rule is the customer card's too (domain/telefono.h).
 inline constexpr const char* kPreguntaTelefono =
     "El teléfono no parece válido (ej. 0414-1234567). Se usa para avisar por WhatsApp. ¿Guardar de todos modos?";
 

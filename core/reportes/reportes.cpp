@@ -57,7 +57,7 @@ std::vector<Mes> ventana(const Ordenes& ordenes, const Gastos& gastos, double ah
   };
   for (const auto& o : ordenes) {
     if (o.estado.value_or("") == "entregado") {
-      const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : o.ts.value_or(0);
+      const double cuando = momentoDeEntrega(o);
       if (Mes* m = cual(cuando)) {
         // Summed apart and added at the end, as the figure is defined: (10+10)+(18.9+30.8)
         // is 69.7, where order by order it would be 69.69999999999999.
@@ -117,7 +117,7 @@ Actual actual(const Ordenes& ordenes, const std::vector<Mes>& meses, double ahor
         if (*a.ts >= inicio && *a.ts < inicio + 86400000.0) suma += monto;
     }
     if (o.estado.value_or("") != "entregado") continue;
-    const double cuando = o.entregadoTs && *o.entregadoTs != 0 ? *o.entregadoTs : o.ts.value_or(0);
+    const double cuando = momentoDeEntrega(o);
     if (!(cuando >= c.inicio && cuando < c.fin)) continue;
     for (const auto& l : repDe(o)) {
       const std::string nombre = l.name && !l.name->empty() ? *l.name : "Repuesto";

@@ -1,4 +1,5 @@
 #include "store/copias.h"
+#include "domain/dinero.h"
 #include "store/escritor.h"
 
 #include <algorithm>
@@ -11,18 +12,15 @@
 #include "json/salida.h"
 #include "store/claves.h"
 #include "time/calendario.h"
+#include "text/texto.h"
 
 namespace vora::copias {
+
+using texto::dos;
 
 namespace {
 
 bool empiezaCon(std::string_view t, std::string_view prefijo) { return t.substr(0, prefijo.size()) == prefijo; }
-
-std::string dos(int n) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", n);
-  return b;
-}
 
 // Each stored text is escaped straight into the file's text: no copy of its megabytes between.
 }  // namespace
@@ -178,11 +176,7 @@ std::vector<std::string> enOrden(std::vector<std::string> nombres, const std::st
   return nombres;
 }
 
-std::string conPuntos(double n) {
-  std::string d = std::to_string(static_cast<long long>(std::floor(n)));
-  for (int p = static_cast<int>(d.size()) - 3; p > 0; p -= 3) d.insert(static_cast<size_t>(p), ".");
-  return d;
-}
+std::string conPuntos(double n) { return n < 0 ? "0" : miles(static_cast<unsigned long long>(std::floor(n))); }
 
 constexpr const char* kDiasSemana[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
 
@@ -301,16 +295,6 @@ std::string loteDe(const Claves& plan) {
 }
 
 namespace {
-
-// "1.234": whole numbers with the thousands as the screens write them.
-std::string miles(size_t n) {
-  std::string d = std::to_string(n), r;
-  for (size_t i = 0; i < d.size(); ++i) {
-    if (i && (d.size() - i) % 3 == 0) r += '.';
-    r += d[i];
-  }
-  return r;
-}
 
 std::string ordenes(size_t n) { return n == 1 ? "1 orden" : miles(n) + " órdenes"; }
 

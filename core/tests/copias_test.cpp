@@ -9,6 +9,7 @@
 #include "fakes.h"
 #include "json/json.h"
 #include "store/copias.h"
+#include "store/sobre.h"
 #include "time/calendario.h"
 #include "tests/zona.h"
 
@@ -353,6 +354,39 @@ TEST_F(Copias, ExportarEImportarReproducenElAlmacen) {
   destino.capacidad = 1;
   EXPECT_NE(otro.send("copias/importar", R"({"texto":"{\"data\":{\"taller_x\":\"grande\"}}"})").find("error"),
             std::string::npos);
+}
+
+// A folder copy's envelope: what the page and the host both open, and what neither does.
+TEST(Sobre, QueSeAbreYQueNo) {
+  const std::string bien =
+      R"({"formato":"vora-copia-cifrada","version":1,"kdf":{"nombre":"PBKDF2-SHA256","iteraciones":600000,)"
+      R"("sal":"c2Fs"},"cifrado":{"nombre":"AES-256-GCM","iv":"aXY="},"compresion":"gzip","datos":"ZA=="})";
+  const auto s = copias::leerSobre(bien);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->iteraciones, 600000);
+  EXPECT_EQ(s->sal, "c2Fs");
+  EXPECT_EQ(s->iv, "aXY=");
+  EXPECT_EQ(s->datos, "ZA==");
+  EXPECT_TRUE(s->gzip);
+  auto con = [&](std::string_view de, std::string_view a) {
+    std::string t = bien;
+    t.replace(t.find(de), de.size(), a);
+    return copias::leerSobre(t);
+  };
+  EXPECT_FALSE(con(R"("compresion":"gzip")", R"("compresion":null)")->gzip);
+  for (auto [de, a] : std::vector<std::pair<std::string_view, std::string_view>>{
+           {"vora-copia-cifrada", "otra-cosa"},
+           {R"("version":1)", R"("version":2)"},
+           {"600000", "99999"},     // fewer rounds than any copy of ours
+           {"600000", "10000001"},  // so many the check would freeze for minutes
+           {"600000", "6e5"},
+           {"PBKDF2-SHA256", "scrypt"},
+           {"AES-256-GCM", "AES-128-CBC"},
+           {R"("compresion":"gzip")", R"("compresion":"zip")"},
+           {R"("datos":"ZA==")", R"("datos":5)"},
+       })
+    EXPECT_FALSE(con(de, a)) << a;
+  EXPECT_FALSE(copias::leerSobre("no es json"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "text/texto.h"
 
+#include <cstdio>
+
 #include <cstdint>
 
 namespace vora::texto {
@@ -147,6 +149,12 @@ std::string primeros(std::string_view t, size_t n) {
 std::string corto(std::string_view t, size_t n) {
   std::string r = primeros(t, n);
   return r.size() < t.size() ? r + "…" : r;
+}
+
+std::string dos(int n) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02d", n);
+  return b;
 }
 
 }  // namespace vora::texto

@@ -35,6 +35,8 @@ std::string corto(std::string_view t, size_t n);
 
 // Only the ASCII digits of t.
 std::string digitos(std::string_view t);
+// Two digits, as dates and times write them: 7 is "07".
+std::string dos(int n);
 
 // A record's text as it goes inside a line of other text: when it carries direction
 // controls (a right-to-left override pasted in a model, never closed), it goes

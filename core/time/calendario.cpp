@@ -1,21 +1,18 @@
 #include "time/calendario.h"
+#include "text/texto.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace vora::tiempo {
 
+using texto::dos;
+
 namespace {
 
 constexpr const char* kCortos[] = {"ene", "feb", "mar", "abr", "may", "jun", "jul", "ago", "sept", "oct", "nov", "dic"};
 constexpr const char* kLargos[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
                                    "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
-
-std::string dos(int n) {
-  char b[8];
-  std::snprintf(b, sizeof b, "%02d", n);
-  return b;
-}
 
 }  // namespace
 

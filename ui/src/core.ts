@@ -38,12 +38,6 @@ export interface Catalogos {
   FZ: Record<'rojo' | 'amarillo' | 'verde', { color: string; txt: string }>;
 }
 
-export interface Semaforo {
-  nivel: 'rojo' | 'amarillo' | 'verde';
-  color: string;
-  txt: string;
-}
-
 export interface FormBienvenida {
   rubro: string;
   nombre: string;
@@ -500,7 +494,6 @@ export interface Llamadas {
   'shell/tema': [Record<string, never>, VistaShell];
   'shell/bcv': [{ valor: number }, VistaShell];
   'shell/bloquear': [Record<string, never>, VistaShell];
-  'store/escrituraFallida': [{ key: string; text: string }, null];
   'store/reintentar': [Record<string, never>, null];
   'store/copiaDeRechazo': [{ hecha: boolean }, null];
   'store/preparar': [Trozo, boolean];
@@ -511,7 +504,6 @@ export interface Llamadas {
   'dinero/fmt': [{ valores: unknown[] }, string[]];
   'dinero/leerMonto': [{ textos: string[] }, number[]];
   'dinero/aviso': [{ texto: string; conComa: boolean; moneda: string }, string | null];
-  'dominio/fzSemaforo': [{ precio: number; costo: number; amarillo?: number; verde?: number }, Semaforo | null];
   'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
   'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
   'copias/podar': [{ lista: string[]; nueva?: string }, string[]];
@@ -638,17 +630,22 @@ export interface Llamadas {
   ];
   'carpeta/linea': [{ estado: string; carpeta: string }, string | null];
   'carpeta/nombre': [SinArgs, string];
+  'carpeta/sobre': [{ texto: string }, SobreLeido | null];
+}
+
+// A folder copy's envelope as core reads it (salt, iv and data in base64).
+export interface SobreLeido {
+  iteraciones: number;
+  sal: string;
+  iv: string;
+  datos: string;
+  gzip?: boolean;
 }
 
 export interface Archivo {
   nombre: string;
   texto: string;
 }
-
-// Amounts as the program shows them ("1.234.50"); the currency sign is the caller's.
-export const fmt = (valor: unknown): string => ver('dinero/fmt', { valores: [valor] })[0]!;
-// How amount fields are read ("12,5" is 12.5).
-export const leerMonto = (texto: string): number => ver('dinero/leerMonto', { textos: [texto] })[0]!;
 
 // `cambia`: the call may have changed what the screens show (declared in core, where
 // the call is registered).

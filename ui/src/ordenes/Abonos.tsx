@@ -29,7 +29,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
   const pista = moneda === 'BS' ? ver('ordenes/abonos/pista', { monto }) : null;
 
   const abonar = () => {
-    const pedido = { id, monto, enBs: moneda === 'BS', metodo, ref: conReferencia ? ref : '' };
+    const pedido = { id, monto, enBs: moneda === 'BS', metodo, ref }; // core keeps a reference only where the method takes one
     let r = ver('ordenes/abonar', pedido);
     if (r.pregunta !== null) {
       if (!preguntar(r.pregunta)) return;

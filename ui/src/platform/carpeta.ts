@@ -3,7 +3,7 @@
 // there; this side derives the key (kept in memory for the run only), encrypts each
 // automatic backup and decrypts a copy for a restore.
 
-import { send, type DetalleCopia, type GrupoCopias } from '../core';
+import { send, type DetalleCopia, type GrupoCopias, type SobreLeido } from '../core';
 import {
   aBase64,
   azar,
@@ -96,33 +96,18 @@ async function ensobrar(k: CryptoKey, sal: string, texto: string, comprimido: bo
   return JSON.stringify(sobre);
 }
 
-function leerSobre(texto: string): Sobre | null {
-  try {
-    const s = JSON.parse(texto) as Sobre;
-    const ok =
-      s.formato === FORMATO &&
-      s.version === 1 &&
-      s.kdf?.nombre === 'PBKDF2-SHA256' &&
-      Number.isInteger(s.kdf.iteraciones) &&
-      s.kdf.iteraciones >= 100000 &&
-      s.kdf.iteraciones <= 10000000 &&
-      s.cifrado?.nombre === 'AES-256-GCM' &&
-      typeof s.kdf.sal === 'string' &&
-      typeof s.cifrado.iv === 'string' &&
-      typeof s.datos === 'string' &&
-      (s.compresion === null || s.compresion === 'gzip');
-    return ok ? s : null;
-  } catch {
-    return null;
-  }
+// Core's reading of an envelope (the host opens copies through the same one).
+function leerSobre(texto: string): SobreLeido | null {
+  const r = send('carpeta/sobre', { texto });
+  return 'ok' in r ? r.ok : null;
 }
 
 // The text inside an envelope, or null for a wrong key or damaged bytes.
-async function abrirSobre(s: Sobre, k: CryptoKey): Promise<string | null> {
+async function abrirSobre(s: SobreLeido, k: CryptoKey): Promise<string | null> {
   try {
-    let datos = await descifrar(k, deBase64(s.cifrado.iv), deBase64(s.datos));
+    let datos = await descifrar(k, deBase64(s.iv), deBase64(s.datos));
     if (!datos) return null;
-    if (s.compresion === 'gzip') datos = await descomprimir(datos);
+    if (s.gzip) datos = await descomprimir(datos);
     return new TextDecoder('utf-8', { fatal: true }).decode(datos);
   } catch {
     return null;
