@@ -324,12 +324,43 @@ TEST_F(Caja, LoHechoPasadaLaMedianocheEsDelDiaMostrado) {
   (void)d16;
 }
 
+// Each share written without decimals, the nearest whole number, an exact half up:
+// $35 of labour and $5 of parts are 87.5 % and 12.5 %.
+TEST_F(Caja, LaMezclaRedondeaCadaParteHaciaArribaEnLaMitad) {
+  mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","entregadoTs":)" +
+                                t(12, 15, 10) + R"(,"mo":[{"precio":35}],"rep":[{"precio":5,"costo":4,"qty":1}]}])";
+  abrir();
+  auto v = ok("balance/vista", R"({"periodo":"hoy"})");
+  EXPECT_STREQ(v["leyendaMO"].GetString(), "🔧 Mano de obra 88%");
+  EXPECT_STREQ(v["leyendaRep"].GetString(), "⚙️ Repuestos 13%");
+}
+
 TEST_F(Caja, SinVentasTodoEsManoDeObra) {
   abrir();
   auto v = ok("balance/vista", R"({"periodo":"hoy"})");
   EXPECT_EQ(v["pctMO"].GetDouble(), 100);
   EXPECT_STREQ(v["leyendaRep"].GetString(), "⚙️ Repuestos 0%");
   EXPECT_STREQ(v["neta"].GetString(), "$0.00");
+}
+
+// The same date a year before is another day: last year's closing is not today's.
+TEST_F(Caja, ElCierreDelAnioPasadoEnLaMismaFechaNoEsElDeHoy) {
+  mem.datos["taller_cierres"] = R"([{"ts":)" + json::numero(desdeLocal(2025, 12, 15, 19)) + "}]";
+  abrir();
+  EXPECT_FALSE(ok("balance/abrir").GetBool());
+  EXPECT_FALSE(ok("balance/vista", R"({"periodo":"hoy"})")["cerrado"].GetBool());
+  ok("balance/cierre");
+  EXPECT_EQ(json::parse(mem.datos["taller_cierres"])->Size(), 2u);  // last year's stays beside today's
+}
+
+// A fixed cost registered in November is still to register in December.
+TEST_F(Caja, UnFijoDelMesPasadoEstaPendienteEsteMes) {
+  mem.datos["taller_gastosfijos"] = R"([{"id":7,"desc":"Alquiler","monto":300}])";
+  mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(11, 2, 9) +
+                               R"(,"desc":"Alquiler","monto":300,"method":"fijo","fijoId":7,"mesKey":"2026-11"}])";
+  abrir();
+  EXPECT_STREQ(ok("gastos/vista")["fijos"]["pendientes"].GetString(),
+               "Registrar los 1 fijo(s) pendiente(s) de este mes · $300.00");
 }
 
 TEST_F(Caja, UnCierrePorDiaYCientoVeinteComoMucho) {

@@ -85,6 +85,16 @@ TEST_F(Clientes, ClavesExactasYBusqueda) {
   EXPECT_STREQ(pagina["filas"][0]["nombre"].GetString(), "Cliente Uno");
 }
 
+// The key is the name trimmed: blanks typed around it make no second customer.
+TEST_F(Clientes, BlancosAlrededorDelNombreNoHacenOtroCliente) {
+  const std::string e = R"({"tipo":"telefono","marca":"LG","modelo":"K10"})";
+  ordenes("[" + orden(2, R"({"nombre":" Ana ","tel":""})", e, 5) + "," +
+          orden(1, R"({"nombre":"Ana","tel":""})", e, 4) + "]");
+  const auto filas = nombres();
+  ASSERT_EQ(filas.size(), 1u) << filas[1];
+  EXPECT_NE(filas[0].find("2 ordenes"), std::string::npos) << filas[0];
+}
+
 TEST_F(Clientes, FichaConEquiposEHistorial) {
   ordenes(
       "[" +
@@ -172,6 +182,15 @@ namespace {
 // modulo 11, in "00987654321". A RIF that does not check is said, never refused.
 TEST(Documento, ElDigitoDelRif) {
   EXPECT_EQ(clientes::digitoRif('G', "20000110"), '0');
+  // Every remainder of the sum (type value + digits × 3 2 7 6 5 4 3 2) by 11, read
+  // in "00987654321": V is 4, so the last digit alone (weight 2) walks through them.
+  const std::pair<const char*, char> restos[] = {
+      {"00000000", '7'}, {"00000001", '5'}, {"00000002", '3'}, {"00000003", '1'}, {"00000004", '0'}, {"00000005", '8'},
+      {"00000006", '6'}, {"00000007", '4'}, {"00000008", '2'}, {"00000009", '0'}, {"00000030", '9'},
+  };
+  for (auto [ocho, digito] : restos) EXPECT_EQ(clientes::digitoRif('V', ocho), digito) << ocho;
+  for (auto [letra, digito] : {std::pair{'E', '3'}, {'J', '0'}, {'P', '6'}, {'G', '2'}})
+    EXPECT_EQ(clientes::digitoRif(letra, "00000000"), digito) << letra;
   EXPECT_EQ(clientes::digitoRif('X', "20000110"), std::nullopt);
   EXPECT_EQ(clientes::digitoRif('J', "1234567"), std::nullopt);
   struct Caso {

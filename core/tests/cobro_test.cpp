@@ -90,7 +90,7 @@ TEST_F(Repuestos_, DelInventarioConSuStock) {
   EXPECT_EQ(*item(1).stock, 0);
   // Out of stock now: neither a new line nor "+".
   e = agregarInv(o, inv, "1", 30, id++);
-  EXPECT_EQ(e.alerta, kSinStock);
+  EXPECT_EQ(e.alerta, "Ese repuesto no tiene stock. Ajústalo en la pantalla Repuestos.");
   EXPECT_FALSE(e.orden);
   e = cambiarCantidad(o, inv, *ultima().id, +1);
   EXPECT_EQ(e.alerta, "No hay más stock de \"Filtro\". Ajústalo en la pantalla Repuestos.");
@@ -209,7 +209,7 @@ TEST(Abonos, SobreElSaldoPreguntaYRegistraElSaldo) {
   EXPECT_EQ(json::aTexto(*o.abonos), R"J([{"monto":25,"metodo":"efectivo","ts":1000,"curBs":false,"bcv":92.47}])J");
   EXPECT_EQ(saldo(o), 0);
   r = abonar(o, p, 92.47, 2000);
-  EXPECT_EQ(r.alerta, kYaCancelada);
+  EXPECT_EQ(r.alerta, "Esta orden ya está cancelada: no tiene saldo pendiente.");
   EXPECT_EQ(o.abonos->size(), 1u);
 }
 
@@ -277,7 +277,7 @@ TEST(Abonos, EnBolivaresYNadaQueRegistrar) {
   }
   Orden cero;  // total 0 takes no payment
   p.monto = "5";
-  EXPECT_EQ(abonar(cero, p, 92.47, 7).alerta, kYaCancelada);
+  EXPECT_EQ(abonar(cero, p, 92.47, 7).alerta, "Esta orden ya está cancelada: no tiene saldo pendiente.");
 
   EXPECT_TRUE(quitarAbono(o, 5));
   EXPECT_TRUE(o.abonos->empty());

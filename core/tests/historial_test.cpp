@@ -107,7 +107,8 @@ TEST_F(Historial, QuitarDeUnaOrdenEntregadaOPagadaPreguntaPrimero) {
   auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
   const std::string mo = json::numero(d["mo"]["lineas"][1]["id"].GetDouble());
   // Open and owing: removed at once, as before.
-  EXPECT_EQ(n->send("ordenes/mo/quitar", R"({"id":)" + ids + R"(,"linea":)" + mo + "}"), R"({"ok":null,"cambia":true})");
+  EXPECT_EQ(n->send("ordenes/mo/quitar", R"({"id":)" + ids + R"(,"linea":)" + mo + "}"),
+            R"({"ok":null,"cambia":true})");
 
   ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"15","metodo":"zelle","ref":"ZL-88"})");
   d = ok("ordenes/detalle", R"({"id":)" + ids + "}");

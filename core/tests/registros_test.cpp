@@ -20,8 +20,13 @@ TEST(Registros, LosDatosDeEjemploVanYVuelvenIguales) {
   EXPECT_EQ(idaYVuelta<Ordenes>(ordenes), ordenes);
   EXPECT_EQ(idaYVuelta<Repuestos>(json::aTexto(REPUESTOS_INIT())), json::aTexto(REPUESTOS_INIT()));
   EXPECT_EQ(idaYVuelta<Trabajos>(json::aTexto(TRABAJOS_INIT())), json::aTexto(TRABAJOS_INIT()));
-  EXPECT_EQ(json::aTexto(REPUESTOS_INIT()[0]),
-            R"J({"id":1,"name":"Aceite 15W40 (litro)","costo":6.5,"stock":12,"margen":null})J");
+  // The five sample parts, row by row as the table of the sample data gives them.
+  EXPECT_EQ(json::aTexto(REPUESTOS_INIT()),
+            R"J([{"id":1,"name":"Aceite 15W40 (litro)","costo":6.5,"stock":12,"margen":null},)J"
+            R"J({"id":2,"name":"Filtro de aceite universal","costo":4,"stock":6,"margen":null},)J"
+            R"J({"id":3,"name":"Pastillas de freno (juego)","costo":14,"stock":4,"margen":35},)J"
+            R"J({"id":4,"name":"Pantalla iPhone 11 (genérica)","costo":22,"stock":2,"margen":40},)J"
+            R"J({"id":5,"name":"Pin de carga tipo C","costo":2.5,"stock":10,"margen":null}])J");
   EXPECT_EQ(json::aTexto(ORDENES_INIT(T)[2]),
             R"({"id":3,"nro":"T-0003","ts":1764978400000,"estado":"diagnostico",)"
             R"("cliente":{"nombre":"Tomás Muestra","tel":"04127770011"},)"

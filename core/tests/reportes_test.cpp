@@ -147,6 +147,22 @@ TEST_F(Reportes, PantallaConSusCifrasYElCsv) {
 // Sums in the order the figures are defined: the month's labour plus its parts,
 // not order by order; a net that rounds to nothing is no loss; an amount stored as
 // text counts as its number; the CSV never writes an exponent.
+// The month's best sellers: the five that sold most, labour counted as one of them.
+TEST_F(Reportes, LosCincoQueMasVendieron) {
+  pf.reloj = desdeLocal(2026, 12, 15, 12);
+  std::string rep;
+  for (int i = 1; i <= 7; ++i)
+    rep += std::string(i > 1 ? "," : "") + R"({"name":"R)" + std::to_string(i) + R"(","precio":)" +
+           std::to_string(i * 10) + R"(,"costo":1,"qty":1})";
+  mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(2026, 12, 3) + R"(,"estado":"entregado","entregadoTs":)" +
+                                t(2026, 12, 3) + R"(,"mo":[{"precio":45}],"rep":[)" + rep + "]}]";
+  abrir();
+  auto v = ok("reportes/vista", R"({"meses":6,"meta":""})");
+  std::vector<std::string> top;
+  for (const auto& f : v["top"].GetArray()) top.emplace_back(f["name"].GetString());
+  EXPECT_EQ(top, (std::vector<std::string>{"R7", "R6", "R5", "Mano de obra (servicios)", "R4"}));
+}
+
 TEST_F(Reportes, SumasEnSuOrdenYCeroSinSigno) {
   pf.reloj = desdeLocal(2026, 12, 15, 12);
   mem.datos["taller_ordenes"] = "[" + orden(1, t(2026, 12, 3), 10, 18.9, 18, 0, t(2026, 12, 3)) + "," +

@@ -98,7 +98,10 @@ TEST(Store, AlmacenLlenoConservaElValorViejoYCopiaElNuevoConUnSoloAviso) {
   EXPECT_EQ(pf.copias[0].first, "taller_ordenes");
   EXPECT_EQ(pf.copias[0].second, R"([{"id":1,"nro":"T-0001","notas":"una orden que no cabe"}])");
   ASSERT_EQ(pf.alertas.size(), 1u);
-  EXPECT_EQ(pf.alertas[0], kMensajeLleno);
+  EXPECT_EQ(
+      pf.alertas[0],
+      "⚠️ El almacenamiento de la app está lleno. Tus últimos cambios se guardaron en una copia de seguridad "
+      "en tu equipo, pero libera espacio (borra datos viejos o fotos) para seguir guardando con normalidad.");
   EXPECT_EQ(pf.programadas, programadasAntes);
   // The caller keeps its change in memory.
   EXPECT_EQ(app.ordenes.valor().size(), 1u);
