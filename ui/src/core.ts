@@ -4,7 +4,7 @@
 
 import { useEffect, useState } from 'preact/hooks';
 import crearNucleo, { type ModuloNucleo } from '@nucleo';
-import type { Plataforma } from './platform';
+import type { Plataforma } from './platform/plataforma';
 
 export interface EntradaNav {
   id: string;

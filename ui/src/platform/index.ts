@@ -5,15 +5,10 @@ import { send } from '../core';
 import { almacenCambio } from './almacen';
 import { doBackup, scheduleBackup } from './backup';
 import { alerta } from './dialogs';
-import { localStorageBackend, type StorageBackend } from './storage';
+import type { Plataforma } from './plataforma';
+import { localStorageBackend } from './storage';
 
-export interface Plataforma extends StorageBackend {
-  scheduleBackup(): void;
-  doBackup(key: string, text: string): void;
-  alerta(mensaje: string): void;
-  ahora(): number;
-  almacenCambio(): void;
-}
+export type { Plataforma };
 
 export function crearPlataforma(): Plataforma {
   const store = localStorageBackend();
