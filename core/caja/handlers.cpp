@@ -258,18 +258,26 @@ std::string vistaInicio(App& app, size_t cuantas) {
       .txt("porCobrarBs", "Bs " + fmt(r.porCobrar * tasa))
       .txt("cobradoHoy", "$" + fmt(r.cobradoHoy))
       .txt("cobradoHoyBs", "Bs " + fmt(r.cobradoHoy * tasa));
+  // The box names a screenful of them; the rest are one click away, in the order list.
+  const size_t nombradas = std::min(r.vencidas.size(), caja::kVencidasNombradas);
   Lista vencidas;
-  for (const Orden* v : r.vencidas)
-    vencidas.raw(Objeto().num("id", v->id.value_or(0)).txt("nro", v->nro.value_or("")).fin());
+  for (size_t i = 0; i < nombradas; ++i)
+    vencidas.raw(Objeto().num("id", r.vencidas[i]->id.value_or(0)).txt("nro", r.vencidas[i]->nro.value_or("")).fin());
   o.raw("vencidasOrdenes", vencidas.fin());
   if (r.vencidas.empty()) {
     o.nulo("vencidas");
   } else {
     std::string nros;
-    for (const Orden* v : r.vencidas) nros += (nros.empty() ? "" : ", ") + v->nro.value_or("");
+    for (size_t i = 0; i < nombradas; ++i) nros += (nros.empty() ? "" : ", ") + r.vencidas[i]->nro.value_or("");
+    const size_t resto = r.vencidas.size() - nombradas;
+    if (resto) nros += " y " + std::to_string(resto) + " más";
     o.txt("vencidas", "⚠ " + std::to_string(r.vencidas.size()) + " orden" + (r.vencidas.size() == 1 ? "" : "es") +
                           " con la entrega vencida: " + nros + ". Avísales o ajusta la fecha.");
   }
+  if (r.vencidas.size() > nombradas)
+    o.txt("vencidasMas", "Ver las " + std::to_string(r.vencidas.size()) + " vencidas");
+  else
+    o.nulo("vencidasMas");
   const double manana = tiempo::inicioDia(ahora) + 86400000.0;
   Lista proximas;
   for (const Orden* p : r.proximas) {

@@ -8,6 +8,11 @@
 
 namespace vora::caja {
 
+// How many overdue orders the home screen's box names, with a button each: a
+// screenful at 1024×600. Past them the box says how many more, and one button opens
+// the order list with all of them (a shop ten years in may have thousands).
+inline constexpr size_t kVencidasNombradas = 8;
+
 struct Inicio {
   int activas = 0;
   std::vector<const Orden*> listas;    // state "listo", stored order

@@ -99,7 +99,7 @@ void registrarOrdenes(Registro& r) {
   r.agregar("ordenes/buscar/enter", [](const rapidjson::Value& a, App& app) {
     const Ordenes& lista = app.ordenes.valor();
     const std::string q = args::texto(a, "query");
-    const auto filas = ordenes::filtrar(lista, args::texto(a, "filtro", "activas"), q);
+    const auto filas = ordenes::filtrar(lista, args::texto(a, "filtro", "activas"), q, app.ahora());
     if (const auto n = ordenes::numeroAlFinal(lista, q)) {
       for (const auto& o : lista)
         if (texto::numeroNormal(o.nro.value_or("")) == n->normal)

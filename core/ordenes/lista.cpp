@@ -44,9 +44,10 @@ bool coincidePorCampo(const Orden& o, std::string_view s) {
   return texto::contiene(texto::minusculas(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo))), s);
 }
 
-bool pasaChip(const Orden& o, std::string_view filtro) {
+bool pasaChip(const Orden& o, std::string_view filtro, double ahora) {
   if (filtro == "activas") return activa(o);
   if (filtro == "todas") return true;
+  if (filtro == kVencidas) return vencida(o, ahora);
   return o.estado.value_or("") == filtro;
 }
 
@@ -116,11 +117,11 @@ std::optional<NumeroBuscado> numeroAlFinal(const Ordenes& lista, std::string_vie
   return std::nullopt;
 }
 
-std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query) {
+std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query, double ahora) {
   std::vector<std::string> indice;
   if (!texto::recortar(query).empty())
     for (const auto& o : lista) indice.push_back(textoBusqueda(o));
-  return filtrar(lista, filtro, query, indice);
+  return filtrar(lista, filtro, query, indice, porFecha(lista), ahora);
 }
 
 std::vector<size_t> porFecha(const Ordenes& lista) {
@@ -133,11 +134,11 @@ std::vector<size_t> porFecha(const Ordenes& lista) {
 
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
                             const std::vector<std::string>& indice) {
-  return filtrar(lista, filtro, query, indice, porFecha(lista));
+  return filtrar(lista, filtro, query, indice, porFecha(lista), 0);
 }
 
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
-                            const std::vector<std::string>& indice, const std::vector<size_t>& orden) {
+                            const std::vector<std::string>& indice, const std::vector<size_t>& orden, double ahora) {
   const bool buscando = !texto::recortar(query).empty();
   const std::string s = texto::minusculas(query);
   const texto::Consulta consulta(query);
@@ -148,7 +149,7 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
   std::vector<size_t> out;
   out.reserve(orden.size());
   for (size_t i : orden) {
-    if (!pasaChip(lista[i], filtro)) continue;
+    if (!pasaChip(lista[i], filtro, ahora)) continue;
     if (buscando && !(porCampo ? coincidePorCampo(lista[i], s) : consulta.coincide(indice[i]))) continue;
     out.push_back(i);
   }

@@ -38,15 +38,20 @@ class IndiceBusqueda {
   uint64_t version_ = UINT64_MAX;
 };
 
-// The positions in the list of the orders the chip ("activas", "todas" or a state)
-// and the search keep, newest first; equal times keep their list order.
-std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query);
+// The list of the orders whose promise has passed: opened from the home screen's
+// overdue box, not one of the chips.
+inline constexpr const char* kVencidas = "vencidas";
+
+// The positions in the list of the orders the chip ("activas", "todas" or a state;
+// or kVencidas, at `ahora`) and the search keep, newest first; equal times keep
+// their list order.
+std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query, double ahora = 0);
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
                             const std::vector<std::string>& indice);
 // The same, walking `orden`: porFecha(lista) (no sorting per search), or the result
 // of a search this one narrows, newest first as well.
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
-                            const std::vector<std::string>& indice, const std::vector<size_t>& orden);
+                            const std::vector<std::string>& indice, const std::vector<size_t>& orden, double ahora = 0);
 // The order number a search text ends with, as a scanned tag types it (onto text left
 // in the box, or alone): its normal form ("t99", see texto::numeroNormal) and how the
 // shop writes it ("T-0099"); nothing when the text ends with no number of the shop's

@@ -94,7 +94,9 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
   ListaCalculada& calc = app.listaCalculada;
   const uint64_t version = app.versionDeLista();
   prepararLista(app);
-  if (!calc.hecha || calc.version != version || calc.filtro != filtro || calc.query != query) {
+  // The overdue ones change with the clock, not only with the list: always counted anew.
+  const bool vencidas = filtro == kVencidas;
+  if (vencidas || !calc.hecha || calc.version != version || calc.filtro != filtro || calc.query != query) {
     static const std::vector<std::string> sinIndice;
     const bool buscando = !texto::recortar(query).empty();
     const auto& indice = buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice;
@@ -104,7 +106,7 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
     const bool sigue = calc.hecha && calc.version == version && calc.filtro == filtro && buscando &&
                        query.size() > calc.query.size() && query.substr(0, calc.query.size()) == calc.query &&
                        texto::soloEstrecha(query);
-    calc.indices = filtrar(lista, filtro, query, indice, sigue ? calc.indices : calc.porFecha);
+    calc.indices = filtrar(lista, filtro, query, indice, sigue ? calc.indices : calc.porFecha, ahora);
     calc.version = version;
     calc.hecha = true;
     calc.filtro = filtro;
@@ -112,6 +114,15 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
   }
   const Conteos& c = calc.conteos;
   Lista chips;
+  // Shown only while it is the list on screen, so that the owner sees what it holds
+  // and can go back to any other.
+  if (vencidas)
+    chips.raw(Objeto()
+                  .txt("key", kVencidas)
+                  .txt("label", "Vencidas")
+                  .num("n", static_cast<double>(calc.indices.size()))
+                  .txt("color", "#E5484D")
+                  .fin());
   chips.raw(Objeto()
                 .txt("key", "activas")
                 .txt("label", "Activas")

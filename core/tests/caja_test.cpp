@@ -422,6 +422,39 @@ TEST_F(Caja, InicioConEntregasProximasYVencidas) {
   EXPECT_EQ(v["proximas"].Size(), 1u);
 }
 
+// A shop years in may hold thousands of overdue orders: the box names eight, says how
+// many more there are, and one button opens the order list with all of them (and
+// only them: delivered orders and promises still ahead stay out).
+TEST_F(Caja, MuchasVencidasSeNombranOchoYElRestoEnLaLista) {
+  std::string lista = "[";
+  for (int i = 1; i <= 12; ++i)
+    lista += R"({"id":)" + std::to_string(i) + R"(,"nro":"T-)" + std::to_string(i) + R"(","ts":)" + t(12, 1, 9) +
+             R"(,"estado":"proceso","promesa":)" + t(12, 2 + i % 10, 18) + "},";
+  lista += R"({"id":13,"nro":"T-13","ts":)" + t(12, 1, 9) + R"(,"estado":"entregado","promesa":)" + t(12, 2, 18) + "},";
+  lista += R"({"id":14,"nro":"T-14","ts":)" + t(12, 1, 9) + R"(,"estado":"proceso","promesa":)" + t(12, 20, 18) + "}]";
+  mem.datos["taller_ordenes"] = lista;
+  abrir();
+  auto v = ok("inicio/vista");
+  EXPECT_STREQ(v["vencidas"].GetString(),
+               "⚠ 12 ordenes con la entrega vencida: T-1, T-2, T-3, T-4, T-5, T-6, T-7, T-8 y 4 más. Avísales o "
+               "ajusta la fecha.");
+  EXPECT_EQ(v["vencidasOrdenes"].Size(), 8u);
+  EXPECT_STREQ(v["vencidasMas"].GetString(), "Ver las 12 vencidas");
+  auto l = ok("ordenes/lista", R"({"filtro":"vencidas","query":""})");
+  EXPECT_EQ(l["total"].GetDouble(), 12);
+  EXPECT_STREQ(l["chips"][0]["label"].GetString(), "Vencidas");
+  EXPECT_EQ(l["chips"][0]["n"].GetDouble(), 12);
+  EXPECT_EQ(ok("ordenes/lista", R"({"filtro":"vencidas","query":"T-1"})")["total"].GetDouble(), 4);  // 1, 10-12
+  // The clock decides, not only the list: on the 21st the promise of the 20th has passed too.
+  pf.reloj = desdeLocal(2026, 12, 21, 9);
+  EXPECT_EQ(ok("ordenes/lista", R"({"filtro":"vencidas","query":""})")["total"].GetDouble(), 13);
+  // With eight or fewer, no button to the list.
+  mem.datos["taller_ordenes"] =
+      R"([{"id":1,"nro":"T-1","ts":)" + t(12, 1, 9) + R"(,"estado":"proceso","promesa":)" + t(12, 2, 18) + "}]";
+  abrir();
+  EXPECT_TRUE(ok("inicio/vista")["vencidasMas"].IsNull());
+}
+
 TEST_F(Caja, InicioSinOrdenes) {
   mem.datos["taller_perfil"] = R"({"nombre":"El Rayo"})";
   abrir();

@@ -335,3 +335,36 @@ test('la barra de mano de obra y repuestos mide lo que dicen sus leyendas', asyn
   assert.equal(mezcla.leyendas, '🔧 Mano de obra 88%⚙️ Repuestos 13%');
   assert.deepEqual([mezcla.mo, mezcla.rep], ['88%', '13%']);
 });
+
+test('con muchas vencidas el inicio nombra ocho y un botón abre la lista de todas', async () => {
+  const vencidas = Array.from({ length: 10 }, (_, i) => ({
+    ...ORDENES[1],
+    id: i + 1,
+    nro: 'T-' + String(i + 1).padStart(4, '0'),
+    promesa: HOY - (i + 1) * DIA,
+  }));
+  const p = await nuevaPagina(uso.navegador, {
+    reloj: true,
+    ancho: 1024,
+    alto: 600,
+    almacen: { taller_cfg: CFG_MECANICA, taller_ordenes: JSON.stringify([...vencidas, { ...ORDENES[0], id: 99 }]) },
+  });
+  await p.goto(uso.servidor.url);
+  const caja = p.locator('.vencidas');
+  await caja.waitFor();
+  assert.equal(
+    await caja.evaluate((e) => e.firstChild.textContent),
+    '⚠ 10 ordenes con la entrega vencida: T-0001, T-0002, T-0003, T-0004, T-0005, T-0006, T-0007, T-0008 y 2 más. Avísales o ajusta la fecha.',
+  );
+  assert.equal(await caja.getByRole('button', { name: /^Abrir / }).count(), 8);
+  await captura(p, 'inicio-muchas-vencidas');
+  await caja.getByRole('button', { name: 'Ver las 10 vencidas' }).click();
+  const chip = p.locator('[data-screen="ordenes"] .chip.activo');
+  await chip.waitFor();
+  assert.equal(await chip.textContent(), 'Vencidas · 10');
+  assert.equal(await p.locator('.fila-orden').count(), 10);
+  // Any other chip leaves it; the list of all of them is one click from home again.
+  await p.locator('.chip', { hasText: 'Activas' }).click();
+  assert.equal(await p.locator('.chip', { hasText: 'Vencidas' }).count(), 0);
+  assert.deepEqual(p.errores, []);
+});

@@ -215,6 +215,8 @@ export interface VistaInicio {
   vencidas: string | null;
   proximas: { id: number; nro: string; cliente: string; linea: string; tel: boolean }[];
   vencidasOrdenes: { id: number; nro: string }[];
+  // The button to the order list with every overdue one, when the box names only some.
+  vencidasMas: string | null;
   totalListas: number;
   listas: { id: number; emoji: string; titulo: string; linea: string }[];
 }

@@ -5,7 +5,7 @@ import { useState } from 'preact/hooks';
 import { send, useVersion, ver } from '../core';
 import { avisarPorWA } from '../documentos';
 import { Icon } from '../shell/Icon';
-import { abrirOrden } from '../ordenes/abrir';
+import { abrirLista, abrirOrden } from '../ordenes/abrir';
 import { LineaTasa } from '../shell/LineaTasa';
 import { alPulsar, Card, H, MasAlFinal } from '../shell/widgets';
 import './caja.css';
@@ -70,6 +70,11 @@ export function Inicio() {
                 Abrir {o.nro}
               </button>
             ))}
+            {v.vencidasMas && (
+              <button class="enlace" onClick={() => abrirLista('vencidas')}>
+                {v.vencidasMas}
+              </button>
+            )}
           </div>
         </div>
       )}

@@ -8,7 +8,7 @@ import { useVersion, ver, type FilaOrden } from '../core';
 import { imprimirOrden } from '../documentos';
 import { Icon } from '../shell/Icon';
 import { Badge, Card, H, inp, MasAlFinal } from '../shell/widgets';
-import { tomarOrdenPedida } from './abrir';
+import { tomarListaPedida, tomarOrdenPedida } from './abrir';
 import { ElegirEtiqueta } from './ElegirEtiqueta';
 import { OrdenDetalle } from './OrdenDetalle';
 import { OrdenNueva } from './OrdenNueva';
@@ -21,7 +21,7 @@ const PAGINA = 60;
 export function Ordenes() {
   useVersion();
   const [query, setQuery] = useState('');
-  const [filtro, setFiltro] = useState('activas');
+  const [filtro, setFiltro] = useState(() => tomarListaPedida() ?? 'activas');
   const [nueva, setNueva] = useState(false);
   const [elegida, setElegida] = useState<number | null>(tomarOrdenPedida);
   // What Enter found not to exist ("No hay orden T-0099"), until the next keystroke.

@@ -16,3 +16,17 @@ export function tomarOrdenPedida(): number | null {
   pendiente = null;
   return id;
 }
+
+let listaPedida: string | null = null;
+
+// The order list with one of core's lists on screen (the overdue ones, from the home screen).
+export function abrirLista(filtro: string): void {
+  listaPedida = filtro;
+  send('shell/ir', { id: 'ordenes' });
+}
+
+export function tomarListaPedida(): string | null {
+  const f = listaPedida;
+  listaPedida = null;
+  return f;
+}
