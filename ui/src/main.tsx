@@ -14,7 +14,8 @@ async function arrancar(): Promise<void> {
   escucharFinDeImpresion();
   vigilarCopias();
   performance.mark('vora-script');
-  await iniciarNucleo(crearPlataforma(), abrirAlmacen());
+  // The first screen is drawn once with its own faces, never again seconds later.
+  await Promise.all([iniciarNucleo(crearPlataforma(), abrirAlmacen()), fuentesListas()]);
   performance.mark('vora-nucleo');
   render(<App />, document.getElementById('root')!);
   performance.mark('vora-render');
@@ -25,6 +26,21 @@ async function arrancar(): Promise<void> {
   void retomarClave();
   // A fake host (tests) may drive what no screen uses yet: printing, a long dialog.
   if (window.__voraHost) Object.assign(window, { __voraPruebas: pruebas() });
+}
+
+// The faces the first screen uses, loaded (a face that cannot load is waited for no
+// longer than a moment: the screen then draws with the fallback, as before).
+function fuentesListas(): Promise<unknown> {
+  const caras = [
+    '400 1em "DM Sans"',
+    '500 1em "DM Sans"',
+    '600 1em "DM Sans"',
+    '700 1em "DM Sans"',
+    '700 1em Outfit',
+    '800 1em Outfit',
+  ];
+  const todas = Promise.all(caras.map((c) => document.fonts.load(c))).catch(() => {});
+  return Promise.race([todas, new Promise((r) => setTimeout(r, 800))]);
 }
 
 void arrancar();
