@@ -1,6 +1,6 @@
 // The contract between core and the page, checked: every answer core gave in the
 // end-to-end tests (recorded by e2e/apoyo.mjs into the folder named here) is written
-// out as a value of the type the page declares for it (src/core.ts, Llamadas), and
+// out as a value of the type the page declares for it (src/contrato/llamadas.ts, Llamadas), and
 // TypeScript checks them. A member missing, one the type does not name, or one of
 // another kind fails, naming the call.
 //
@@ -52,7 +52,9 @@ writeFileSync(
   }),
 );
 
-const llamadas = [...readFileSync(`${ui}src/core.ts`, 'utf8').matchAll(/^ {2}'([a-zA-Z/]+)': \[/gm)].map((m) => m[1]);
+const llamadas = [...readFileSync(`${ui}src/contrato/llamadas.ts`, 'utf8').matchAll(/^ {2}'([a-zA-Z/]+)': \[/gm)].map(
+  (m) => m[1],
+);
 const sinVer = llamadas.filter((l) => !respuestas.has(l));
 console.log(
   `contrato: ${n} respuestas de ${respuestas.size} llamadas de ${llamadas.length} comprobadas contra sus tipos` +

@@ -1,7 +1,7 @@
 // What the customer receives: the three receipts, printed through the shell's
 // print area, and the WhatsApp chat opened with the order's message.
 
-import { send, ver } from '../core';
+import { send, ver, type ResumenCierre } from '../core';
 import { abrirFuera } from '../platform/enlaces';
 import { imprimir } from '../platform/print';
 import { EtiquetaWrap, type PapelEtiqueta } from './Etiqueta';
@@ -33,18 +33,6 @@ export function imprimirEntrega(id: number): void {
     () => send('ordenes/anotar', { id, que: 'entrega' }),
     { tipo: 'recibo', titulo: 'Recibo de entrega' },
   );
-}
-
-export interface ResumenCierre {
-  periodo: string;
-  entregas: number;
-  totMO: number;
-  totRep: number;
-  costoRep: number;
-  gastos: number;
-  neta: number;
-  porMetodo: { name: string; monto: number }[];
-  cobrado: number;
 }
 
 // The closing of a period ("hoy", "mes") with its figures of this moment, or of the
