@@ -100,12 +100,13 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
     static const std::vector<std::string> sinIndice;
     const bool buscando = !texto::recortar(query).empty();
     const auto& indice = buscando ? app.indiceBusqueda.textos(lista, app.ordenes.version()) : sinIndice;
-    // Typing on at the end of the search: what the longer text finds is among what
-    // the shorter one found (for words of letters, see soloEstrecha), so only those
-    // are looked at again, in the order they already stand.
+    // Typing on at the end of the search: when what the longer text finds is among
+    // what the shorter one found (worked out from what each looks for: names, phones,
+    // plates and numbers alike), only those are looked at again, in the order they
+    // already stand.
     const bool sigue = calc.hecha && calc.version == version && calc.filtro == filtro && buscando &&
                        query.size() > calc.query.size() && query.substr(0, calc.query.size()) == calc.query &&
-                       texto::soloEstrecha(query);
+                       texto::Consulta(query).estrechaA(texto::Consulta(calc.query));
     calc.indices = filtrar(lista, filtro, query, indice, sigue ? calc.indices : calc.porFecha, ahora);
     calc.version = version;
     calc.hecha = true;

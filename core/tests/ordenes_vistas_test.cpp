@@ -106,9 +106,6 @@ TEST_F(Vistas, UnTelefonoTecleadoSeEncuentraAlCompletarse) {
     }
     EXPECT_EQ(v["filas"].Size(), 1u) << escrito;
   }
-  EXPECT_TRUE(texto::soloEstrecha("maria gonzalez"));
-  EXPECT_FALSE(texto::soloEstrecha("0412"));
-  EXPECT_FALSE(texto::soloEstrecha("ab-"));
 }
 
 TEST_F(Vistas, UnControlDeDireccionNoVoltealaLinea) {

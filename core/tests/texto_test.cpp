@@ -126,6 +126,53 @@ TEST(Busqueda, ComoSeEscribeEnElMostrador) {
   EXPECT_EQ(plegado("ÁÑ", true), "añ");
 }
 
+// Typing on at the end of a search looks again only at what the shorter text found,
+// when that is sound: for every kind of spelling, key by key over records of every
+// shape, what a longer query finds after a narrowed step is always among what the
+// shorter one found. Names, phones, plates and serials are narrowed once a few keys
+// long; an order number is not (it is found whole: "T-004" and "t4" find T-4, which
+// "T-00" and "t" did not, and "t42" finds T-0042, which "t4" did not), nor is a plate
+// that stops being one.
+TEST(Busqueda, AfinarSoloCuandoNoSePierdeNada) {
+  std::vector<std::string> registros;
+  const char* tels[] = {"0412-777 8899", "04127778899", "+58 412 7778899", "412 7778899", "", "0212-555 1234"};
+  const char* nombres[] = {"María José González", "Ana", "José Ñandú", "Pedro 412", "ab 123", "T 42"};
+  const char* codigos[] = {"AB123CD", "AB-124.CD", "SN-0042", "356789012", "", "T-0042"};
+  const char* numeros[] = {"T-0042", "T-4242", "T-0001", "T-0412", "T-12345", "T-0777"};
+  for (const char* t : tels)
+    for (const char* n : nombres)
+      for (size_t k = 0; k < 6; ++k)
+        registros.push_back(
+            TextoBuscable().telefono(t).numeroDeOrden(numeros[k]).campo(n).codigo(codigos[k]).campo("Ford Ka").fin());
+  const char* escritos[] = {"maria gonzalez", "04127778899", "0412-777-8899", "+58 412 777 8899", "412 7778899",
+                            "AB 123 CD",      "ab123cd",     "sn-0042",       "T-0042",           "t42",
+                            "4242",           "ford ka 4",   "ñandu",         "ab 12345",         "pedro 41"};
+  for (const char* escrito : escritos) {
+    std::string q;
+    bool afinada = false;
+    for (const char* c = escrito; *c; ++c) {
+      const std::string antes = q;
+      q += *c;
+      const Consulta vieja(antes), nueva(q);
+      if (!nueva.estrechaA(vieja)) continue;
+      afinada = afinada || q.size() >= 3;
+      for (const auto& r : registros)
+        if (nueva.coincide(r)) {
+          EXPECT_TRUE(vieja.coincide(r)) << "«" << q << "» tras «" << antes << "»: " << r;
+        }
+    }
+    const std::string_view e = escrito;
+    if (e != "T-0042" && e != "t42" && e != "ab 12345") {
+      EXPECT_TRUE(afinada) << escrito;
+    }
+  }
+  // What the shorter one did not look for, the longer may find: never narrowed then.
+  EXPECT_FALSE(Consulta("maria").estrechaA(Consulta("maria gonzalez")));  // the key went back
+  EXPECT_FALSE(Consulta("ab 12345").estrechaA(Consulta("ab 1234")));      // no plate any more: words apart
+  EXPECT_TRUE(Consulta("x").estrechaA(Consulta("")));
+  EXPECT_FALSE(Consulta("").estrechaA(Consulta("x")));
+}
+
 TEST(Texto, PrimerosCaracteresSinPartirNinguno) {
   EXPECT_EQ(texto::primeros("Pérez", 2), "Pé");
   EXPECT_EQ(texto::primeros("ñ🙂x", 2), "ñ🙂");

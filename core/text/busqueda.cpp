@@ -177,12 +177,6 @@ TextoBuscable& TextoBuscable::numeroDeOrden(std::string_view t) {
 
 std::string TextoBuscable::fin() { return sinEnie_ + extra_ + (hayEnie_ ? conEnie_ : std::string()); }
 
-bool soloEstrecha(std::string_view q) {
-  for (char c : q)
-    if ((c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+' || c == '(' || c == ')') return false;
-  return true;
-}
-
 Consulta::Consulta(std::string_view q) {
   const std::string_view r = recortar(q);
   vacia_ = r.empty();
@@ -216,18 +210,63 @@ Consulta::Consulta(std::string_view q) {
   // most queries have nothing to compact (a hundred thousand orders a keystroke).
   if (compacta_ == entera_ || compacta_.size() < 3) compacta_.clear();
   if (palabras_.size() == 1 && palabras_[0] == entera_) palabras_.clear();
+
+  // The ways a record passes, each a set of texts it must all hold. One that holds
+  // another's texts within its own finds nothing that other does not ("04127778899"
+  // in full finds no record its phone digits "4127778899" miss): it is not looked for.
+  std::vector<Alternativa> todas{{{entera_}, {entera_}}};
+  for (const std::string* f : {&telefono_, &compacta_})
+    if (!f->empty()) todas.push_back({{*f}, {*f}});
+  if (!numero_.empty()) {
+    // A record of that number holds, besides its marked form, the number's letters and
+    // its value in its own field ("T-0042" holds "t" and "42").
+    const std::string n = numeroNormal(r);
+    const size_t cifras = n.find_first_of("0123456789");
+    Alternativa a{{numero_}, {numero_}};
+    if (cifras != std::string::npos && cifras > 0) a.implica.push_back(n.substr(0, cifras));
+    if (cifras != std::string::npos) a.implica.push_back(n.substr(cifras));
+    todas.push_back(std::move(a));
+  }
+  if (!codigoConBlancos_ && !palabras_.empty()) todas.push_back({palabras_, palabras_});
+  for (size_t i = 0; i < todas.size(); ++i) {
+    bool sobra = false;
+    for (size_t j = 0; j < todas.size() && !sobra; ++j)
+      // Of two that say the same, the first stays.
+      sobra = j != i && cubre(todas[j], todas[i]) && (!cubre(todas[i], todas[j]) || j < i);
+    if (!sobra) alternativas_.push_back(todas[i]);
+  }
+}
+
+bool Consulta::cubre(const Alternativa& debil, const Alternativa& fuerte) {
+  for (const auto& d : debil.textos) {
+    bool dentro = false;
+    for (const auto& f : fuerte.implica) dentro = dentro || contiene(f, d);
+    if (!dentro) return false;
+  }
+  return true;
 }
 
 bool Consulta::coincide(std::string_view b) const {
   if (vacia_) return true;
-  if (contiene(b, entera_)) return true;
-  if (!telefono_.empty() && contiene(b, telefono_)) return true;
-  if (!compacta_.empty() && contiene(b, compacta_)) return true;
-  if (!numero_.empty() && contiene(b, numero_)) return true;
-  if (codigoConBlancos_) return false;
-  for (const auto& p : palabras_)
-    if (!contiene(b, p)) return false;
-  return !palabras_.empty();
+  for (const auto& alternativa : alternativas_) {
+    bool todas = true;
+    for (const auto& t : alternativa.textos) todas = todas && contiene(b, t);
+    if (todas) return true;
+  }
+  return false;
+}
+
+bool Consulta::estrechaA(const Consulta& antes) const {
+  if (vacia_) return antes.vacia_;
+  if (antes.vacia_) return true;
+  // Every way this query passes a record demands, within its texts, all of one way
+  // the shorter query passed it.
+  for (const auto& nueva : alternativas_) {
+    bool cubierta = false;
+    for (const auto& vieja : antes.alternativas_) cubierta = cubierta || cubre(vieja, nueva);
+    if (!cubierta) return false;
+  }
+  return true;
 }
 
 }  // namespace vora::texto

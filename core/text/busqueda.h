@@ -41,12 +41,6 @@ class TextoBuscable {
   bool hayEnie_ = false;
 };
 
-// Whether typing on at the end of this query can only find fewer records (so a
-// search may look again only at what the shorter text found): true for words of
-// letters; false once digits or the marks of phones and plates are in it, since a
-// few more digits make a phone of it, matched another way.
-bool soloEstrecha(std::string_view q);
-
 // "t42" for "T-0042", "t-042" or "T 42": an order number's letters (folded) and its
 // value without leading zeros; empty for a text that is no such number.
 std::string numeroNormal(std::string_view t);
@@ -58,8 +52,20 @@ class Consulta {
   bool vacia() const { return vacia_; }
   // Whether the searchable text (TextoBuscable::fin) passes.
   bool coincide(std::string_view buscable) const;
+  // Whether every record this query passes is one `antes` passed too (so only those
+  // need looking at again): typing on at the end of a search, as a rule, but it is
+  // worked out from what each query looks for, never assumed.
+  bool estrechaA(const Consulta& antes) const;
 
  private:
+  struct Alternativa {
+    std::vector<std::string> textos;   // what a record must all hold to pass this way
+    std::vector<std::string> implica;  // what every record that passes this way holds
+  };
+  // Whether each text of `debil` lies within one that every record passing by
+  // `fuerte` holds: such a record then passes by `debil` too.
+  static bool cubre(const Alternativa& debil, const Alternativa& fuerte);
+  std::vector<Alternativa> alternativas_;
   bool vacia_ = true;
   std::string entera_;                 // the whole query, folded
   std::vector<std::string> palabras_;  // each must be found
