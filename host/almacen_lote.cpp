@@ -1,0 +1,244 @@
+// A batch of the page's changes into the store: worked out over the batch first
+// (what each key becomes, whether the cap takes it), then written in one
+// transaction, only the pieces each change touches.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <optional>
+
+#include "almacen.h"
+#include "almacen_sql.h"
+#include "fotos.h"
+#include "sistema.h"
+#include "trozos.h"
+
+namespace vora::host {
+
+using namespace sql;
+
+namespace {
+
+// One pass over a batch: each operation's new value, worked out over the batch's
+// earlier ones, and whether it is taken.
+// A stretch of a stored text replaced where it stands: a keystroke in a list of
+// megabytes never builds a second copy of the list (on some machines the fresh
+// memory alone costs more than the disk).
+struct Cambio {
+  qsizetype desde = 0, hasta = 0, largoViejo = 0;
+  QByteArray texto;
+};
+struct Nuevo {
+  std::optional<QByteArray> guardado;  // nullopt: removed (unless `cambio`)
+  std::optional<QByteArray> pagina;    // the page's text, where images make it differ
+  std::optional<Cambio> cambio;        // instead of `guardado`: the old text with this stretch replaced
+};
+
+QByteArray conCambio(const QByteArray& viejo, const Cambio& c) {
+  return viejo.left(c.desde) + c.texto + viejo.mid(c.hasta);
+}
+
+// Bytes [a, b) of the old text with the change made, without making all of it.
+QByteArray regionConCambio(const QByteArray& viejo, const Cambio& c, qsizetype a, qsizetype b) {
+  QByteArray r;
+  r.reserve(b - a);
+  const qsizetype finTexto = c.desde + c.texto.size();
+  if (a < c.desde) r.append(viejo.constData() + a, std::min(b, c.desde) - a);
+  const qsizetype t0 = std::max(a, c.desde), t1 = std::min(b, finTexto);
+  if (t0 < t1) r.append(c.texto.constData() + (t0 - c.desde), t1 - t0);
+  const qsizetype o0 = std::max(a, finTexto);
+  if (o0 < b) r.append(viejo.constData() + (o0 - finTexto + c.hasta), b - o0);
+  return r;
+}
+struct Pasada {
+  std::vector<bool> hechas;
+  std::map<QString, Nuevo> nuevos;
+  std::map<QByteArray, QByteArray> fotos;  // images the batch brings, hash → data URL
+  std::map<QString, QByteArray> rechazados;
+  qint64 ocupado = 0;
+};
+
+struct Estado {
+  const std::map<QString, QByteArray>& valores;
+  const std::map<QString, QByteArray>& formaPagina;
+  const std::map<QByteArray, qint64>& fotos;
+};
+
+Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limite, bool conTope) {
+  Pasada p{std::vector<bool>(static_cast<size_t>(ops.size()), false), {}, {}, {}, ocupado};
+  // The text the page holds for a key, and the one stored.
+  // A change made in place earlier in this batch is made whole once another
+  // operation of the batch needs the text.
+  auto enTexto = [&](Nuevo& n, const QString& k) {
+    if (!n.cambio) return;
+    n.guardado = conCambio(e.valores.at(k), *n.cambio);
+    n.cambio.reset();
+  };
+  auto pagina = [&](const QString& k) -> std::optional<QByteArray> {
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) {
+      enTexto(it->second, k);
+      return it->second.pagina ? it->second.pagina : it->second.guardado;
+    }
+    if (auto it = e.formaPagina.find(k); it != e.formaPagina.end()) return it->second;
+    if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
+    return std::nullopt;
+  };
+  auto guardado = [&](const QString& k) -> std::optional<QByteArray> {
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) {
+      enTexto(it->second, k);
+      return it->second.guardado;
+    }
+    if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
+    return std::nullopt;
+  };
+  auto conPagina = [&](const QString& k) {
+    if (auto it = p.nuevos.find(k); it != p.nuevos.end()) return it->second.pagina.has_value();
+    return e.formaPagina.count(k) > 0;
+  };
+  for (qsizetype i = 0; i < ops.size(); ++i) {
+    const QJsonObject op = ops[i].toObject();
+    const QString clave = op.value("key").toString(), tipo = op.value("op").toString();
+    if (clave.isEmpty()) continue;
+    const std::optional<QByteArray> antes = pagina(clave);
+    std::optional<QByteArray> despues;
+    QByteArray texto;
+    if (tipo == "set") {
+      texto = op.value("text").toString().toUtf8();
+      despues = texto;
+    } else if (tipo == "cambiar") {
+      // Replaces a stretch of the text the page knows the host holds; anything
+      // else means the two disagree, and the change is not kept.
+      const qint64 desde = op.value("desde").toInteger(-1), hasta = op.value("hasta").toInteger(-1);
+      if (!antes || op.value("largo").toInteger(-1) != antes->size() || desde < 0 || desde > hasta ||
+          hasta > antes->size())
+        continue;
+      texto = op.value("text").toString().toUtf8();
+      // The common case, a key's one change in the batch, with no images about: in place.
+      if (!p.nuevos.count(clave) && !conPagina(clave) && e.valores.count(clave) && !fotos::puedeTenerFotos(texto)) {
+        const qsizetype largo = antes->size() - (hasta - desde) + texto.size();
+        const qint64 total = p.ocupado - antes->size() + largo;
+        Cambio c{desde, hasta, antes->size(), std::move(texto)};
+        if (conTope && total > limite && total > p.ocupado) {
+          p.rechazados[clave] = conCambio(*antes, c);
+          continue;
+        }
+        p.ocupado = total;
+        p.rechazados.erase(clave);
+        Nuevo n;
+        n.cambio = std::move(c);
+        p.nuevos[clave] = std::move(n);
+        p.hechas[static_cast<size_t>(i)] = true;
+        continue;
+      }
+      despues = antes->left(desde) + texto + antes->mid(hasta);
+    } else if (tipo != "del") {
+      continue;
+    }
+    Nuevo n;
+    qint64 fotosNuevas = 0;
+    std::vector<std::pair<QByteArray, QByteArray>> traidas;
+    if (despues && (conPagina(clave) || fotos::puedeTenerFotos(texto))) {
+      fotos::Separado s = fotos::separar(*despues);
+      if (!s.fotos.empty()) n.pagina = *despues;
+      for (auto& f : s.fotos)
+        if (!e.fotos.count(f.first) && !p.fotos.count(f.first)) {
+          fotosNuevas += f.second.size();
+          traidas.push_back(std::move(f));
+        }
+      n.guardado = std::move(s.texto);
+    } else {
+      n.guardado = despues;
+    }
+    const std::optional<QByteArray> antesGuardado = guardado(clave);
+    const qint64 claveBytes = clave.toUtf8().size();
+    const qint64 resto = p.ocupado - (antesGuardado ? claveBytes + antesGuardado->size() : 0);
+    const qint64 total = resto + (n.guardado ? claveBytes + n.guardado->size() : 0) + fotosNuevas;
+    // Over the cap only what does not make the store grow is taken (a note cut short).
+    if (conTope && despues && total > limite && total > p.ocupado) {
+      p.rechazados[clave] = *despues;
+      continue;
+    }
+    p.ocupado = total;
+    for (auto& f : traidas) p.fotos.insert(std::move(f));
+    p.rechazados.erase(clave);
+    p.nuevos[clave] = std::move(n);
+    p.hechas[static_cast<size_t>(i)] = true;
+  }
+  return p;
+}
+
+}  // namespace
+
+std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
+  QMutexLocker cerrado(&cerrojo_);
+  const std::vector<bool> ninguna(static_cast<size_t>(ops.size()), false);
+  if (!db_) return ninguna;
+  const Estado estado{valores_, formaPagina_, fotos_};
+  Pasada p = pasar(ops, estado, ocupado_, limite_, true);
+  if (std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) {
+    // A batch that leaves the store no larger than it was is taken whole, whatever
+    // the order of its growing and shrinking parts.
+    Pasada sinTope = pasar(ops, estado, ocupado_, limite_, false);
+    if (sinTope.ocupado <= ocupado_) p = std::move(sinTope);
+  }
+  if (entero && std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) return ninguna;
+
+  if (!ejecutar("BEGIN IMMEDIATE")) return ninguna;
+  // What the transaction changes, applied to memory only once it is committed.
+  std::map<QString, Piezas> piezas;
+  const auto fotosAntes = fotos_;
+  bool fallo = false;
+  for (auto it = p.fotos.begin(); it != p.fotos.end() && !fallo; ++it)
+    fallo = !guardarFotoEnTransaccion(it->first, it->second);
+  for (auto it = p.nuevos.begin(); it != p.nuevos.end() && !fallo; ++it) {
+    Piezas pz = piezas_.count(it->first) ? piezas_.at(it->first) : Piezas{};
+    if (const auto& c = it->second.cambio) {
+      const QByteArray& viejo = valores_.at(it->first);
+      const qsizetype largo = c->largoViejo - (c->hasta - c->desde) + c->texto.size();
+      fallo = !escribirTrozos(
+          it->first, c->desde, c->largoViejo - c->hasta, largo,
+          [&viejo, &c](qsizetype a, qsizetype b) { return regionConCambio(viejo, *c, a, b); }, pz);
+    } else {
+      fallo = !escribirClave(it->first, it->second.guardado ? &*it->second.guardado : nullptr, pz);
+    }
+    piezas[it->first] = std::move(pz);
+  }
+  if (fallo || !ejecutar("COMMIT")) {
+    ejecutar("ROLLBACK");
+    fotos_ = fotosAntes;
+    // The disk refused: nothing of it was kept, and every text stays for the backups.
+    for (qsizetype i = 0; i < ops.size(); ++i) {
+      const QJsonObject op = ops[i].toObject();
+      const QString clave = op.value("key").toString();
+      const auto it = p.nuevos.find(clave);
+      if (it == p.nuevos.end()) continue;
+      if (it->second.cambio)
+        rechazados_[clave] = conCambio(valores_.at(clave), *it->second.cambio);
+      else if (it->second.guardado)
+        rechazados_[clave] = it->second.pagina ? *it->second.pagina : *it->second.guardado;
+    }
+    return ninguna;
+  }
+  for (auto& [k, n] : p.nuevos) {
+    rechazados_.erase(k);
+    if (n.pagina)
+      formaPagina_[k] = std::move(*n.pagina);
+    else
+      formaPagina_.erase(k);
+    if (n.cambio) {
+      // Where it stands (a copy only while a backup still reads the old text).
+      valores_[k].replace(n.cambio->desde, n.cambio->hasta - n.cambio->desde, n.cambio->texto);
+      piezas_[k] = std::move(piezas[k]);
+    } else if (n.guardado) {
+      valores_[k] = std::move(*n.guardado);
+      piezas_[k] = std::move(piezas[k]);
+    } else {
+      valores_.erase(k);
+      piezas_.erase(k);
+    }
+  }
+  for (auto& [k, t] : p.rechazados) rechazados_[k] = std::move(t);
+  ocupado_ = p.ocupado;
+  return p.hechas;
+}
+
+}  // namespace vora::host
