@@ -12,7 +12,11 @@ import { tomarListaPedida, tomarOrdenPedida } from './abrir';
 import { ElegirEtiqueta } from './ElegirEtiqueta';
 import { OrdenDetalle } from './OrdenDetalle';
 import { OrdenNueva } from './OrdenNueva';
-import './ordenes.css';
+// In this order: the list, the intake form, the detail, then its sections.
+import './lista.css';
+import './ingreso.css';
+import './detalle.css';
+import './secciones.css';
 
 // Rows are drawn a page at a time as the list scrolls: a shop with years of
 // orders under "Todas" still opens at once.
