@@ -3,6 +3,7 @@
 // double precision, and writing numbers and strings exactly as JSON.stringify does,
 // so a value read and written back by core looks the same as one the page wrote.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ std::string numero(double value);
 // exponent: 1e21 is "1000000000000000000000", -3.55e-15 is "-0.00000000000000355".
 std::string decimalPlano(double value);
 void numero(double value, Salida& out);
+// A whole number written out, as a stored integer member is written back.
+void entero(int64_t value, Salida& out);
 
 // A text as a JSON string literal, quotes included, escaped as JSON.stringify escapes it.
 std::string texto(std::string_view value);
