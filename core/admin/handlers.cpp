@@ -83,21 +83,21 @@ std::string vistaAdmin(App& app) {
 std::string resultadoPin(const char* resultado) { return std::string("{\"resultado\":\"") + resultado + "\"}"; }
 
 void registrarPin(Registro& r) {
-  r.agregar("pin/forma", [](const rapidjson::Value&, App& app) {
+  r.agregar("admin/pin/forma", [](const rapidjson::Value&, App& app) {
     return Resultado::valor(texto(pin::leer(app.pin()).forma == pin::Forma::Ninguna ? "crear" : "entrar"));
   });
-  r.agregar("pin/digitos", [](const rapidjson::Value& a, App&) {
+  r.agregar("admin/pin/digitos", [](const rapidjson::Value& a, App&) {
     return Resultado::valor(texto(pin::soloDigitos(args::texto(a, "texto"))));
   });
   // A new PIN's rules; when it passes, how many rounds its digest takes.
-  r.agregar("pin/validar", [](const rapidjson::Value& a, App&) {
+  r.agregar("admin/pin/validar", [](const rapidjson::Value& a, App&) {
     const auto f = args::texto(a, "forma") == "cambiar" ? pin::Formulario::Cambiar : pin::Formulario::Crear;
     const auto m = pin::validar(args::texto(a, "nuevo"), args::texto(a, "repetido"), f);
     if (m) return Resultado::valor("{\"mensaje\":" + texto(*m) + "}");
     return Resultado::valor("{\"mensaje\":null,\"iteraciones\":" + numero(pin::kIteraciones) + "}");
   });
   // The digest the page computed for a new PIN (or for a plain one that just matched).
-  r.agregar("pin/guardar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/pin/guardar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const std::string sal = args::texto(a, "sal"), hash = args::texto(a, "hash");
     const auto bs = pin::bytesBase64(sal), bh = pin::bytesBase64(hash);
     if (!bs || *bs < 16 || !bh || *bh != 32) return Resultado::error("digest inválido");
@@ -107,7 +107,7 @@ void registrarPin(Registro& r) {
   });
   // An entry: a plain stored PIN is compared here; a digest needs the page to
   // derive the entry's hash with the stored salt and rounds first.
-  r.agregar("pin/entrar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/pin/entrar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const pin::Guardado g = pin::leer(app.pin());
     switch (g.forma) {
       case pin::Forma::Ninguna:
@@ -123,7 +123,7 @@ void registrarPin(Registro& r) {
     return Resultado::valor("{\"resultado\":\"derivar\",\"sal\":" + texto(g.sal) +
                             ",\"iteraciones\":" + numero(g.iteraciones) + "}");
   });
-  r.agregar("pin/comprobar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/pin/comprobar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const pin::Guardado g = pin::leer(app.pin());
     const bool bien = g.forma == pin::Forma::Digest && pin::igualesSinAtajos(args::texto(a, "hash"), g.hash);
     if (bien) app.desbloquear();
@@ -209,11 +209,11 @@ void registrarAdmin(Registro& r) {
     return Resultado::valor("null");
   });
 
-  r.agregar("carpeta/frase", [](const rapidjson::Value& a, App&) {
+  r.agregar("admin/carpeta/frase", [](const rapidjson::Value& a, App&) {
     const auto m = admin::validarFrase(args::texto(a, "frase"), args::texto(a, "repetida"));
     return Resultado::valor(m ? texto(*m) : "null");
   });
-  r.agregar("carpeta/vista", [](const rapidjson::Value& a, App& app) {
+  r.agregar("admin/carpeta/vista", [](const rapidjson::Value& a, App& app) {
     admin::EstadoCarpeta e;
     if (a.HasMember("carpeta") && a["carpeta"].IsString()) e.carpeta = args::texto(a, "carpeta");
     e.clave = a.HasMember("clave") && a["clave"].IsTrue();
@@ -223,12 +223,12 @@ void registrarAdmin(Registro& r) {
     e.ahora = app.ahora();
     return Resultado::valor(admin::vistaCarpeta(e));
   });
-  r.agregar("carpeta/linea", [](const rapidjson::Value& a, App&) {
+  r.agregar("admin/carpeta/linea", [](const rapidjson::Value& a, App&) {
     const auto l = admin::lineaCarpeta(args::texto(a, "estado"), args::texto(a, "carpeta"));
     return Resultado::valor(l ? texto(*l) : "null");
   });
   // A copy's envelope as core reads it (the host opens copies through the same reading).
-  r.agregar("carpeta/sobre", [](const rapidjson::Value& a, App&) {
+  r.agregar("admin/carpeta/sobre", [](const rapidjson::Value& a, App&) {
     const auto s = copias::leerSobre(args::texto(a, "texto"));
     if (!s) return Resultado::valor("null");
     return Resultado::valor(json::Objeto()
@@ -239,7 +239,7 @@ void registrarAdmin(Registro& r) {
                                 .si("gzip", s->gzip)
                                 .fin());
   });
-  r.agregar("carpeta/nombre", [](const rapidjson::Value&, App& app) {
+  r.agregar("admin/carpeta/nombre", [](const rapidjson::Value&, App& app) {
     return Resultado::valor(texto(admin::nombreCifrado(app.ahora())));
   });
 }

@@ -43,9 +43,9 @@ std::string vista(App& app, const FormBienvenida& f) {
 }  // namespace
 
 void registrarBienvenida(Registro& r) {
-  r.agregar("bienvenida/vista",
+  r.agregar("app/bienvenida/vista",
             [](const rapidjson::Value& a, App& app) { return Resultado::valor(vista(app, formDe(a))); });
-  r.agregar("bienvenida/empezar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("app/bienvenida/empezar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     switch (empezar(app, formDe(a))) {
       case Arranque::Nada:
         return Resultado::error("falta el negocio o su nombre");

@@ -57,20 +57,20 @@ std::string vista(App& app) {
 }  // namespace
 
 void registrarShell(Registro& r) {
-  r.agregar("shell/vista", [](const rapidjson::Value&, App& app) { return Resultado::valor(vista(app)); });
-  r.agregar("shell/ir", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("app/vista", [](const rapidjson::Value&, App& app) { return Resultado::valor(vista(app)); });
+  r.agregar("app/ir", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (!app.go(args::texto(a, "id"))) return Resultado::error("pantalla desconocida");
     return Resultado::valor(vista(app));
   });
-  r.agregar("shell/tema", Accion::cambia, [](const rapidjson::Value&, App& app) {
+  r.agregar("app/tema", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.toggleTheme();
     return Resultado::valor(vista(app));
   });
-  r.agregar("shell/bcv", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("app/bcv", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     if (!app.updateBcv(args::numero(a, "valor"))) return Resultado::error("tasa inválida");
     return Resultado::valor(vista(app));
   });
-  r.agregar("shell/bloquear", Accion::cambia, [](const rapidjson::Value&, App& app) {
+  r.agregar("app/bloquear", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.bloquear();
     return Resultado::valor(vista(app));
   });
@@ -80,18 +80,18 @@ void registrarStore(Registro& r) {
   // Idle work after the first screen, and after an order is created: the lists get
   // ready for their first change, in slices of `ms` (true once done; the orders' own
   // views have theirs, see ordenes/handlers.cpp).
-  r.agregar("store/preparar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("app/store/preparar", [](const rapidjson::Value& a, App& app) {
     const Plazo plazo = Plazo::de(args::numero(a, "ms", -1));
     const bool listo = app.ordenes.preparar(plazo) && app.repuestos.preparar(plazo) && app.trabajos.preparar(plazo);
     return Resultado::valor(listo ? "true" : "false");
   });
   // The durable store found, after accepting it, that a write could not be kept.
   // Space may have been freed: the refused changes are tried again.
-  r.agregar("store/reintentar", Accion::cambia, [](const rapidjson::Value&, App& app) {
+  r.agregar("app/store/reintentar", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.store().reintentar();
     return Resultado::valor("null");
   });
-  r.agregar("store/copiaDeRechazo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("app/store/copiaDeRechazo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     app.store().copiaDeRechazo(args::booleano(a, "hecha"));
     return Resultado::valor("null");
   });

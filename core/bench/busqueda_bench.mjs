@@ -19,7 +19,7 @@ const { send } = await cargarNucleo(
   },
   { enMemoria: true },
 );
-send("shell/vista");
+send("app/vista");
 const primera = performance.now();
 send("ordenes/lista", { filtro: "todas", query: "x", desde: 0, cuantos: 60 });
 console.log(

@@ -32,16 +32,16 @@ const inicial = {
 };
 const { send } = await cargarNucleo(inicial, { enMemoria: true });
 
-send('shell/vista');
+send('app/vista');
 console.log('10.000 órdenes, 40.000 abonos, 2.000 gastos');
-console.log(`  balance del mes: ${ms(mediana(() => send('balance/vista', { periodo: 'mes' })))}`);
-console.log(`  cierre del día (cifras): ${ms(mediana(() => send('balance/vista', { periodo: 'hoy' })))}`);
-console.log(`  generar el cierre (cifras y registro): ${ms(mediana(() => send('balance/cierre', {})))}`);
-console.log(`  inicio (las primeras 60 listas): ${ms(mediana(() => send('inicio/vista', { cuantas: 60 })))}`);
-console.log(`  inicio con todas las listas: ${ms(mediana(() => send('inicio/vista', {})))}`);
+console.log(`  balance del mes: ${ms(mediana(() => send('caja/balance/vista', { periodo: 'mes' })))}`);
+console.log(`  cierre del día (cifras): ${ms(mediana(() => send('caja/balance/vista', { periodo: 'hoy' })))}`);
+console.log(`  generar el cierre (cifras y registro): ${ms(mediana(() => send('caja/balance/cierre', {})))}`);
+console.log(`  inicio (las primeras 60 listas): ${ms(mediana(() => send('caja/inicio/vista', { cuantas: 60 })))}`);
+console.log(`  inicio con todas las listas: ${ms(mediana(() => send('caja/inicio/vista', {})))}`);
 console.log(`  reportes de 12 meses con sus gráficos y metas: ${ms(mediana(() => send('reportes/vista', { meses: 12, meta: '500' })))}`);
 console.log(`  reportes de 6 meses: ${ms(mediana(() => send('reportes/vista', { meses: 6, meta: '' })))}`);
 console.log(`  el CSV de 12 meses: ${ms(mediana(() => send('reportes/csv', { meses: 12 })))}`);
-console.log(`  gastos del mes: ${ms(mediana(() => send('gastos/vista', { fijoDesc: '', fijoMonto: '', desc: '', monto: '' })))}`);
-const vi = send('inicio/vista', {}).ok;
+console.log(`  gastos del mes: ${ms(mediana(() => send('caja/gastos/vista', { fijoDesc: '', fijoMonto: '', desc: '', monto: '' })))}`);
+const vi = send('caja/inicio/vista', {}).ok;
 console.log(`  (inicio con ${vi.listas.length} listas, ${vi.proximas.length} próximas y un aviso de ${vi.vencidas?.length ?? 0} caracteres)`);

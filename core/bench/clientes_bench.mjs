@@ -17,7 +17,7 @@ const inicial = {
 };
 const { send } = await cargarNucleo(inicial, { enMemoria: true });
 
-send('shell/vista');
+send('app/vista');
 const filas = send('clientes/lista', { busqueda: '' }).ok.filas;
 console.log(`10.000 órdenes, ${filas.length} clientes`);
 console.log(`  la lista con sus deudas (la primera página de 60): ${ms(mediana(() => send('clientes/lista', { busqueda: '', desde: 0, cuantos: 60 })))}`);

@@ -24,7 +24,7 @@ const { send } = await cargarNucleo(
   },
   { enMemoria: true },
 );
-send('shell/vista');
+send('app/vista');
 const id = largo.id;
 console.log('10.000 órdenes; una con 10.000 eventos en su historial');
 console.log(`  abrir la pestaña Historial (200 más nuevos): ${ms(mediana(() => send('ordenes/historial', { id, cuantos: 200 })))}`);

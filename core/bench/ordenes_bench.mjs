@@ -21,7 +21,7 @@ const { send, almacen, modulo } = await cargarNucleo(inicial, { enMemoria: !conL
 
 console.log(`10.000 órdenes (${(ordenes.length / 1e6).toFixed(1)} MB, 400 con foto), almacén ${conLocal ? 'de la página (cada escritura pasa el texto a JavaScript)' : 'en el núcleo'}`);
 const arranque = performance.now();
-send('shell/vista');
+send('app/vista');
 console.log(`  arranque del núcleo (lee todas las claves): ${ms(performance.now() - arranque)}`);
 const primera = performance.now();
 send('ordenes/lista', { filtro: 'todas', query: 'x', desde: 0, cuantos: 60 });

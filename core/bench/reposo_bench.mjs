@@ -12,7 +12,7 @@ const fotos = Math.round(n / 25);
 const sinFoto = JSON.parse(gen.generar(n - fotos, false));
 const conFoto = JSON.parse(gen.generar(fotos, true)).map((o, i) => ({ ...o, id: o.id + 1e12, nro: `T-${900000 + i}` }));
 const ordenes = JSON.stringify([...conFoto, ...sinFoto]);
-const PASOS = ['store/preparar', 'ordenes/ingreso/preparar', 'ordenes/lista/preparar', 'ordenes/busqueda/preparar'];
+const PASOS = ['app/store/preparar', 'ordenes/ingreso/preparar', 'ordenes/lista/preparar', 'ordenes/busqueda/preparar'];
 
 async function nucleo() {
   const { send } = await cargarNucleo(
@@ -22,7 +22,7 @@ async function nucleo() {
     },
     { enMemoria: true, volcado: true },
   );
-  send('shell/vista');
+  send('app/vista');
   send('ordenes/lista', { filtro: 'activas', query: '', desde: 0, cuantos: 60 });
   return send;
 }

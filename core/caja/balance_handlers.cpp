@@ -151,12 +151,12 @@ std::string vistaArqueo(App& app, const rapidjson::Value& a) {
 
 void registrarBalance(Registro& r) {
   // Whether the closing of the day shown is stored.
-  r.agregar("balance/abrir", [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/balance/abrir", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(
         caja::hayCierreDelDia(app.store().raw(claves::kCierres), mostrado(app, a, "hoy")) ? "true" : "false");
   });
   // The closings kept (up to 120), newest first, each to be printed again as it was.
-  r.agregar("balance/cierres", [](const rapidjson::Value&, App& app) {
+  r.agregar("caja/balance/cierres", [](const rapidjson::Value&, App& app) {
     Lista filas;
     const auto cierres = caja::cierresGuardados(app.store().raw(claves::kCierres));
     for (size_t i = 0; i < cierres.size(); ++i) {
@@ -172,18 +172,18 @@ void registrarBalance(Registro& r) {
     return Resultado::valor(filas.fin());
   });
   // The first moment of the period as of now: the screen compares it with what it shows.
-  r.agregar("balance/desde", [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/balance/desde", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(json::numero(inicioDe(app, args::texto(a, "periodo"))));
   });
-  r.agregar("balance/vista", [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/balance/vista", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(vistaBalance(app, a, args::texto(a, "periodo")));
   });
   // Today's cash count as the owner types the drawer in.
-  r.agregar("balance/arqueo",
+  r.agregar("caja/balance/arqueo",
             [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaArqueo(app, a)); });
   // The drawer as counted in the kept closing of the day shown, as text for the fields
   // ("" when not counted).
-  r.agregar("balance/contado", [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/balance/contado", [](const rapidjson::Value& a, App& app) {
     const auto c = caja::cierreDelDia(app.store().raw(claves::kCierres), mostrado(app, a, "hoy"));
     auto texto = [](const std::optional<double>& v) { return v ? json::numero(*v) : std::string(); };
     return Resultado::valor(Objeto()
@@ -193,7 +193,7 @@ void registrarBalance(Registro& r) {
   });
   // The closing of the day shown, written straight to the store (no backup is
   // scheduled by it). Past midnight it is still that day's, kept under its last moment.
-  r.agregar("balance/cierre", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/balance/cierre", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double ahora = app.ahora();
     const double desde = mostrado(app, a, "hoy"), hasta = caja::finDelPeriodo(desde, "hoy", ahora);
     const auto hoy = caja::figuras(app.ordenes.valor(), app.gastos.valor(), desde, hasta);

@@ -117,12 +117,13 @@ bool registrar(App& app, const std::vector<size_t>& cuales) {
 }  // namespace
 
 void registrarGastos(Registro& r) {
-  r.agregar("gastos/abrir", [](const rapidjson::Value&, App& app) {
+  r.agregar("caja/gastos/abrir", [](const rapidjson::Value&, App& app) {
     app.gastosFijos(true);
     return Resultado::valor("null");
   });
-  r.agregar("gastos/vista", [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaGastos(app, a)); });
-  r.agregar("gastos/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/gastos/vista",
+            [](const rapidjson::Value& a, App& app) { return Resultado::valor(vistaGastos(app, a)); });
+  r.agregar("caja/gastos/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     auto g = caja::gastoPuntual(args::texto(a, "desc"), args::texto(a, "monto"), args::texto(a, "metodo"), app.ahora());
     if (!g) return Resultado::valor("false");
     app.gastos.modificar([&](Gastos& l) {
@@ -133,7 +134,7 @@ void registrarGastos(Registro& r) {
   });
   // An expense removed asks first; once removed it waits in the day's removed list,
   // recoverable until the day ends.
-  r.agregar("gastos/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/gastos/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const Gastos& l = app.gastos.valor();
     const auto it = std::find_if(l.begin(), l.end(), [&](const Gasto& g) { return g.id.value_or(-1) == id; });
@@ -152,7 +153,7 @@ void registrarGastos(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("gastos/recuperar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/gastos/recuperar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const double hoy = tiempo::inicioDia(app.ahora());
     const Gastos& b = app.gastosBorrados().valor();
@@ -181,7 +182,7 @@ void registrarGastos(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("gastos/fijo/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/gastos/fijo/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     auto f = caja::gastoFijo(args::texto(a, "desc"), args::texto(a, "monto"), app.ahora());
     if (!f) return Resultado::valor("false");
     app.gastosFijos().modificar([&](GastosFijos& l) {
@@ -190,14 +191,14 @@ void registrarGastos(Registro& r) {
     });
     return Resultado::valor("true");
   });
-  r.agregar("gastos/fijo/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/gastos/fijo/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const bool hecho = app.gastosFijos().modificar([&](GastosFijos& l) {
       return std::erase_if(l, [&](const GastoFijo& f) { return f.id.value_or(-1) == id; }) > 0;
     });
     return Resultado::valor(hecho ? "true" : "false");
   });
-  r.agregar("gastos/fijo/registrar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/gastos/fijo/registrar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     const double id = args::numero(a, "id");
     const GastosFijos& fs = fijos(app);
     std::vector<size_t> cual;
@@ -205,7 +206,7 @@ void registrarGastos(Registro& r) {
       if (fs[i].id.value_or(-1) == id) cual.push_back(i);
     return Resultado::valor(registrar(app, cual) ? "true" : "false");
   });
-  r.agregar("gastos/fijo/registrarTodos", Accion::cambia, [](const rapidjson::Value&, App& app) {
+  r.agregar("caja/gastos/fijo/registrarTodos", Accion::cambia, [](const rapidjson::Value&, App& app) {
     const auto p = caja::pendientes(fijos(app), app.gastos.valor(), caja::mesKey(app.ahora()));
     return Resultado::valor(registrar(app, p) ? "true" : "false");
   });

@@ -105,7 +105,7 @@ std::string vistaInicio(App& app, size_t cuantas) {
 }  // namespace
 
 void registrarInicio(Registro& r) {
-  r.agregar("inicio/vista", [](const rapidjson::Value& a, App& app) {
+  r.agregar("caja/inicio/vista", [](const rapidjson::Value& a, App& app) {
     const double cuantas = args::numero(a, "cuantas", 1e9);
     return Resultado::valor(vistaInicio(app, cuantas > 0 ? static_cast<size_t>(std::min(cuantas, 1e9)) : 0));
   });

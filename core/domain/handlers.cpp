@@ -64,10 +64,10 @@ const rapidjson::Value* lista(const rapidjson::Value& a, const char* campo) {
 }  // namespace
 
 void registrarDominio(Registro& r) {
-  r.agregar("dominio/catalogos", [](const rapidjson::Value&, App&) { return Resultado::valor(catalogos()); });
+  r.agregar("domain/catalogos", [](const rapidjson::Value&, App&) { return Resultado::valor(catalogos()); });
 
   // Many amounts in one call: a list screen formats all of its figures at once.
-  r.agregar("dinero/fmt", [](const rapidjson::Value& a, App&) {
+  r.agregar("domain/dinero/fmt", [](const rapidjson::Value& a, App&) {
     const auto* valores = lista(a, "valores");
     if (!valores) return Resultado::error("faltan los valores");
     std::string o = "[";
@@ -75,7 +75,7 @@ void registrarDominio(Registro& r) {
     return Resultado::valor(o + "]");
   });
 
-  r.agregar("dinero/leerMonto", [](const rapidjson::Value& a, App&) {
+  r.agregar("domain/dinero/leerMonto", [](const rapidjson::Value& a, App&) {
     const auto* textos = lista(a, "textos");
     if (!textos) return Resultado::error("faltan los textos");
     std::string o = "[";
@@ -87,7 +87,7 @@ void registrarDominio(Registro& r) {
   });
 
   // The line under an amount field when the text will not be read as it looks.
-  r.agregar("dinero/aviso", [](const rapidjson::Value& a, App&) {
+  r.agregar("domain/dinero/aviso", [](const rapidjson::Value& a, App&) {
     const bool conComa = a.IsObject() && a.HasMember("conComa") && a["conComa"].IsTrue();
     const auto aviso = avisoMonto(args::texto(a, "texto"), conComa, args::texto(a, "moneda", "$"));
     return Resultado::valor(aviso ? texto(*aviso) : "null");

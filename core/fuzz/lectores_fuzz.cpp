@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* datos, size_t n) {
   vora::test::PlataformaFalsa pf;
   mem.datos["taller_ordenes"] = std::string(t);
   vora::Nucleo nucleo(mem, pf);
-  nucleo.send("copias/importar", "{\"texto\":" + vora::json::texto(t) + "}");
-  nucleo.send("copias/restaurar", "{\"texto\":" + vora::json::texto(t) + "}");
+  nucleo.send("store/copias/importar", "{\"texto\":" + vora::json::texto(t) + "}");
+  nucleo.send("store/copias/restaurar", "{\"texto\":" + vora::json::texto(t) + "}");
   return 0;
 }

@@ -34,7 +34,7 @@ std::string archivo(const std::string& nombre, const std::string& contenido) {
 }  // namespace
 
 void registrarCopias(Registro& r) {
-  r.agregar("copias/podar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/copias/podar", [](const rapidjson::Value& a, App& app) {
     std::string o = "[";
     for (const auto& n : copias::aPodar(nombres(a), app.store().platform().ahora(), args::texto(a, "nueva")))
       o += (o.size() > 1 ? "," : "") + texto(n);
@@ -42,7 +42,7 @@ void registrarCopias(Registro& r) {
   });
 
   // The restore list in its groups; `detalles` holds what the host told of each file.
-  r.agregar("copias/listar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/copias/listar", [](const rapidjson::Value& a, App& app) {
     std::map<std::string, copias::DetalleCopia> detalles;
     if (a.IsObject() && a.HasMember("detalles") && a["detalles"].IsObject())
       for (const auto& m : a["detalles"].GetObject()) {
@@ -70,16 +70,16 @@ void registrarCopias(Registro& r) {
   });
 
   // Restoring and importing write the file's keys all or nothing. In the desktop
-  // program the page hands the host the whole file as one batch (copias/lote) and
+  // program the page hands the host the whole file as one batch (store/copias/lote) and
   // reloads only if the host kept all of it; without a host they go straight in.
-  r.agregar("copias/restaurar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/copias/restaurar", [](const rapidjson::Value& a, App& app) {
     auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
     if (!plan || !copias::aplicar(app.store(), *plan)) return Resultado::error(kNoSeLeyo);
     return Resultado::valor("null");
   });
 
   // The batch for the host, and what to say if the host cannot hold it all.
-  r.agregar("copias/lote", [](const rapidjson::Value& a, App&) {
+  r.agregar("store/copias/lote", [](const rapidjson::Value& a, App&) {
     const char* fallo = args::texto(a, "para") == "importar" ? kNoEsRespaldo : kNoSeLeyo;
     auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
     if (!plan) return Resultado::error(fallo);
@@ -88,42 +88,42 @@ void registrarCopias(Registro& r) {
 
   // In the desktop program the host writes the files from its own store; core
   // names them and gives the moment as the file states it.
-  r.agregar("copias/momento", [](const rapidjson::Value&, App& app) {
+  r.agregar("store/copias/momento", [](const rapidjson::Value&, App& app) {
     const double ahora = app.store().platform().ahora();
     return Resultado::valor("{\"nombre\":" + texto(copias::nombreCopia(ahora)) +
                             ",\"ts\":" + texto(json::numero(ahora)) + "}");
   });
-  r.agregar("copias/exportacion", [](const rapidjson::Value&, App& app) {
+  r.agregar("store/copias/exportacion", [](const rapidjson::Value&, App& app) {
     const double ahora = app.store().platform().ahora();
     return Resultado::valor("{\"nombre\":" + texto(copias::nombreExportacion(ahora)) +
                             ",\"fecha\":" + texto(copias::fechaIsoUtc(ahora)) + "}");
   });
 
   // Asked before an automatic backup replaces all data: the copy named by its moment.
-  r.agregar("copias/preguntaCopia", [](const rapidjson::Value& a, App&) {
+  r.agregar("store/copias/preguntaCopia", [](const rapidjson::Value& a, App&) {
     return Resultado::valor(texto(copias::preguntaRestaurarCopia(args::texto(a, "nombre"))));
   });
   // Asked before a file replaces all data.
-  r.agregar("copias/pregunta", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/copias/pregunta", [](const rapidjson::Value& a, App& app) {
     const auto q = copias::preguntaRestaurar(args::texto(a, "texto"), app.ordenes.valor().size());
     return Resultado::valor(q ? texto(*q) : "null");
   });
 
   // The same, of a file the host read for the page: its orders and its moment.
-  r.agregar("copias/preguntaDe", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/copias/preguntaDe", [](const rapidjson::Value& a, App& app) {
     copias::Resumen archivo;
     archivo.ordenes = static_cast<size_t>(std::max(0.0, args::numero(a, "ordenes", 0)));
     if (const double ms = args::numero(a, "ms", -1); ms > 0) archivo.ms = ms;
     return Resultado::valor(texto(copias::preguntaRestaurar(archivo, app.ordenes.valor().size())));
   });
 
-  r.agregar("copias/exportar", [](const rapidjson::Value&, App& app) {
+  r.agregar("store/copias/exportar", [](const rapidjson::Value&, App& app) {
     const double ahora = app.store().platform().ahora();
     return Resultado::valor(
         archivo(copias::nombreExportacion(ahora), copias::textoExportacion(copias::snapshotData(app.store()), ahora)));
   });
 
-  r.agregar("copias/importar", [](const rapidjson::Value& a, App& app) {
+  r.agregar("store/copias/importar", [](const rapidjson::Value& a, App& app) {
     auto plan = copias::planDeRestauracion(args::texto(a, "texto"));
     if (!plan || !copias::aplicar(app.store(), *plan)) return Resultado::error(kNoEsRespaldo);
     return Resultado::valor("null");

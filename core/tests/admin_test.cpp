@@ -102,20 +102,21 @@ TEST(Pin, UnaClavePlanaAbreYSeGuardaDeNuevoComoDigest) {
   mem.datos[claves::kPin] = "2468";
   PlataformaFalsa pf;
   Nucleo n(mem, pf);
-  EXPECT_EQ(pedir(n, "pin/forma"), "\"entrar\"");
-  EXPECT_EQ(pedir(n, "pin/entrar", R"({"pin":"2469"})"), R"({"resultado":"mal"})");
+  EXPECT_EQ(pedir(n, "admin/pin/forma"), "\"entrar\"");
+  EXPECT_EQ(pedir(n, "admin/pin/entrar", R"({"pin":"2469"})"), R"({"resultado":"mal"})");
   EXPECT_FALSE(n.app().unlocked());
-  EXPECT_EQ(pedir(n, "pin/entrar", R"({"pin":"2468"})"), R"({"resultado":"bien","rehacer":true,"iteraciones":600000})");
+  EXPECT_EQ(pedir(n, "admin/pin/entrar", R"({"pin":"2468"})"),
+            R"({"resultado":"bien","rehacer":true,"iteraciones":600000})");
   EXPECT_TRUE(n.app().unlocked());
   // The page derived the digest with a fresh salt: the store never holds the digits again.
-  pedir(n, "pin/guardar", std::string(R"({"sal":")") + kSal + R"(","hash":")" + kHash + "\"}");
+  pedir(n, "admin/pin/guardar", std::string(R"({"sal":")") + kSal + R"(","hash":")" + kHash + "\"}");
   EXPECT_EQ(mem.datos[claves::kPin], std::string("pbkdf2-sha256$600000$") + kSal + "$" + kHash);
   n.app().bloquear();
-  EXPECT_EQ(pedir(n, "pin/entrar", R"({"pin":"2468"})"),
+  EXPECT_EQ(pedir(n, "admin/pin/entrar", R"({"pin":"2468"})"),
             std::string(R"({"resultado":"derivar","sal":")") + kSal + R"(","iteraciones":600000})");
-  EXPECT_EQ(pedir(n, "pin/comprobar", R"({"hash":"AAAA"})"), R"({"resultado":"mal"})");
+  EXPECT_EQ(pedir(n, "admin/pin/comprobar", R"({"hash":"AAAA"})"), R"({"resultado":"mal"})");
   EXPECT_FALSE(n.app().unlocked());
-  EXPECT_EQ(pedir(n, "pin/comprobar", std::string(R"({"hash":")") + kHash + "\"}"), R"({"resultado":"bien"})");
+  EXPECT_EQ(pedir(n, "admin/pin/comprobar", std::string(R"({"hash":")") + kHash + "\"}"), R"({"resultado":"bien"})");
   EXPECT_TRUE(n.app().unlocked());
 }
 
@@ -128,7 +129,7 @@ TEST(Admin, AnchoDelPapelDelRecibo) {
   Nucleo n(mem, pf);
   EXPECT_EQ(pedir(n, "documentos/papel"), R"({"ancho":76,"util":76})");
   EXPECT_EQ(pedir(n, "admin/anchoPapel", R"({"ancho":80})"), "false");  // locked
-  pedir(n, "pin/entrar", R"({"pin":"2468"})");
+  pedir(n, "admin/pin/entrar", R"({"pin":"2468"})");
   struct Caso {
     const char* args;
     const char* hecho;
@@ -157,22 +158,25 @@ TEST(Pin, CrearGuardaElDigestYAbre) {
   mem.datos[claves::kPin] = "garabato";  // damaged: the creation form shows
   PlataformaFalsa pf;
   Nucleo n(mem, pf);
-  EXPECT_EQ(pedir(n, "pin/forma"), "\"crear\"");
-  EXPECT_EQ(pedir(n, "pin/validar", R"({"nuevo":"1212","repetido":"1212","forma":"crear"})"),
+  EXPECT_EQ(pedir(n, "admin/pin/forma"), "\"crear\"");
+  EXPECT_EQ(pedir(n, "admin/pin/validar", R"({"nuevo":"1212","repetido":"1212","forma":"crear"})"),
             R"({"mensaje":null,"iteraciones":600000})");
   // A digest that is not one is refused and nothing changes.
-  EXPECT_NE(n.send("pin/guardar", R"({"sal":"x","hash":"y","desbloquear":true})").find("error"), std::string::npos);
+  EXPECT_NE(n.send("admin/pin/guardar", R"({"sal":"x","hash":"y","desbloquear":true})").find("error"),
+            std::string::npos);
   EXPECT_EQ(mem.datos[claves::kPin], "garabato");
-  pedir(n, "pin/guardar", std::string(R"({"sal":")") + kSal + R"(","hash":")" + kHash + R"(","desbloquear":true})");
+  pedir(n, "admin/pin/guardar",
+        std::string(R"({"sal":")") + kSal + R"(","hash":")" + kHash + R"(","desbloquear":true})");
   EXPECT_TRUE(n.app().unlocked());
-  EXPECT_EQ(pedir(n, "pin/forma"), "\"entrar\"");
+  EXPECT_EQ(pedir(n, "admin/pin/forma"), "\"entrar\"");
   // A store that refuses the write: the new PIN holds for the run all the same.
   mem.capacidad = 1;
-  pedir(n, "pin/guardar",
+  pedir(n, "admin/pin/guardar",
         std::string(R"({"sal":")") + kSal + R"(","hash":")" + std::string(kHash).replace(0, 1, "Z") + "\"}");
   n.app().bloquear();
-  EXPECT_EQ(pedir(n, "pin/comprobar", std::string(R"({"hash":")") + std::string(kHash).replace(0, 1, "Z") + "\"}"),
-            R"({"resultado":"bien"})");
+  EXPECT_EQ(
+      pedir(n, "admin/pin/comprobar", std::string(R"({"hash":")") + std::string(kHash).replace(0, 1, "Z") + "\"}"),
+      R"({"resultado":"bien"})");
 }
 
 TEST(Admin, LecturasDeLosCamposDePrecios) {

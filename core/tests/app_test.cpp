@@ -27,23 +27,22 @@ TEST(Shell, LaLineaDeAlmacenLlenoDiceLaVerdad) {
   size_t usado = 0;
   for (const auto& [k, v] : mem.datos) usado += k.size() + v.size();
   mem.capacidad = usado;  // "dark" to "light" is one byte more: refused
-  n.send("shell/tema", "{}");
-  EXPECT_EQ(std::string(ok(n.send("shell/vista", "{}"))["lleno"].GetString()).rfind("Almacenamiento lleno: tus", 0),
-            0u);
-  n.send("store/copiaDeRechazo", R"({"hecha":false})");
-  EXPECT_EQ(std::string(ok(n.send("shell/vista", "{}"))["lleno"].GetString()),
+  n.send("app/tema", "{}");
+  EXPECT_EQ(std::string(ok(n.send("app/vista", "{}"))["lleno"].GetString()).rfind("Almacenamiento lleno: tus", 0), 0u);
+  n.send("app/store/copiaDeRechazo", R"({"hecha":false})");
+  EXPECT_EQ(std::string(ok(n.send("app/vista", "{}"))["lleno"].GetString()),
             "Almacenamiento lleno y sin espacio para la copia de seguridad: tus últimos cambios aún no están "
             "guardados. Libera espacio en el disco y se guardarán solos; no cierres el programa hasta entonces.");
   mem.capacidad = 0;
-  n.send("store/reintentar", "{}");
-  EXPECT_TRUE(ok(n.send("shell/vista", "{}"))["lleno"].IsNull());
+  n.send("app/store/reintentar", "{}");
+  EXPECT_TRUE(ok(n.send("app/vista", "{}"))["lleno"].IsNull());
 }
 
 TEST(Shell, VistaInicialConAlmacenVacio) {
   MemoriaBackend mem;
   PlataformaFalsa pf;
   Nucleo n(mem, pf);
-  auto v = ok(n.send("shell/vista", "{}"));
+  auto v = ok(n.send("app/vista", "{}"));
   EXPECT_TRUE(v["primerUso"].GetBool());
   EXPECT_STREQ(v["theme"].GetString(), "dark");
   EXPECT_STREQ(v["temaBoton"]["label"].GetString(), "Modo claro");
@@ -72,41 +71,41 @@ TEST(Shell, PantallasProtegidasMuestranLaTarjetaDeEntradaMientrasEstaBloqueado) 
   mem.datos["taller_cfg"] = R"({"rubro":"mecanica","tarifaHora":10,"margenRep":30,"garantiaDias":30})";
   mem.datos["taller_perfil"] = R"({"nombre":"Taller Ñandú","rif":"","tel":"","dir":"","ig":""})";
   Nucleo n(mem, pf);
-  auto v = ok(n.send("shell/ir", R"({"id":"cierre"})"));
+  auto v = ok(n.send("app/ir", R"({"id":"cierre"})"));
   EXPECT_FALSE(v["primerUso"].GetBool());
   EXPECT_STREQ(v["marca"].GetString(), "Taller Ñandú");
   EXPECT_STREQ(v["nombreNeg"].GetString(), "Taller Ñandú");
   EXPECT_TRUE(v["bloqueada"].GetBool());
   EXPECT_STREQ(v["tituloBloqueo"].GetString(), "Entrar a Cierre del día");
 
-  v = ok(n.send("shell/ir", R"({"id":"clientes"})"));
+  v = ok(n.send("app/ir", R"({"id":"clientes"})"));
   EXPECT_FALSE(v["bloqueada"].GetBool());
 
-  auto error = json::parse(n.send("shell/ir", R"({"id":"nada"})"));
+  auto error = json::parse(n.send("app/ir", R"({"id":"nada"})"));
   EXPECT_STREQ((*error)["error"]["message"].GetString(), "pantalla desconocida");
-  EXPECT_STREQ(ok(n.send("shell/vista", ""))["screen"].GetString(), "clientes");
+  EXPECT_STREQ(ok(n.send("app/vista", ""))["screen"].GetString(), "clientes");
 }
 
 TEST(Shell, TemaYTasaSeGuardan) {
   MemoriaBackend mem;
   PlataformaFalsa pf;
   Nucleo n(mem, pf);
-  auto v = ok(n.send("shell/tema", "{}"));
+  auto v = ok(n.send("app/tema", "{}"));
   EXPECT_STREQ(v["theme"].GetString(), "light");
   EXPECT_STREQ(v["temaBoton"]["label"].GetString(), "Modo oscuro");
   EXPECT_EQ(mem.datos["taller_theme"], "\"light\"");
 
-  v = ok(n.send("shell/bcv", R"({"valor":105.3})"));
+  v = ok(n.send("app/bcv", R"({"valor":105.3})"));
   EXPECT_EQ(v["bcv"].GetDouble(), 105.3);
   EXPECT_EQ(mem.datos["taller_bcv"], "105.3");
   for (const char* malo : {R"({"valor":0})", R"({"valor":-3})", R"({"valor":"7"})", "{}"}) {
-    EXPECT_TRUE(json::parse(n.send("shell/bcv", malo))->HasMember("error")) << malo;
+    EXPECT_TRUE(json::parse(n.send("app/bcv", malo))->HasMember("error")) << malo;
   }
   EXPECT_EQ(mem.datos["taller_bcv"], "105.3");
 
   // A new run reads what the last one stored.
   Nucleo otra(mem, pf);
-  auto w = ok(otra.send("shell/vista", "{}"));
+  auto w = ok(otra.send("app/vista", "{}"));
   EXPECT_STREQ(w["theme"].GetString(), "light");
   EXPECT_EQ(w["bcv"].GetDouble(), 105.3);
   EXPECT_STREQ(w["screen"].GetString(), "home");
@@ -117,7 +116,7 @@ TEST(Nucleo, LlamadasDesconocidasOMalFormadasRespondenUnError) {
   PlataformaFalsa pf;
   Nucleo n(mem, pf);
   EXPECT_EQ(n.send("no/existe", "{}"), R"({"error":{"message":"orden desconocida: no/existe"}})");
-  EXPECT_EQ(n.send("shell/vista", "{roto"), R"({"error":{"message":"argumentos inválidos"}})");
+  EXPECT_EQ(n.send("app/vista", "{roto"), R"({"error":{"message":"argumentos inválidos"}})");
 }
 
 TEST(Registro, UnNombreRepetidoEsUnErrorDeArranque) {

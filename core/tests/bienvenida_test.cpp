@@ -60,7 +60,7 @@ TEST(Bienvenida, EmpezarVacioGuardaPorLasUniones) {
   mem.datos["taller_perfil"] = R"({"nombre":"","rif":"J-1","tel":"","dir":"","ig":"","logo":"data:x"})";
   Nucleo n(mem, pf);
   auto r = json::parse(
-      n.send("bienvenida/empezar", R"({"rubro":"tecnico","nombre":"  TecnoFix  ","tarifa":"12,5","margen":"0"})"));
+      n.send("app/bienvenida/empezar", R"({"rubro":"tecnico","nombre":"  TecnoFix  ","tarifa":"12,5","margen":"0"})"));
   EXPECT_FALSE((*r)["ok"]["recargar"].GetBool());
   EXPECT_EQ(mem.datos["taller_perfil"],
             R"({"nombre":"TecnoFix","rif":"J-1","tel":"","dir":"","ig":"","logo":"data:x"})");
@@ -77,8 +77,9 @@ TEST(Bienvenida, EmpezarConEjemploEscribeDirectoYPideRecargar) {
   mem.datos["taller_ordenes"] = R"([{"id":99}])";
   Nucleo n(mem, pf);
   pf.reloj += 60000;  // the sample data are dated from the start, not from the click
-  auto r = json::parse(n.send(
-      "bienvenida/empezar", R"({"rubro":"mecanica","nombre":"El Rayo","tarifa":"","margen":"45","conEjemplo":true})"));
+  auto r =
+      json::parse(n.send("app/bienvenida/empezar",
+                         R"({"rubro":"mecanica","nombre":"El Rayo","tarifa":"","margen":"45","conEjemplo":true})"));
   EXPECT_TRUE((*r)["ok"]["recargar"].GetBool());
   auto ordenes = json::parse(mem.datos["taller_ordenes"]);
   ASSERT_EQ(ordenes->Size(), 3u);

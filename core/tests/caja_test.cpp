@@ -58,20 +58,20 @@ TEST_F(Caja, LecturaDelMonto) {
 TEST_F(Caja, GastosFijosDelMes) {
   mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(11, 30, 23, 59) + R"(,"desc":"Viejo","monto":7,"method":"pm"}])";
   abrir();
-  ok("gastos/abrir");
+  ok("caja/gastos/abrir");
   for (const char* f : {R"({"desc":"Alquiler","monto":"300"})", R"({"desc":"Luz","monto":"40"})",
                         R"({"desc":"Sueldo","monto":"200"})"}) {
-    EXPECT_TRUE(ok("gastos/fijo/agregar", f).GetBool());
+    EXPECT_TRUE(ok("caja/gastos/fijo/agregar", f).GetBool());
     pf.reloj += 1000;  // each made at its own moment, as a person types them
   }
-  auto v = ok("gastos/vista");
+  auto v = ok("caja/gastos/vista");
   EXPECT_STREQ(v["fijos"]["total"].GetString(), "Total: $540.00/mes");
   EXPECT_STREQ(v["fijos"]["pendientes"].GetString(), "Registrar los 3 fijo(s) pendiente(s) de este mes · $540.00");
   EXPECT_EQ(v["mes"].Size(), 0u);  // the last day of November does not count
   EXPECT_STREQ(v["totalMes"].GetString(), "Total: $0.00");
 
-  EXPECT_TRUE(ok("gastos/fijo/registrarTodos").GetBool());
-  EXPECT_FALSE(ok("gastos/fijo/registrarTodos").GetBool());
+  EXPECT_TRUE(ok("caja/gastos/fijo/registrarTodos").GetBool());
+  EXPECT_FALSE(ok("caja/gastos/fijo/registrarTodos").GetBool());
   const Gastos g = gastos();
   ASSERT_EQ(g.size(), 4u);
   EXPECT_NE(*g[0].id, *g[1].id);
@@ -80,7 +80,7 @@ TEST_F(Caja, GastosFijosDelMes) {
     EXPECT_EQ(*g[i].method, "fijo");
     EXPECT_EQ(*g[i].mesKey, "2026-12");
   }
-  v = ok("gastos/vista");
+  v = ok("caja/gastos/vista");
   EXPECT_TRUE(v["fijos"]["pendientes"].IsNull());
   EXPECT_TRUE(v["fijos"]["todos"].GetBool());
   EXPECT_STREQ(v["mes"][0]["linea"].GetString(), "15 dic · Gasto fijo");
@@ -89,20 +89,20 @@ TEST_F(Caja, GastosFijosDelMes) {
 
   // Deleting a registered one makes it pending again; a second register adds it once.
   const std::string id = json::numero(*g[0].id), fijo = json::numero(*g[0].fijoId);
-  EXPECT_TRUE(ok("gastos/quitar", R"({"id":)" + id + R"(,"confirmado":true})").GetBool());
-  v = ok("gastos/vista");
+  EXPECT_TRUE(ok("caja/gastos/quitar", R"({"id":)" + id + R"(,"confirmado":true})").GetBool());
+  v = ok("caja/gastos/vista");
   EXPECT_STREQ(v["fijos"]["pendientes"].GetString(), "Registrar los 1 fijo(s) pendiente(s) de este mes · $200.00");
-  EXPECT_TRUE(ok("gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
-  EXPECT_FALSE(ok("gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
+  EXPECT_TRUE(ok("caja/gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
+  EXPECT_FALSE(ok("caja/gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
   // The removed registration cannot come back beside the new one: a month has one.
-  EXPECT_FALSE(ok("gastos/recuperar", R"({"id":)" + id + "}").GetBool());
+  EXPECT_FALSE(ok("caja/gastos/recuperar", R"({"id":)" + id + "}").GetBool());
   // Removing a fixed cost keeps what was registered from it.
-  EXPECT_TRUE(ok("gastos/fijo/quitar", R"({"id":)" + fijo + "}").GetBool());
-  EXPECT_EQ(ok("gastos/vista")["mes"].Size(), 3u);
+  EXPECT_TRUE(ok("caja/gastos/fijo/quitar", R"({"id":)" + fijo + "}").GetBool());
+  EXPECT_EQ(ok("caja/gastos/vista")["mes"].Size(), 3u);
   // A one-off expense, with its method.
-  EXPECT_FALSE(ok("gastos/agregar", R"({"desc":"Bolsas","monto":"1e400","metodo":"efectivo"})").GetBool());
-  EXPECT_TRUE(ok("gastos/agregar", R"({"desc":" Bolsas ","monto":"2.5","metodo":"zelle"})").GetBool());
-  v = ok("gastos/vista");
+  EXPECT_FALSE(ok("caja/gastos/agregar", R"({"desc":"Bolsas","monto":"1e400","metodo":"efectivo"})").GetBool());
+  EXPECT_TRUE(ok("caja/gastos/agregar", R"({"desc":" Bolsas ","monto":"2.5","metodo":"zelle"})").GetBool());
+  v = ok("caja/gastos/vista");
   EXPECT_STREQ(v["mes"][0]["desc"].GetString(), "Bolsas");
   EXPECT_STREQ(v["mes"][0]["icono"].GetString(), "banknote");
   EXPECT_STREQ(v["mes"][0]["linea"].GetString(), "15 dic · Zelle");
@@ -113,33 +113,33 @@ TEST_F(Caja, GastosFijosDelMes) {
 // comes back where it stood; the next day it is gone for good.
 TEST_F(Caja, UnGastoBorradoPreguntaYSeRecuperaEseDia) {
   abrir();
-  ASSERT_TRUE(ok("gastos/agregar", R"({"desc":"Bolsas","monto":"2.5","metodo":"efectivo"})").GetBool());
+  ASSERT_TRUE(ok("caja/gastos/agregar", R"({"desc":"Bolsas","monto":"2.5","metodo":"efectivo"})").GetBool());
   pf.reloj += 1000;
-  ASSERT_TRUE(ok("gastos/agregar", R"({"desc":"Café","monto":"1","metodo":"efectivo"})").GetBool());
-  auto v = ok("gastos/vista", "{}");
+  ASSERT_TRUE(ok("caja/gastos/agregar", R"({"desc":"Café","monto":"1","metodo":"efectivo"})").GetBool());
+  auto v = ok("caja/gastos/vista", "{}");
   const double bolsas = v["mes"][1]["id"].GetDouble();
   const std::string id = R"({"id":)" + json::numero(bolsas);
   const std::string antes = mem.datos["taller_gastos"];
-  auto p = ok("gastos/quitar", id + "}");
+  auto p = ok("caja/gastos/quitar", id + "}");
   EXPECT_STREQ(p["pregunta"].GetString(),
                "¿Borrar el gasto \"Bolsas\" de $2.50? Podrás recuperarlo hoy, debajo de la lista.");
   EXPECT_EQ(mem.datos["taller_gastos"], antes);  // asking changes nothing
-  EXPECT_TRUE(ok("gastos/quitar", id + R"(,"confirmado":true})").GetBool());
-  v = ok("gastos/vista", "{}");
+  EXPECT_TRUE(ok("caja/gastos/quitar", id + R"(,"confirmado":true})").GetBool());
+  v = ok("caja/gastos/vista", "{}");
   ASSERT_EQ(v["mes"].Size(), 1u);
   ASSERT_EQ(v["borrados"].Size(), 1u);
   EXPECT_STREQ(v["borrados"][0]["desc"].GetString(), "Bolsas");
-  EXPECT_TRUE(ok("gastos/recuperar", id + "}").GetBool());
-  v = ok("gastos/vista", "{}");
+  EXPECT_TRUE(ok("caja/gastos/recuperar", id + "}").GetBool());
+  v = ok("caja/gastos/vista", "{}");
   ASSERT_EQ(v["mes"].Size(), 2u);
   EXPECT_STREQ(v["mes"][1]["desc"].GetString(), "Bolsas");  // in its place, by its moment
   EXPECT_EQ(v["borrados"].Size(), 0u);
   EXPECT_EQ(mem.datos["taller_gastos"], antes);
   // Removed again, and the day ends: nothing to recover the next morning.
-  ok("gastos/quitar", id + R"(,"confirmado":true})");
+  ok("caja/gastos/quitar", id + R"(,"confirmado":true})");
   pf.reloj = desdeLocal(2026, 12, 16, 8, 0);
-  EXPECT_EQ(ok("gastos/vista", "{}")["borrados"].Size(), 0u);
-  EXPECT_FALSE(ok("gastos/recuperar", id + "}").GetBool());
+  EXPECT_EQ(ok("caja/gastos/vista", "{}")["borrados"].Size(), 0u);
+  EXPECT_FALSE(ok("caja/gastos/recuperar", id + "}").GetBool());
 }
 
 TEST_F(Caja, BalanceDelDiaYDelMes) {
@@ -163,7 +163,7 @@ TEST_F(Caja, BalanceDelDiaYDelMes) {
                                R"({"id":3,"ts":)" + t(12, 1, 0) + R"(,"monto":"x"},{"id":4,"ts":)" + t(12, 2, 0) +
                                R"(,"monto":10}])";
   abrir();
-  auto hoy = ok("balance/vista", R"({"periodo":"hoy"})");
+  auto hoy = ok("caja/balance/vista", R"({"periodo":"hoy"})");
   EXPECT_STREQ(hoy["titulo"].GetString(), "Trabajo entregado (1 orden)");
   EXPECT_STREQ(hoy["mo"].GetString(), "$20.00");
   EXPECT_STREQ(hoy["rep"].GetString(), "$26.00");
@@ -178,7 +178,7 @@ TEST_F(Caja, BalanceDelDiaYDelMes) {
   EXPECT_STREQ(hoy["leyendaMO"].GetString(), "🔧 Mano de obra 43%");
   EXPECT_STREQ(hoy["pendiente"].GetString(), "$1.035.00");  // every order, whatever its state
   EXPECT_EQ(hoy["enCurso"].GetDouble(), 1);
-  auto mes = ok("balance/vista", R"({"periodo":"mes"})");
+  auto mes = ok("caja/balance/vista", R"({"periodo":"mes"})");
   EXPECT_STREQ(mes["titulo"].GetString(), "Trabajo entregado (2 órdenes)");
   EXPECT_STREQ(mes["cobrado"].GetString(), "$96.00 · Bs 9.600.00");
   EXPECT_STREQ(mes["gastos"].GetString(), "− $14.00");
@@ -195,8 +195,8 @@ TEST_F(Caja, LosCierresGuardadosSeListanYSeReimprimenComoEran) {
   mem.datos["taller_cierres"] = R"([{"ts":)" + t(12, 14, 19) + R"(,"entregas":2,"neta":-5,"cobrado":30},{"x":1}])";
   abrir();
   pf.reloj = desdeLocal(2026, 12, 15, 18, 30);
-  ok("balance/cierre");
-  auto l = ok("balance/cierres");
+  ok("caja/balance/cierre");
+  auto l = ok("caja/balance/cierres");
   ASSERT_EQ(l.Size(), 2u);  // a record without a moment is left out
   EXPECT_STREQ(l[0]["fecha"].GetString(), "15/12/2026");
   EXPECT_STREQ(l[0]["linea"].GetString(), "1 entregadas · neta $40.00 · cobrado $0.00");
@@ -223,10 +223,10 @@ TEST_F(Caja, ElCierreImpresoEsDelDiaEnQueSeImprime) {
   mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","mo":[{"precio":40}]}])";
   abrir();
   pf.reloj = desdeLocal(2026, 12, 15, 23, 59);
-  auto antes = ok("balance/vista", R"({"periodo":"hoy"})");
+  auto antes = ok("caja/balance/vista", R"({"periodo":"hoy"})");
   EXPECT_STREQ(antes["neta"].GetString(), "$40.00");
   pf.reloj = desdeLocal(2026, 12, 16, 0, 0, 39);
-  EXPECT_NE(ok("balance/desde", R"({"periodo":"hoy"})").GetDouble(), antes["desde"].GetDouble());
+  EXPECT_NE(ok("caja/balance/desde", R"({"periodo":"hoy"})").GetDouble(), antes["desde"].GetDouble());
   auto r = ok("documentos/reciboCierre", R"({"periodo":"hoy"})");
   std::string filas;
   for (const auto& f : r["bloques"][0]["filas"].GetArray())
@@ -282,12 +282,12 @@ TEST_F(Caja, LoHechoPasadaLaMedianocheEsDelDiaMostrado) {
                                 json::numero(d17 + 100) + "}]}]";
   abrir();
   pf.reloj = d17 - 10000;
-  const auto visto = ok("balance/vista", R"({"periodo":"hoy"})");
+  const auto visto = ok("caja/balance/vista", R"({"periodo":"hoy"})");
   EXPECT_STREQ(visto["fecha"].GetString(), "Hoy, 16/12/2026");
   const std::string dia = json::numero(visto["desde"].GetDouble());
   const std::string conteo = R"(,"contadoUsd":"20","contadoBs":"210"})";
   pf.reloj = d17 + 2000;
-  ok("balance/cierre", R"({"desde":)" + dia + conteo);
+  ok("caja/balance/cierre", R"({"desde":)" + dia + conteo);
   auto r = ok("documentos/reciboCierre", R"({"periodo":"hoy","desde":)" + dia + conteo);
   EXPECT_STREQ(r["titulo"].GetString(), "Cierre · 16/12/2026");
   std::string papel;
@@ -306,21 +306,21 @@ TEST_F(Caja, LoHechoPasadaLaMedianocheEsDelDiaMostrado) {
   EXPECT_EQ((*lista)[0]["cobrado"].GetDouble(), 25.1);
   EXPECT_EQ((*lista)[0]["contadoUsd"].GetDouble(), 20);
   EXPECT_EQ((*lista)[0]["contadoBs"].GetDouble(), 210);
-  EXPECT_TRUE(ok("balance/abrir", R"({"desde":)" + dia + "}").GetBool());
-  EXPECT_STREQ(ok("balance/contado", R"({"desde":)" + dia + "}")["usd"].GetString(), "20");
+  EXPECT_TRUE(ok("caja/balance/abrir", R"({"desde":)" + dia + "}").GetBool());
+  EXPECT_STREQ(ok("caja/balance/contado", R"({"desde":)" + dia + "}")["usd"].GetString(), "20");
 
   // The screen then moves on: the 17th has no closing, no count and its own money.
-  EXPECT_FALSE(ok("balance/abrir").GetBool());
-  EXPECT_STREQ(ok("balance/contado")["usd"].GetString(), "");
-  const auto nuevo = ok("balance/vista", R"({"periodo":"hoy"})");
+  EXPECT_FALSE(ok("caja/balance/abrir").GetBool());
+  EXPECT_STREQ(ok("caja/balance/contado")["usd"].GetString(), "");
+  const auto nuevo = ok("caja/balance/vista", R"({"periodo":"hoy"})");
   EXPECT_STREQ(nuevo["fecha"].GetString(), "Hoy, 17/12/2026");
   EXPECT_FALSE(nuevo["cerrado"].GetBool());
   EXPECT_STREQ(nuevo["cobrado"].GetString(), "$7.00 · Bs 700.00");
-  const auto viejo = ok("balance/vista", R"({"periodo":"hoy","desde":)" + dia + "}");
+  const auto viejo = ok("caja/balance/vista", R"({"periodo":"hoy","desde":)" + dia + "}");
   EXPECT_STREQ(viejo["fecha"].GetString(), "Día 16/12/2026");
   EXPECT_TRUE(viejo["cerrado"].GetBool());
   EXPECT_STREQ(viejo["cierreHecho"].GetString(), "✓ Cierre del 16/12/2026 generado — actualizar");
-  EXPECT_STREQ(ok("balance/arqueo", R"({"desde":)" + dia + conteo)["esperado"].GetString(), "$20.00 · Bs 210.00");
+  EXPECT_STREQ(ok("caja/balance/arqueo", R"({"desde":)" + dia + conteo)["esperado"].GetString(), "$20.00 · Bs 210.00");
   (void)d16;
 }
 
@@ -330,14 +330,14 @@ TEST_F(Caja, LaMezclaRedondeaCadaParteHaciaArribaEnLaMitad) {
   mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","entregadoTs":)" +
                                 t(12, 15, 10) + R"(,"mo":[{"precio":35}],"rep":[{"precio":5,"costo":4,"qty":1}]}])";
   abrir();
-  auto v = ok("balance/vista", R"({"periodo":"hoy"})");
+  auto v = ok("caja/balance/vista", R"({"periodo":"hoy"})");
   EXPECT_STREQ(v["leyendaMO"].GetString(), "🔧 Mano de obra 88%");
   EXPECT_STREQ(v["leyendaRep"].GetString(), "⚙️ Repuestos 13%");
 }
 
 TEST_F(Caja, SinVentasTodoEsManoDeObra) {
   abrir();
-  auto v = ok("balance/vista", R"({"periodo":"hoy"})");
+  auto v = ok("caja/balance/vista", R"({"periodo":"hoy"})");
   EXPECT_EQ(v["pctMO"].GetDouble(), 100);
   EXPECT_STREQ(v["leyendaRep"].GetString(), "⚙️ Repuestos 0%");
   EXPECT_STREQ(v["neta"].GetString(), "$0.00");
@@ -347,9 +347,9 @@ TEST_F(Caja, SinVentasTodoEsManoDeObra) {
 TEST_F(Caja, ElCierreDelAnioPasadoEnLaMismaFechaNoEsElDeHoy) {
   mem.datos["taller_cierres"] = R"([{"ts":)" + json::numero(desdeLocal(2025, 12, 15, 19)) + "}]";
   abrir();
-  EXPECT_FALSE(ok("balance/abrir").GetBool());
-  EXPECT_FALSE(ok("balance/vista", R"({"periodo":"hoy"})")["cerrado"].GetBool());
-  ok("balance/cierre");
+  EXPECT_FALSE(ok("caja/balance/abrir").GetBool());
+  EXPECT_FALSE(ok("caja/balance/vista", R"({"periodo":"hoy"})")["cerrado"].GetBool());
+  ok("caja/balance/cierre");
   EXPECT_EQ(json::parse(mem.datos["taller_cierres"])->Size(), 2u);  // last year's stays beside today's
 }
 
@@ -359,7 +359,7 @@ TEST_F(Caja, UnFijoDelMesPasadoEstaPendienteEsteMes) {
   mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(11, 2, 9) +
                                R"(,"desc":"Alquiler","monto":300,"method":"fijo","fijoId":7,"mesKey":"2026-11"}])";
   abrir();
-  EXPECT_STREQ(ok("gastos/vista")["fijos"]["pendientes"].GetString(),
+  EXPECT_STREQ(ok("caja/gastos/vista")["fijos"]["pendientes"].GetString(),
                "Registrar los 1 fijo(s) pendiente(s) de este mes · $300.00");
 }
 
@@ -370,13 +370,13 @@ TEST_F(Caja, UnCierrePorDiaYCientoVeinteComoMucho) {
   mem.datos["taller_cierres"] = viejos + "]";
   mem.datos["taller_ordenes"] = R"([{"id":1,"ts":)" + t(12, 15, 9) + R"(,"estado":"entregado","mo":[{"precio":10}]}])";
   abrir();
-  EXPECT_FALSE(ok("balance/abrir").GetBool());
+  EXPECT_FALSE(ok("caja/balance/abrir").GetBool());
   const auto programadas = pf.programadas;
-  ok("balance/cierre");
+  ok("caja/balance/cierre");
   EXPECT_EQ(pf.programadas, programadas);  // written straight: no backup scheduled by it
-  EXPECT_TRUE(ok("balance/abrir").GetBool());
+  EXPECT_TRUE(ok("caja/balance/abrir").GetBool());
   pf.reloj += 60000;
-  ok("balance/cierre");
+  ok("caja/balance/cierre");
   auto lista = json::parse(mem.datos["taller_cierres"]);
   ASSERT_EQ(lista->Size(), 120u);
   EXPECT_EQ((*lista)[0]["ts"].GetDouble(), pf.reloj);  // the second figures, once
@@ -386,8 +386,8 @@ TEST_F(Caja, UnCierrePorDiaYCientoVeinteComoMucho) {
   EXPECT_EQ((*lista)[119]["ts"].GetDouble(), desdeLocal(2026, 8, 1) - 118 * 86400000.0);  // the oldest gone
   // A stored value that is not a list: nothing is written.
   mem.datos["taller_cierres"] = "{roto";
-  EXPECT_FALSE(ok("balance/abrir").GetBool());
-  ok("balance/cierre");
+  EXPECT_FALSE(ok("caja/balance/abrir").GetBool());
+  ok("caja/balance/cierre");
   EXPECT_EQ(mem.datos["taller_cierres"], "{roto");
 }
 
@@ -403,7 +403,7 @@ TEST_F(Caja, InicioConEntregasProximasYVencidas) {
       orden(3, "proceso", t(12, 17, 18), "0414") + "," + orden(4, "entregado", t(12, 1, 18), "") + "," +
       orden(5, "proceso", t(12, 14, 18), "") + "]";
   abrir();
-  auto v = ok("inicio/vista");
+  auto v = ok("caja/inicio/vista");
   EXPECT_FALSE(v["guia"].GetBool());
   EXPECT_EQ(v["activas"].GetDouble(), 4);
   EXPECT_STREQ(v["lineaActivas"].GetString(), "1 lista para entregar");
@@ -417,7 +417,7 @@ TEST_F(Caja, InicioConEntregasProximasYVencidas) {
   EXPECT_STREQ(v["listas"][0]["linea"].GetString(), "Ford Ka · saldo $10.00");
   // After 18:00 today's promise is overdue.
   pf.reloj = desdeLocal(2026, 12, 15, 18, 1);
-  v = ok("inicio/vista");
+  v = ok("caja/inicio/vista");
   EXPECT_STREQ(v["vencidas"].GetString(), "⚠ 2 ordenes con la entrega vencida: T-1, T-5. Avísales o ajusta la fecha.");
   EXPECT_EQ(v["proximas"].Size(), 1u);
 }
@@ -434,7 +434,7 @@ TEST_F(Caja, MuchasVencidasSeNombranOchoYElRestoEnLaLista) {
   lista += R"({"id":14,"nro":"T-14","ts":)" + t(12, 1, 9) + R"(,"estado":"proceso","promesa":)" + t(12, 20, 18) + "}]";
   mem.datos["taller_ordenes"] = lista;
   abrir();
-  auto v = ok("inicio/vista");
+  auto v = ok("caja/inicio/vista");
   EXPECT_STREQ(v["vencidas"].GetString(),
                "⚠ 12 ordenes con la entrega vencida: T-1, T-2, T-3, T-4, T-5, T-6, T-7, T-8 y 4 más. Avísales o "
                "ajusta la fecha.");
@@ -452,13 +452,13 @@ TEST_F(Caja, MuchasVencidasSeNombranOchoYElRestoEnLaLista) {
   mem.datos["taller_ordenes"] =
       R"([{"id":1,"nro":"T-1","ts":)" + t(12, 1, 9) + R"(,"estado":"proceso","promesa":)" + t(12, 2, 18) + "}]";
   abrir();
-  EXPECT_TRUE(ok("inicio/vista")["vencidasMas"].IsNull());
+  EXPECT_TRUE(ok("caja/inicio/vista")["vencidasMas"].IsNull());
 }
 
 TEST_F(Caja, InicioSinOrdenes) {
   mem.datos["taller_perfil"] = R"({"nombre":"El Rayo"})";
   abrir();
-  auto v = ok("inicio/vista");
+  auto v = ok("caja/inicio/vista");
   EXPECT_TRUE(v["guia"].GetBool());
   EXPECT_STREQ(v["saludo"].GetString(), "Hola, El Rayo 👋");
   EXPECT_STREQ(v["sub"].GetString(), "Tasa BCV: Bs 100.00 / $ · se edita en Administrador");
@@ -489,7 +489,7 @@ TEST_F(Caja, ArqueoDelDiaConSuPropiaTasa) {
     {"id":3,"ts":)" + t(12, 14, 13) +
                                R"(,"desc":"Ayer","monto":9,"method":"efectivo"}])";
   abrir();
-  auto v = ok("balance/arqueo", R"({"contadoUsd":"32","contadoBs":"220"})");
+  auto v = ok("caja/balance/arqueo", R"({"contadoUsd":"32","contadoBs":"220"})");
   ASSERT_EQ(v["metodos"].Size(), 2u);
   EXPECT_STREQ(v["metodos"][0]["name"].GetString(), "Pago Móvil");
   EXPECT_STREQ(v["metodos"][0]["recibido"].GetString(), "Bs 999.60");
@@ -509,7 +509,7 @@ TEST_F(Caja, ArqueoDelDiaConSuPropiaTasa) {
                {"", "abc", nullptr, nullptr},
                {"0", "1.000", "faltan $35.00", "faltan Bs 199.00"}};
   for (const auto& c : casos) {
-    auto d = ok("balance/arqueo", std::string(R"({"contadoUsd":")") + c.usd + R"(","contadoBs":")" + c.bs + "\"}");
+    auto d = ok("caja/balance/arqueo", std::string(R"({"contadoUsd":")") + c.usd + R"(","contadoBs":")" + c.bs + "\"}");
     if (c.difUsd) {
       EXPECT_STREQ(d["difUsd"]["texto"].GetString(), c.difUsd) << c.usd;
       EXPECT_STREQ(d["difBs"]["texto"].GetString(), c.difBs) << c.bs;
@@ -519,11 +519,11 @@ TEST_F(Caja, ArqueoDelDiaConSuPropiaTasa) {
   }
 
   // Generated with the count, then printed again a week later as it was.
-  ok("balance/cierre", R"({"contadoUsd":"32","contadoBs":"220"})");
+  ok("caja/balance/cierre", R"({"contadoUsd":"32","contadoBs":"220"})");
   auto guardado = json::parse(mem.datos["taller_cierres"]);
   EXPECT_EQ((*guardado)[0]["contadoUsd"].GetDouble(), 32);
   EXPECT_EQ((*guardado)[0]["arqueo"].Size(), 2u);
-  auto contado = ok("balance/contado");
+  auto contado = ok("caja/balance/contado");
   EXPECT_STREQ(contado["usd"].GetString(), "32");
   EXPECT_STREQ(contado["bs"].GetString(), "220");
   auto arqueoImpreso = [](const rapidjson::Value& r) {
@@ -546,7 +546,7 @@ TEST_F(Caja, ArqueoDelDiaConSuPropiaTasa) {
   abrir();
   pf.reloj = desdeLocal(2026, 12, 22, 10, 5);
   EXPECT_EQ(arqueoImpreso(ok("documentos/reciboCierreGuardado", R"({"i":0})")), esperado);
-  EXPECT_STREQ(ok("balance/contado")["usd"].GetString(), "");  // today has no closing yet
+  EXPECT_STREQ(ok("caja/balance/contado")["usd"].GetString(), "");  // today has no closing yet
   // The month prints no count: a drawer is counted day by day.
   EXPECT_EQ(arqueoImpreso(ok("documentos/reciboCierre", R"({"periodo":"mes"})")), "");
 }

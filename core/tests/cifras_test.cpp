@@ -54,15 +54,15 @@ class Cifras : public ::testing::Test {
         R"(,"entregas":1e308,"totMO":1e308,"totRep":-1e308,"costoRep":0,"gastos":1e308,)"
         R"("neta":-1e308,"cobrado":1e308,"porMetodo":[{"name":"Efectivo $","monto":1e308}]}])";
     n = std::make_unique<Nucleo>(mem, pf);
-    test::exito(*n, "pin/entrar", R"({"pin":"1212"})");
+    test::exito(*n, "admin/pin/entrar", R"({"pin":"1212"})");
   }
 };
 
 TEST_F(Cifras, NadaEnFormaDeExponenteNiInfinito) {
   const std::regex exponente("[0-9]e[+-]?[0-9]|Infinity|NaN");
   const std::vector<std::pair<std::string, std::string>> vistas = {
-      {"inicio/vista", "{}"},
-      {"shell/vista", "{}"},
+      {"caja/inicio/vista", "{}"},
+      {"app/vista", "{}"},
       {"ordenes/lista", R"({"filtro":"todas"})"},
       {"ordenes/detalle", R"({"id":7})"},
       {"ordenes/historial", R"({"id":7})"},
@@ -71,11 +71,11 @@ TEST_F(Cifras, NadaEnFormaDeExponenteNiInfinito) {
       {"documentos/whatsapp", R"({"id":7,"tipo":"listo"})"},
       {"documentos/reciboCierre", "{}"},
       {"documentos/reciboCierreGuardado", R"({"i":0})"},
-      {"gastos/vista", "{}"},
-      {"balance/vista", R"({"periodo":"hoy"})"},
-      {"balance/vista", R"({"periodo":"mes"})"},
-      {"balance/arqueo", "{}"},
-      {"balance/cierres", "{}"},
+      {"caja/gastos/vista", "{}"},
+      {"caja/balance/vista", R"({"periodo":"hoy"})"},
+      {"caja/balance/vista", R"({"periodo":"mes"})"},
+      {"caja/balance/arqueo", "{}"},
+      {"caja/balance/cierres", "{}"},
       {"reportes/vista", R"({"meses":6})"},
       {"reportes/vista", R"({"meses":12})"},
       {"reportes/csv", R"({"meses":12})"},

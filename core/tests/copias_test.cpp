@@ -250,8 +250,8 @@ TEST_F(Copias, ArchivosMalformadosNoEscribenNada) {
     args.SetObject();
     args.AddMember("texto", rapidjson::StringRef(t.data(), t.size()), args.GetAllocator());
     const std::string a = json::escribir(args);
-    EXPECT_NE(n.send("copias/importar", a).find("\"error\""), std::string::npos) << t.substr(0, 40);
-    EXPECT_NE(n.send("copias/restaurar", a).find("\"error\""), std::string::npos) << t.substr(0, 40);
+    EXPECT_NE(n.send("store/copias/importar", a).find("\"error\""), std::string::npos) << t.substr(0, 40);
+    EXPECT_NE(n.send("store/copias/restaurar", a).find("\"error\""), std::string::npos) << t.substr(0, 40);
     EXPECT_EQ(mem.datos, antes) << t.substr(0, 40);
   }
   // A 50 MB file that is a backup is simply a large backup.
@@ -274,14 +274,15 @@ TEST_F(Copias, UnaImportacionQueNoCabeNoDejaNada) {
   rapidjson::Document args;
   args.SetObject();
   args.AddMember("texto", rapidjson::StringRef(archivo.c_str()), args.GetAllocator());
-  EXPECT_EQ(n.send("copias/importar", json::escribir(args)),
+  EXPECT_EQ(n.send("store/copias/importar", json::escribir(args)),
             R"({"error":{"message":"Ese archivo no parece un respaldo de VORA Dozezu."}})");
   EXPECT_EQ(mem.datos, antes);
-  EXPECT_EQ(n.send("copias/restaurar", json::escribir(args)), R"({"error":{"message":"No se pudo leer la copia"}})");
+  EXPECT_EQ(n.send("store/copias/restaurar", json::escribir(args)),
+            R"({"error":{"message":"No se pudo leer la copia"}})");
   EXPECT_EQ(mem.datos, antes);
   // For the host: the same keys as one batch, and what to say if it cannot hold them.
   args.AddMember("para", "importar", args.GetAllocator());
-  auto lote = json::parse(n.send("copias/lote", json::escribir(args)));
+  auto lote = json::parse(n.send("store/copias/lote", json::escribir(args)));
   ASSERT_TRUE(lote && (*lote)["ok"].IsObject());
   EXPECT_EQ(std::string((*lote)["ok"]["siNoCabe"].GetString()), "Ese archivo no parece un respaldo de VORA Dozezu.");
   auto ops = json::parse((*lote)["ok"]["lote"].GetString());
@@ -315,13 +316,14 @@ TEST_F(Copias, RestaurarDejaLoQueLaCopiaNoTrae) {
   PlataformaFalsa pf;
   mem.datos["taller_gastos"] = R"([{"id":1}])";
   Nucleo n(mem, pf);
-  auto r =
-      n.send("copias/restaurar", R"({"texto":"{\"data\":{\"taller_ordenes\":\"[{\\\"id\\\":9}]\",\"zzz\":\"x\"}}"})");
+  auto r = n.send("store/copias/restaurar",
+                  R"({"texto":"{\"data\":{\"taller_ordenes\":\"[{\\\"id\\\":9}]\",\"zzz\":\"x\"}}"})");
   EXPECT_EQ(r, R"({"ok":null})");
   EXPECT_EQ(mem.datos["taller_ordenes"], R"([{"id":9}])");
   EXPECT_EQ(mem.datos["taller_gastos"], R"([{"id":1}])");
   EXPECT_EQ(mem.datos.count("zzz"), 0u);
-  EXPECT_EQ(n.send("copias/restaurar", R"({"texto":"roto"})"), R"({"error":{"message":"No se pudo leer la copia"}})");
+  EXPECT_EQ(n.send("store/copias/restaurar", R"({"texto":"roto"})"),
+            R"({"error":{"message":"No se pudo leer la copia"}})");
 }
 
 TEST_F(Copias, ExportarEImportarReproducenElAlmacen) {
@@ -331,7 +333,7 @@ TEST_F(Copias, ExportarEImportarReproducenElAlmacen) {
   origen.datos = {
       {"taller_theme", "\"light\""}, {"taller_pin", "1212"}, {"taller_ordenes", R"([{"id":1,"nro":"T-0001"}])"}};
   Nucleo n(origen, pf);
-  auto exp = json::parse(n.send("copias/exportar", "{}"));
+  auto exp = json::parse(n.send("store/copias/exportar", "{}"));
   const std::string nombre = (*exp)["ok"]["nombre"].GetString();
   const std::string texto = (*exp)["ok"]["texto"].GetString();
   EXPECT_EQ(nombre, "VORA-taller-respaldo-2025-12-06.json");
@@ -345,14 +347,14 @@ TEST_F(Copias, ExportarEImportarReproducenElAlmacen) {
   rapidjson::Document args;
   args.SetObject();
   args.AddMember("texto", rapidjson::StringRef(texto.c_str()), args.GetAllocator());
-  EXPECT_EQ(otro.send("copias/importar", json::escribir(args)), R"({"ok":null})");
+  EXPECT_EQ(otro.send("store/copias/importar", json::escribir(args)), R"({"ok":null})");
   for (const auto& [k, v] : origen.datos) EXPECT_EQ(destino.datos[k], v) << k;
 
-  EXPECT_EQ(otro.send("copias/importar", R"({"texto":"{\"data\":3}"})"),
+  EXPECT_EQ(otro.send("store/copias/importar", R"({"texto":"{\"data\":3}"})"),
             R"({"error":{"message":"Ese archivo no parece un respaldo de VORA Dozezu."}})");
   // A full store stops the import at the refused key.
   destino.capacidad = 1;
-  EXPECT_NE(otro.send("copias/importar", R"({"texto":"{\"data\":{\"taller_x\":\"grande\"}}"})").find("error"),
+  EXPECT_NE(otro.send("store/copias/importar", R"({"texto":"{\"data\":{\"taller_x\":\"grande\"}}"})").find("error"),
             std::string::npos);
 }
 

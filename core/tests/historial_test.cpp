@@ -189,14 +189,14 @@ TEST_F(Historial, LosBolivaresRecibidosSeVenTalCual) {
   // What is left, in both moneys where the next payment is taken.
   EXPECT_EQ(s(d["pagos"]["saldo"]), "Saldo $25.24 · Bs 921.76");
   // The method says the money: Pago Móvil and the card terminal take bolivars.
-  auto cat = ok("dominio/catalogos", "{}");
+  auto cat = ok("domain/catalogos", "{}");
   std::vector<std::string> enBs;
   for (const auto& p : cat["PAY"].GetArray())
     if (p["enBs"].GetBool()) enBs.push_back(p["key"].GetString());
   EXPECT_EQ(enBs, (std::vector<std::string>{"pm", "pdv"}));
   EXPECT_EQ(historial(id)[0], "16/12 10:00 · Abono recibido: $54.76 · Pago Móvil · Bs 2.000.00 a 36.52 · Ref. 7781");
-  ok("pin/entrar", R"({"pin":"1212"})");
-  auto arqueo = ok("balance/arqueo", R"({"contadoUsd":"","contadoBs":""})");
+  ok("admin/pin/entrar", R"({"pin":"1212"})");
+  auto arqueo = ok("caja/balance/arqueo", R"({"contadoUsd":"","contadoBs":""})");
   EXPECT_EQ(s(arqueo["metodos"][0]["recibido"]), "Bs 2.000.00");
   auto cierre = ok("documentos/reciboCierre", R"({"periodo":"hoy"})");
   std::string refs;
@@ -212,10 +212,10 @@ TEST_F(Historial, UnCierreReimpresoEsElMismoPapel) {
   const std::string ids = json::numero(id);
   a(10, 5);
   ok("ordenes/abonar", R"({"id":)" + ids + R"(,"monto":"10","metodo":"zelle","ref":"Z1"})");
-  ok("pin/entrar", R"({"pin":"1212"})");
+  ok("admin/pin/entrar", R"({"pin":"1212"})");
   a(18, 0);
   const std::string contado = R"("contadoUsd":"","contadoBs":"2000")";
-  ok("balance/cierre", "{" + contado + "}");
+  ok("caja/balance/cierre", "{" + contado + "}");
   const auto filas = [&](const rapidjson::Value& recibo) {
     std::vector<std::string> out;
     for (const auto& b : recibo["bloques"].GetArray())
@@ -377,12 +377,12 @@ TEST_F(Historial, CostosOcultosHastaDesbloquear) {
   EXPECT_EQ(s(d["rep"]["lineas"][0]["detalle"]), "· costo $20.00 +30%");  // off by default
   EXPECT_EQ(s(d["resumen"]["ganancia"]), "6.00");
 
-  ok("pin/entrar", R"({"pin":"1212"})");
+  ok("admin/pin/entrar", R"({"pin":"1212"})");
   EXPECT_TRUE(ok("admin/ocultarCostos", R"({"valor":true})").GetBool());
   EXPECT_TRUE(ok("admin/vista", "{}")["ocultarCostos"].GetBool());
   d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
   EXPECT_EQ(s(d["rep"]["ganancia"]), "6.00");  // unlocked: shown
-  ok("shell/bloquear", "{}");
+  ok("app/bloquear", "{}");
   d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
   EXPECT_EQ(s(d["rep"]["lineas"][0]["detalle"]), "");
   EXPECT_EQ(s(d["rep"]["ganancia"]), "null");
@@ -395,7 +395,7 @@ TEST_F(Historial, CostosOcultosHastaDesbloquear) {
   auto vista = ok("ordenes/rep/vistaManual", R"({"nombre":"Tapa","costo":"4","margen":""})");
   EXPECT_EQ(s(vista["precio"]), "5.20");
   EXPECT_EQ(s(vista["resto"]), "");
-  ok("pin/entrar", R"({"pin":"1212"})");
+  ok("admin/pin/entrar", R"({"pin":"1212"})");
   EXPECT_EQ(s(ok("ordenes/rep/vistaManual", R"({"nombre":"Tapa","costo":"4","margen":""})")["resto"]),
             " (costo $4.00 + 30% de ganancia)");
   EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":)" + ids + "}")["rep"]["margenDef"]), "30");
@@ -457,13 +457,13 @@ TEST_F(Historial, CedulaYReferenciaEnLosPapeles) {
 TEST_F(Historial, ViajaConLaExportacion) {
   const double id = crear();
   ok("ordenes/estado", R"({"id":)" + json::numero(id) + R"(,"estado":"listo"})");
-  auto exp = ok("copias/exportar", "{}");
+  auto exp = ok("store/copias/exportar", "{}");
   MemoriaBackend destino;
   Nucleo otro(destino, pf);
   rapidjson::Document args;
   args.SetObject();
   args.AddMember("texto", rapidjson::StringRef(exp["texto"].GetString()), args.GetAllocator());
-  EXPECT_EQ(otro.send("copias/importar", json::escribir(args)), R"({"ok":null})");
+  EXPECT_EQ(otro.send("store/copias/importar", json::escribir(args)), R"({"ok":null})");
   Nucleo recargado(destino, pf);  // the page reloads after an import
   auto v = exito(recargado, "ordenes/historial", R"({"id":)" + json::numero(id) + "}");
   ASSERT_EQ(v["eventos"].Size(), 2u);

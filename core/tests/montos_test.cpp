@@ -35,7 +35,7 @@ class Montos : public ::testing::Test {
     mem.datos["taller_pin"] = "1212";
     mem.datos["taller_bcv"] = "100";
     n = std::make_unique<Nucleo>(mem, pf);
-    test::exito(*n, "pin/entrar", R"({"pin":"1212"})");
+    test::exito(*n, "admin/pin/entrar", R"({"pin":"1212"})");
   }
   rapidjson::Document ok(const std::string& nombre, const std::string& args) { return test::exito(*n, nombre, args); }
   // The first record of a stored list, read back.
@@ -65,15 +65,15 @@ TEST_F(Montos, CadaCampoLeeIgual) {
   const std::vector<std::pair<const char*, std::function<double(const std::string&)>>> campos = {
       {"gasto del mes",
        [&](const std::string& x) {
-         ok("gastos/agregar", R"({"desc":"Bolsas","monto":)" + t(x) + R"(,"metodo":"efectivo"})");
+         ok("caja/gastos/agregar", R"({"desc":"Bolsas","monto":)" + t(x) + R"(,"metodo":"efectivo"})");
          return primero("taller_gastos")["monto"].GetDouble();
        }},
       {"gasto fijo",
        [&](const std::string& x) {
          mem.datos.erase("taller_gastosfijos");
          n = std::make_unique<Nucleo>(mem, pf);
-         ok("pin/entrar", R"({"pin":"1212"})");
-         ok("gastos/fijo/agregar", R"({"desc":"Luz","monto":)" + t(x) + "}");
+         ok("admin/pin/entrar", R"({"pin":"1212"})");
+         ok("caja/gastos/fijo/agregar", R"({"desc":"Luz","monto":)" + t(x) + "}");
          return primero("taller_gastosfijos")["monto"].GetDouble();
        }},
       {"tarifa por hora",
@@ -90,7 +90,7 @@ TEST_F(Montos, CadaCampoLeeIgual) {
        [&](const std::string& x) {
          mem.datos["taller_trabajos"] = "[]";
          n = std::make_unique<Nucleo>(mem, pf);
-         ok("pin/entrar", R"({"pin":"1212"})");
+         ok("admin/pin/entrar", R"({"pin":"1212"})");
          ok("admin/trabajo/agregar", R"({"name":"Limpieza","precio":)" + t(x) + "}");
          return primero("taller_trabajos")["precio"].GetDouble();
        }},
@@ -134,11 +134,11 @@ TEST_F(Montos, CadaCampoLeeIgual) {
     EXPECT_EQ(escribir("1.500"), 1.5) << campo;  // read as shown; the field says so
   }
   // What every one of those fields says under itself.
-  EXPECT_EQ(s(ok("dinero/aviso", R"({"texto":"1.500","conComa":true,"moneda":"$"})")),
+  EXPECT_EQ(s(ok("domain/dinero/aviso", R"({"texto":"1.500","conComa":true,"moneda":"$"})")),
             "Se leerá como $1.50. Si son 1500, escribe 1500 (sin puntos).");
-  EXPECT_EQ(s(ok("dinero/aviso", R"({"texto":"1.234,56","conComa":true,"moneda":"Bs"})")),
+  EXPECT_EQ(s(ok("domain/dinero/aviso", R"({"texto":"1.234,56","conComa":true,"moneda":"Bs"})")),
             "Se leerá como Bs 1.23. Si son 1234,56, escribe 1234,56 (sin puntos).");
-  EXPECT_EQ(s(ok("dinero/aviso", R"({"texto":"12,50","conComa":true,"moneda":"$"})")), "null");
+  EXPECT_EQ(s(ok("domain/dinero/aviso", R"({"texto":"12,50","conComa":true,"moneda":"$"})")), "null");
 }
 
 }  // namespace

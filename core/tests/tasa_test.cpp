@@ -72,9 +72,9 @@ class TasaEnPantalla : public ::testing::Test {
   void abrir(double reloj) {
     pf.reloj = reloj;
     n = std::make_unique<Nucleo>(mem, pf);
-    test::exito(*n, "pin/entrar", R"({"pin":"1212"})");
+    test::exito(*n, "admin/pin/entrar", R"({"pin":"1212"})");
   }
-  std::string lineaInicio() { return test::exito(*n, "inicio/vista")["tasa"]["texto"].GetString(); }
+  std::string lineaInicio() { return test::exito(*n, "caja/inicio/vista")["tasa"]["texto"].GetString(); }
 };
 
 TEST_F(TasaEnPantalla, GuardarLaFechaYAvisarCuandoSeAtrasa) {
@@ -87,7 +87,7 @@ TEST_F(TasaEnPantalla, GuardarLaFechaYAvisarCuandoSeAtrasa) {
 
   abrir(tiempo::desdeLocal(2027, 1, 10, 20, 0));
   EXPECT_EQ(lineaInicio(), "Tasa BCV del 8/1/2027: Bs 36.52");
-  EXPECT_FALSE(test::exito(*n, "inicio/vista")["tasa"]["atrasada"].GetBool());
+  EXPECT_FALSE(test::exito(*n, "caja/inicio/vista")["tasa"]["atrasada"].GetBool());
 
   abrir(tiempo::desdeLocal(2027, 1, 11, 0, 0, 1));
   EXPECT_EQ(lineaInicio(), "Tasa BCV del 8/1/2027: Bs 36.52 · ¿sigue vigente? Actualízala");
@@ -125,7 +125,7 @@ TEST_F(TasaEnPantalla, UnaTasaSinFechaSeAvisa) {
   // A record whose newest day holds another rate (set by an older program since) dates nothing.
   mem.datos[claves::kTasas] = R"([{"fecha":"2027-01-06","tasa":39}])";
   abrir(tiempo::desdeLocal(2027, 1, 6, 9, 0));
-  EXPECT_TRUE(test::exito(*n, "inicio/vista")["tasa"]["atrasada"].GetBool());
+  EXPECT_TRUE(test::exito(*n, "caja/inicio/vista")["tasa"]["atrasada"].GetBool());
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ export function hecho<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0])
 // goes in slices of the idle time the engine offers (with years of orders each is
 // a good part of a second), so a click or a key waits for one idle period at most.
 const PREPARAR = [
-  'store/preparar',
+  'app/store/preparar',
   'ordenes/ingreso/preparar',
   'ordenes/lista/preparar',
   'ordenes/busqueda/preparar',

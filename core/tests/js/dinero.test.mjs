@@ -39,7 +39,7 @@ test('fmt coincide con toFixed(2) y la regla de miles', () => {
   }
   // JSON, the way in, cannot carry the infinities.
   valores = valores.filter((v) => Math.abs(v) !== Infinity);
-  const textos = lote('dinero/fmt', { valores });
+  const textos = lote('domain/dinero/fmt', { valores });
   const distintos = valores.map((v, i) => [v, textos[i], fmtJs(v)]).filter(([, a, b]) => a !== b);
   assert.deepEqual(distintos.slice(0, 10), []);
   assert.equal(textos.length, valores.length);
@@ -56,7 +56,7 @@ test('leerMonto coincide con parseFloat tras cambiar la primera coma (0 si no es
     for (let k = azar(7); k >= 0; k--) t += piezas[azar(piezas.length)];
     textos.push(t);
   }
-  const leidos = lote('dinero/leerMonto', { textos });
+  const leidos = lote('domain/dinero/leerMonto', { textos });
   const oraculo = (t) => {
     const v = parseFloat(t.replace(',', '.'));
     return Number.isFinite(v) && Math.abs(v) <= 1e12 ? v : 0;

@@ -9,7 +9,7 @@ test('core escribe los números igual que JSON.stringify (100.000 valores)', asy
   // Expenses holding the values; adding one rewrites the whole list through core.
   const esperado = JSON.stringify(valores.map((monto) => ({ monto })));
   const { almacen, send } = await cargarNucleo({ taller_cfg: '{"rubro":"tecnico"}', taller_gastos: esperado });
-  send('gastos/agregar', { desc: 'x', monto: '1', metodo: 'pm' });
+  send('caja/gastos/agregar', { desc: 'x', monto: '1', metodo: 'pm' });
   const escrito = almacen.get('taller_gastos');
   // The new expense first, then the old ones as core wrote them.
   const resto = '[' + escrito.slice(escrito.indexOf('},{') + 2);
@@ -57,7 +57,7 @@ test('core lee y escribe los textos igual que JSON.stringify (20.000 textos, dos
     }
     const esperado = JSON.stringify(textos.map((desc) => ({ desc, monto: 1 })));
     const { almacen, send } = await cargarNucleo({ taller_cfg: '{"rubro":"tecnico"}', taller_gastos: esperado });
-    send('gastos/agregar', { desc: 'x', monto: '1', metodo: 'pm' });
+    send('caja/gastos/agregar', { desc: 'x', monto: '1', metodo: 'pm' });
     const escrito = almacen.get('taller_gastos');
     assert.equal('[' + escrito.slice(escrito.indexOf('},{') + 2), esperado);
   }

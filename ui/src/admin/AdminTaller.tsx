@@ -19,7 +19,7 @@ export function AdminTaller() {
     <section class="pantalla admin" data-screen="admin">
       <div class="admin-cabecera">
         <H title="Administrador" sub="Configura tu taller, tus tarifas y tu margen. Solo tú entras aquí." />
-        <button class="boton-secundario con-icono" onClick={() => send('shell/bloquear', {})}>
+        <button class="boton-secundario con-icono" onClick={() => send('app/bloquear', {})}>
           <Icon name="unlock" /> Bloquear
         </button>
       </div>

@@ -121,7 +121,7 @@ export function CopiasAutoTaller() {
   };
 
   const restaurar = async (nombre: string) => {
-    if (!preguntar(ver('copias/preguntaCopia', { nombre }))) return;
+    if (!preguntar(ver('store/copias/preguntaCopia', { nombre }))) return;
     if (await restaurarCopia(nombre)) await reiniciar();
     else setEstado('No se pudo leer la copia');
   };

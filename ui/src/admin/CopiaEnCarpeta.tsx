@@ -79,7 +79,7 @@ export function CopiaEnCarpeta() {
       </div>
     );
 
-  const v = ver('carpeta/vista', { ...estado, clave: hayClave() });
+  const v = ver('admin/carpeta/vista', { ...estado, clave: hayClave() });
   return (
     <div class="carpeta" data-forma={v.forma}>
       <div class="carpeta-titulo">☁️ Copia cifrada en una carpeta</div>
@@ -147,7 +147,7 @@ function NuevaFrase({ onListo, onCancelar }: { onListo: () => void; onCancelar: 
   const [ocupado, setOcupado] = useState(false);
   const activar = async () => {
     if (ocupado) return;
-    const m = ver('carpeta/frase', { frase, repetida });
+    const m = ver('admin/carpeta/frase', { frase, repetida });
     if (m) return setError(m);
     setOcupado(true);
     const ok = await activarCarpeta(frase);

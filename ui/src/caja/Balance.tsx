@@ -16,19 +16,19 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
   const [periodo, setPeriodoElegido] = useState<'hoy' | 'mes'>(pantalla === 'cierre' ? 'hoy' : 'mes');
   // The period on the screen, by its first moment: what the owner counts, prints or
   // generates belongs to it, even a second past midnight, until the screen moves on.
-  const [desde, setDesde] = useState(() => ver('balance/desde', { periodo }));
+  const [desde, setDesde] = useState(() => ver('caja/balance/desde', { periodo }));
   // Said once the screen has moved to a new day by itself.
   const [movido, setMovido] = useState<string | null>(null);
   // The drawer as counted, with its day: kept with that day's closing, it starts from
   // the day's kept one and is left behind when the day is over.
   const conteoDe = (dia: number) => {
-    const c = ver('balance/contado', { desde: dia });
+    const c = ver('caja/balance/contado', { desde: dia });
     return { dia, contado: { contadoUsd: c.usd, contadoBs: c.bs } };
   };
-  const [conteo, setConteo] = useState(() => conteoDe(ver('balance/desde', { periodo: 'hoy' })));
+  const [conteo, setConteo] = useState(() => conteoDe(ver('caja/balance/desde', { periodo: 'hoy' })));
   const contado = conteo.contado;
   const setContado = (c: Contado) => setConteo({ dia: conteo.dia, contado: c });
-  const v = ver('balance/vista', { periodo, desde });
+  const v = ver('caja/balance/vista', { periodo, desde });
 
   const mostrar = (p: 'hoy' | 'mes', d: number) => {
     setPeriodoElegido(p);
@@ -36,15 +36,15 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
     if (p === 'hoy' && d !== conteo.dia) setConteo(conteoDe(d));
   };
   const setPeriodo = (p: 'hoy' | 'mes') => {
-    mostrar(p, ver('balance/desde', { periodo: p }));
+    mostrar(p, ver('caja/balance/desde', { periodo: p }));
     setMovido(null);
   };
   // Past midnight (or a month's end) the screen moves to the new period, and says so.
   const alDia = () => {
-    const ahora = ver('balance/desde', { periodo });
+    const ahora = ver('caja/balance/desde', { periodo });
     if (ahora === desde) return;
     mostrar(periodo, ahora);
-    setMovido(ver('balance/vista', { periodo, desde: ahora }).movido);
+    setMovido(ver('caja/balance/vista', { periodo, desde: ahora }).movido);
   };
   useEffect(() => {
     const t = setInterval(alDia, 15000);
@@ -52,7 +52,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
   });
 
   const generar = () => {
-    send('balance/cierre', { ...contado, desde });
+    send('caja/balance/cierre', { ...contado, desde });
     alDia();
   };
   const imprimirEste = () => {
@@ -146,7 +146,7 @@ export function Balance({ pantalla }: { pantalla: 'balance' | 'cierre' }) {
 // rate, as the bank shows them), what was paid out of each, and the drawer counted
 // against the cash expected.
 function ArqueoDeCaja({ desde, contado, cambiar }: { desde: number; contado: Contado; cambiar: (c: Contado) => void }) {
-  const a = ver('balance/arqueo', { ...contado, desde });
+  const a = ver('caja/balance/arqueo', { ...contado, desde });
   return (
     <Card class="caja-tarjeta arqueo">
       <div class="balance-titulo">Arqueo de caja</div>
@@ -191,7 +191,7 @@ function Diferencia({ label, d }: { label: string; d: DiferenciaCaja | null }) {
 // The closings kept on this computer (up to 120), newest first: each printed again
 // with the figures it was generated with, its day and the moment it was generated.
 function CierresGuardados() {
-  const lista = ver('balance/cierres', {});
+  const lista = ver('caja/balance/cierres', {});
   if (lista.length === 0) return null;
   return (
     <Card class="caja-tarjeta">

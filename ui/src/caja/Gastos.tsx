@@ -12,9 +12,9 @@ import './caja.css';
 
 // Removing asks first; what is removed waits under the list until the day ends.
 function borrar(id: number) {
-  const r = send('gastos/quitar', { id });
+  const r = send('caja/gastos/quitar', { id });
   if ('ok' in r && typeof r.ok === 'object' && preguntar(r.ok.pregunta))
-    send('gastos/quitar', { id, confirmado: true });
+    send('caja/gastos/quitar', { id, confirmado: true });
 }
 
 function Gasto({ g, borrado, children }: { g: FilaGasto; borrado?: boolean; children: ComponentChildren }) {
@@ -36,21 +36,21 @@ function Gasto({ g, borrado, children }: { g: FilaGasto; borrado?: boolean; chil
 export function Gastos() {
   useVersion();
   // The fixed costs are read when the screen opens.
-  useEffect(() => void send('gastos/abrir', {}), []);
+  useEffect(() => void send('caja/gastos/abrir', {}), []);
   const [fijoDesc, setFijoDesc] = useState('');
   const [fijoMonto, setFijoMonto] = useState('');
   const [desc, setDesc] = useState('');
   const [monto, setMonto] = useState('');
   const [metodo, setMetodo] = useState('efectivo');
-  const v = ver('gastos/vista', { fijoDesc, fijoMonto, desc, monto });
+  const v = ver('caja/gastos/vista', { fijoDesc, fijoMonto, desc, monto });
 
   const agregarFijo = () => {
-    if (!hecho('gastos/fijo/agregar', { desc: fijoDesc, monto: fijoMonto })) return;
+    if (!hecho('caja/gastos/fijo/agregar', { desc: fijoDesc, monto: fijoMonto })) return;
     setFijoDesc('');
     setFijoMonto('');
   };
   const agregar = () => {
-    if (!hecho('gastos/agregar', { desc, monto, metodo })) return;
+    if (!hecho('caja/gastos/agregar', { desc, monto, metodo })) return;
     setDesc('');
     setMonto('');
   };
@@ -75,7 +75,7 @@ export function Gastos() {
             {f.registrado ? (
               <Badge color="#2ED8A3">✓ Este mes</Badge>
             ) : (
-              <button class="boton-secundario" onClick={() => send('gastos/fijo/registrar', { id: f.id })}>
+              <button class="boton-secundario" onClick={() => send('caja/gastos/fijo/registrar', { id: f.id })}>
                 Registrar este mes
               </button>
             )}
@@ -83,14 +83,14 @@ export function Gastos() {
               class="boton-quitar"
               title="Quitar de los fijos"
               aria-label="Quitar de los fijos"
-              onClick={() => send('gastos/fijo/quitar', { id: f.id })}
+              onClick={() => send('caja/gastos/fijo/quitar', { id: f.id })}
             >
               ×
             </button>
           </div>
         ))}
         {v.fijos.pendientes && (
-          <button class="boton-primario boton-ancho" onClick={() => send('gastos/fijo/registrarTodos', {})}>
+          <button class="boton-primario boton-ancho" onClick={() => send('caja/gastos/fijo/registrarTodos', {})}>
             {v.fijos.pendientes}
           </button>
         )}
@@ -158,7 +158,7 @@ export function Gastos() {
           </div>
           {v.borrados.map((g) => (
             <Gasto key={g.id} g={g} borrado>
-              <button class="boton-secundario chico" onClick={() => send('gastos/recuperar', { id: g.id })}>
+              <button class="boton-secundario chico" onClick={() => send('caja/gastos/recuperar', { id: g.id })}>
                 Recuperar
               </button>
             </Gasto>

@@ -32,7 +32,7 @@ const PAGINA = 60;
 export function Inicio() {
   useVersion();
   const [cuantas, setCuantas] = useState(PAGINA);
-  const v = ver('inicio/vista', { cuantas });
+  const v = ver('caja/inicio/vista', { cuantas });
   return (
     <section class="pantalla inicio" data-screen="home">
       <H title={<span class="texto-registro">{v.saludo}</span>} sub={v.sub} />
@@ -98,7 +98,7 @@ export function Inicio() {
           ))}
         </div>
       )}
-      <button class="boton-primario boton-ancho con-icono" onClick={() => send('shell/ir', { id: 'ordenes' })}>
+      <button class="boton-primario boton-ancho con-icono" onClick={() => send('app/ir', { id: 'ordenes' })}>
         <Icon name="plus" /> Nueva orden de servicio
       </button>
       {v.listas.length > 0 && (

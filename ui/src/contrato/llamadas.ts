@@ -23,34 +23,34 @@ export type EntradaPin =
 
 // Every handler of core: [arguments, result].
 export interface Llamadas {
-  'shell/vista': [Record<string, never>, VistaShell];
-  'shell/ir': [{ id: string }, VistaShell];
-  'shell/tema': [Record<string, never>, VistaShell];
-  'shell/bcv': [{ valor: number }, VistaShell];
-  'shell/bloquear': [Record<string, never>, VistaShell];
-  'store/reintentar': [Record<string, never>, null];
-  'store/copiaDeRechazo': [{ hecha: boolean }, null];
-  'store/preparar': [Trozo, boolean];
+  'app/vista': [Record<string, never>, VistaShell];
+  'app/ir': [{ id: string }, VistaShell];
+  'app/tema': [Record<string, never>, VistaShell];
+  'app/bcv': [{ valor: number }, VistaShell];
+  'app/bloquear': [Record<string, never>, VistaShell];
+  'app/store/reintentar': [Record<string, never>, null];
+  'app/store/copiaDeRechazo': [{ hecha: boolean }, null];
+  'app/store/preparar': [Trozo, boolean];
   'ordenes/ingreso/preparar': [Trozo, boolean];
   'ordenes/lista/preparar': [Trozo, boolean];
   'ordenes/busqueda/preparar': [Trozo, boolean];
-  'dominio/catalogos': [Record<string, never>, Catalogos];
-  'dinero/fmt': [{ valores: unknown[] }, string[]];
-  'dinero/leerMonto': [{ textos: string[] }, number[]];
-  'dinero/aviso': [{ texto: string; conComa: boolean; moneda: string }, string | null];
-  'bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
-  'bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
-  'copias/podar': [{ lista: string[]; nueva?: string }, string[]];
-  'copias/listar': [{ lista: string[]; detalles?: Record<string, DetalleCopia> }, GrupoCopias[]];
-  'copias/restaurar': [{ texto: string }, null];
-  'copias/exportar': [Record<string, never>, Archivo];
-  'copias/momento': [Record<string, never>, { nombre: string; ts: string }];
-  'copias/preguntaCopia': [{ nombre: string }, string];
-  'copias/pregunta': [{ texto: string }, string | null];
-  'copias/preguntaDe': [{ ordenes: number; ms: number | null }, string];
-  'copias/exportacion': [Record<string, never>, { nombre: string; fecha: string }];
-  'copias/importar': [{ texto: string }, null];
-  'copias/lote': [{ texto: string; para: 'importar' | 'restaurar' }, { lote: string; siNoCabe: string }];
+  'domain/catalogos': [Record<string, never>, Catalogos];
+  'domain/dinero/fmt': [{ valores: unknown[] }, string[]];
+  'domain/dinero/leerMonto': [{ textos: string[] }, number[]];
+  'domain/dinero/aviso': [{ texto: string; conComa: boolean; moneda: string }, string | null];
+  'app/bienvenida/vista': [Partial<FormBienvenida>, VistaBienvenida];
+  'app/bienvenida/empezar': [FormBienvenida, { recargar: boolean }];
+  'store/copias/podar': [{ lista: string[]; nueva?: string }, string[]];
+  'store/copias/listar': [{ lista: string[]; detalles?: Record<string, DetalleCopia> }, GrupoCopias[]];
+  'store/copias/restaurar': [{ texto: string }, null];
+  'store/copias/exportar': [Record<string, never>, Archivo];
+  'store/copias/momento': [Record<string, never>, { nombre: string; ts: string }];
+  'store/copias/preguntaCopia': [{ nombre: string }, string];
+  'store/copias/pregunta': [{ texto: string }, string | null];
+  'store/copias/preguntaDe': [{ ordenes: number; ms: number | null }, string];
+  'store/copias/exportacion': [Record<string, never>, { nombre: string; fecha: string }];
+  'store/copias/importar': [{ texto: string }, null];
+  'store/copias/lote': [{ texto: string; para: 'importar' | 'restaurar' }, { lote: string; siNoCabe: string }];
   'ordenes/lista': [{ filtro: string; query: string; desde?: number; cuantos?: number }, VistaLista];
   'ordenes/ingreso/abrir': [SinArgs, { tipo: string }];
   'ordenes/ingreso/vista': [
@@ -91,15 +91,15 @@ export interface Llamadas {
   'documentos/reciboOrden': [{ id: number }, Recibo];
   'documentos/reciboEntrega': [{ id: number }, Recibo];
   'documentos/reciboCierre': [ResumenCierre | ({ periodo: 'hoy' | 'mes'; desde?: number } & Partial<Contado>), Recibo];
-  'pin/forma': [SinArgs, 'crear' | 'entrar'];
-  'pin/digitos': [{ texto: string }, string];
-  'pin/validar': [
+  'admin/pin/forma': [SinArgs, 'crear' | 'entrar'];
+  'admin/pin/digitos': [{ texto: string }, string];
+  'admin/pin/validar': [
     { nuevo: string; repetido: string; forma: 'crear' | 'cambiar' },
     { mensaje: string; iteraciones?: undefined } | { mensaje: null; iteraciones: number },
   ];
-  'pin/guardar': [{ sal: string; hash: string; desbloquear?: boolean }, null];
-  'pin/entrar': [{ pin: string }, EntradaPin];
-  'pin/comprobar': [{ hash: string }, { resultado: 'bien' | 'mal' }];
+  'admin/pin/guardar': [{ sal: string; hash: string; desbloquear?: boolean }, null];
+  'admin/pin/entrar': [{ pin: string }, EntradaPin];
+  'admin/pin/comprobar': [{ hash: string }, { resultado: 'bien' | 'mal' }];
   'admin/vista': [SinArgs, VistaAdmin];
   'clientes/lista': [{ busqueda: string; desde: number; cuantos: number }, { total: number; filas: FilaCliente[] }];
   'clientes/ficha': [{ clave: string }, FichaCliente | null];
@@ -109,28 +109,28 @@ export interface Llamadas {
     { alerta: string } | { pregunta: string } | { clave: string },
   ];
   'clientes/fusionar': [{ clave: string; otra: string }, boolean];
-  'gastos/abrir': [SinArgs, null];
-  'gastos/vista': [{ fijoDesc: string; fijoMonto: string; desc: string; monto: string }, VistaGastos];
-  'gastos/agregar': [{ desc: string; monto: string; metodo: string }, boolean];
-  'gastos/quitar': [{ id: number; confirmado?: boolean }, boolean | Pregunta];
-  'gastos/recuperar': [{ id: number }, boolean];
-  'gastos/fijo/agregar': [{ desc: string; monto: string }, boolean];
-  'gastos/fijo/quitar': [{ id: number }, boolean];
-  'gastos/fijo/registrar': [{ id: number }, boolean];
-  'gastos/fijo/registrarTodos': [SinArgs, boolean];
-  'balance/abrir': [{ desde?: number }, boolean];
-  'balance/vista': [{ periodo: 'hoy' | 'mes'; desde?: number }, VistaBalance];
-  'balance/desde': [{ periodo: 'hoy' | 'mes' }, number];
-  'balance/cierres': [Record<string, never>, { i: number; fecha: string; linea: string; negativa: boolean }[]];
+  'caja/gastos/abrir': [SinArgs, null];
+  'caja/gastos/vista': [{ fijoDesc: string; fijoMonto: string; desc: string; monto: string }, VistaGastos];
+  'caja/gastos/agregar': [{ desc: string; monto: string; metodo: string }, boolean];
+  'caja/gastos/quitar': [{ id: number; confirmado?: boolean }, boolean | Pregunta];
+  'caja/gastos/recuperar': [{ id: number }, boolean];
+  'caja/gastos/fijo/agregar': [{ desc: string; monto: string }, boolean];
+  'caja/gastos/fijo/quitar': [{ id: number }, boolean];
+  'caja/gastos/fijo/registrar': [{ id: number }, boolean];
+  'caja/gastos/fijo/registrarTodos': [SinArgs, boolean];
+  'caja/balance/abrir': [{ desde?: number }, boolean];
+  'caja/balance/vista': [{ periodo: 'hoy' | 'mes'; desde?: number }, VistaBalance];
+  'caja/balance/desde': [{ periodo: 'hoy' | 'mes' }, number];
+  'caja/balance/cierres': [Record<string, never>, { i: number; fecha: string; linea: string; negativa: boolean }[]];
   'documentos/reciboCierreGuardado': [{ i: number }, Recibo];
   'documentos/etiqueta': [{ id: number }, EtiquetaOrden];
   'documentos/papel': [SinArgs, { ancho: number; util: number }];
   'clientes/avisoRif': [{ texto: string }, string | null];
   'ordenes/buscar/enter': [{ query: string; filtro: string }, { abrir: number } | { aviso: string } | null];
-  'balance/arqueo': [Contado & { desde?: number }, VistaArqueo];
-  'balance/contado': [{ desde?: number }, { usd: string; bs: string }];
-  'balance/cierre': [Contado & { desde?: number }, null];
-  'inicio/vista': [{ cuantas: number }, VistaInicio];
+  'caja/balance/arqueo': [Contado & { desde?: number }, VistaArqueo];
+  'caja/balance/contado': [{ desde?: number }, { usd: string; bs: string }];
+  'caja/balance/cierre': [Contado & { desde?: number }, null];
+  'caja/inicio/vista': [{ cuantas: number }, VistaInicio];
   'reportes/abrir': [SinArgs, null];
   'reportes/vista': [{ meses: 6 | 12; meta: string }, VistaReportes];
   'reportes/csv': [{ meses: 6 | 12 }, { nombre: string; texto: string }];
@@ -154,12 +154,12 @@ export interface Llamadas {
   'admin/tasa/estado': [{ texto: string; recienGuardada: boolean }, 'guardada' | 'guardar' | 'sinCambios'];
   'admin/tasa/guardar': [{ texto: string }, { guardada: boolean; texto: string }];
   'admin/reiniciar': [SinArgs, null];
-  'carpeta/frase': [{ frase: string; repetida: string }, string | null];
-  'carpeta/vista': [
+  'admin/carpeta/frase': [{ frase: string; repetida: string }, string | null];
+  'admin/carpeta/vista': [
     { carpeta: string | null; clave: boolean; disponible: boolean; existe?: boolean; ultima: number | null },
     VistaCarpeta,
   ];
-  'carpeta/linea': [{ estado: string; carpeta: string }, string | null];
-  'carpeta/nombre': [SinArgs, string];
-  'carpeta/sobre': [{ texto: string }, SobreLeido | null];
+  'admin/carpeta/linea': [{ estado: string; carpeta: string }, string | null];
+  'admin/carpeta/nombre': [SinArgs, string];
+  'admin/carpeta/sobre': [{ texto: string }, SobreLeido | null];
 }

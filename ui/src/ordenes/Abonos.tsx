@@ -19,7 +19,7 @@ export function Abonos({ id, v }: { id: number; v: VistaDetalle['pagos'] }) {
   // Which methods take one is the catalogue's (a transfer's is what the bank shows),
   // and so is each method's money: choosing it sets the currency, which the owner may
   // still change.
-  const pagos = ver('dominio/catalogos', {}).PAY;
+  const pagos = ver('domain/catalogos', {}).PAY;
   const conReferencia = pagos.some((p) => p.key === metodo && p.referencia);
   const elegirMetodo = (m: string) => {
     setMetodo(m);

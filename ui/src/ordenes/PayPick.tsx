@@ -5,7 +5,7 @@ import { ver } from '../core';
 import { Icon } from '../shell/Icon';
 
 export function PayPick({ value, onChange }: { value: string; onChange: (key: string) => void }) {
-  const { PAY } = ver('dominio/catalogos', {});
+  const { PAY } = ver('domain/catalogos', {});
   return (
     <div class="paypick" role="radiogroup">
       {PAY.map((p) => {

@@ -7,7 +7,7 @@ let pendiente: number | null = null;
 
 export function abrirOrden(id: number): void {
   pendiente = id;
-  send('shell/ir', { id: 'ordenes' });
+  send('app/ir', { id: 'ordenes' });
 }
 
 // The order asked for, once.
@@ -22,7 +22,7 @@ let listaPedida: string | null = null;
 // The order list with one of core's lists on screen (the overdue ones, from the home screen).
 export function abrirLista(filtro: string): void {
   listaPedida = filtro;
-  send('shell/ir', { id: 'ordenes' });
+  send('app/ir', { id: 'ordenes' });
 }
 
 export function tomarListaPedida(): string | null {

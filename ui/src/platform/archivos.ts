@@ -27,10 +27,10 @@ export async function guardarArchivo(nombre: string, texto: string, tipo: string
 export async function exportarDatos(): Promise<Guardado | null> {
   const host = await conectarHost();
   if (!host) {
-    const r = send('copias/exportar', {});
+    const r = send('store/copias/exportar', {});
     return 'ok' in r ? guardarArchivo(r.ok.nombre, r.ok.texto, 'application/json') : null;
   }
-  const m = send('copias/exportacion', {});
+  const m = send('store/copias/exportacion', {});
   if (!('ok' in m)) return null;
   try {
     await enviar(); // the last changes go in

@@ -29,7 +29,7 @@ export function scheduleBackup(): void {
 export async function doBackup(key?: string, text?: string): Promise<boolean> {
   const host = await conectarHost();
   if (!host) return false;
-  const momento = send('copias/momento', {});
+  const momento = send('store/copias/momento', {});
   if (!('ok' in momento)) return false;
   await enviar(); // what core holds and the host does not yet goes first
   try {
@@ -39,7 +39,7 @@ export async function doBackup(key?: string, text?: string): Promise<boolean> {
     // The folder copy follows on its own: a missing USB stick never holds this one up.
     if (key === undefined) void copiarEnCarpeta();
     const lista = (await host.invoke('backup_list', {})) as string[];
-    const viejas = send('copias/podar', { lista, nueva: momento.ok.nombre });
+    const viejas = send('store/copias/podar', { lista, nueva: momento.ok.nombre });
     // Deletions are not waited for; a failed one is let go.
     if ('ok' in viejas) for (const name of viejas.ok) host.invoke('backup_delete', { name }).catch(() => {});
     return true;
@@ -56,14 +56,14 @@ export async function listarCopias(alDetallar?: (grupos: GrupoCopias[]) => void)
   if (!host) return null;
   try {
     const lista = (await host.invoke('backup_list', {})) as string[];
-    const r = send('copias/listar', { lista });
+    const r = send('store/copias/listar', { lista });
     if (!('ok' in r)) return null;
     if (alDetallar) {
       const names = r.ok.flatMap((g) => g.filas.map((f) => f.nombre));
       void host
         .invoke('backup_details', { names })
         .then((detalles) => {
-          const d = send('copias/listar', { lista, detalles: detalles as Record<string, DetalleCopia> });
+          const d = send('store/copias/listar', { lista, detalles: detalles as Record<string, DetalleCopia> });
           if ('ok' in d) alDetallar(d.ok);
         })
         .catch(() => {});
@@ -105,18 +105,18 @@ export function vigilarCopias(): void {
   // While the store holds refused changes, they are tried again now and then: the
   // owner may have freed space without touching anything in the program.
   setInterval(() => {
-    const v = send('shell/vista', {});
-    if ('ok' in v && v.ok.lleno) send('store/reintentar', {});
+    const v = send('app/vista', {});
+    if ('ok' in v && v.ok.lleno) send('app/store/reintentar', {});
   }, REINTENTO_MS);
   Object.assign(window, {
     // Closing: the name and moment of the last backup and every change the host does not
     // hold yet, for the host to write itself before the program ends; with the
     // folder's names, the old copies it then deletes (the same rule as every backup).
     voraCierre: (lista?: string[]) => {
-      send('store/reintentar', {}); // a change the store refused goes in the last batch too
-      const copia = send('copias/momento', {});
+      send('app/store/reintentar', {}); // a change the store refused goes in the last batch too
+      const copia = send('store/copias/momento', {});
       const nombre = 'ok' in copia ? copia.ok.nombre : null;
-      const viejas = nombre && lista ? send('copias/podar', { lista, nueva: nombre }) : null;
+      const viejas = nombre && lista ? send('store/copias/podar', { lista, nueva: nombre }) : null;
       return {
         copia: 'ok' in copia ? copia.ok : null,
         ops: almacen.loteFinal(),

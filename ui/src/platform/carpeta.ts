@@ -98,7 +98,7 @@ async function ensobrar(k: CryptoKey, sal: string, texto: string, comprimido: bo
 
 // Core's reading of an envelope (the host opens copies through the same one).
 function leerSobre(texto: string): SobreLeido | null {
-  const r = send('carpeta/sobre', { texto });
+  const r = send('admin/carpeta/sobre', { texto });
   return 'ok' in r ? r.ok : null;
 }
 
@@ -234,11 +234,11 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
   const host = await conectarHost();
   const k = clave;
   if (!host || !k) return false;
-  const nombre = send('carpeta/nombre', {});
+  const nombre = send('admin/carpeta/nombre', {});
   if ('error' in nombre) return false;
   try {
     // The plain file of this moment, as the host writes its own backups.
-    const momento = send('copias/momento', {});
+    const momento = send('store/copias/momento', {});
     if ('error' in momento) return false;
     const claro = texto ?? ((await host.invoke('backup_text', momento.ok)) as string);
     const contenido = await ensobrar(k, salClave, claro, true);
@@ -254,7 +254,7 @@ async function copiarUnaVez(texto?: string): Promise<boolean> {
     }
     pausar(null);
     const lista = (await host.invoke('folder_list', {})) as string[];
-    const viejas = send('copias/podar', { lista, nueva: nombre.ok });
+    const viejas = send('store/copias/podar', { lista, nueva: nombre.ok });
     if ('ok' in viejas) for (const name of viejas.ok) await host.invoke('folder_delete', { name }).catch(() => {});
     return true;
   } catch {
@@ -273,7 +273,7 @@ export async function listarCarpeta(): Promise<GrupoCopias[] | null> {
       string,
       DetalleCopia
     >;
-    const r = send('copias/listar', { lista, detalles });
+    const r = send('store/copias/listar', { lista, detalles });
     return 'ok' in r ? r.ok : null;
   } catch {
     return null;

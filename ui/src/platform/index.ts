@@ -19,7 +19,7 @@ export function crearPlataforma(): Plataforma {
     keys: store.keys,
     scheduleBackup,
     // A refused write: the backup that holds it, and whether it was written after all.
-    doBackup: (key, text) => void doBackup(key, text).then((hecha) => send('store/copiaDeRechazo', { hecha })),
+    doBackup: (key, text) => void doBackup(key, text).then((hecha) => send('app/store/copiaDeRechazo', { hecha })),
     // Shown once the call into core that raised it has returned.
     alerta: (mensaje) => void setTimeout(() => alerta(mensaje), 0),
     ahora: () => Date.now(),

@@ -11,10 +11,10 @@ import { seguir } from './progreso';
 // Null once written, else the message to show.
 export async function escribirRespaldo(texto: string, para: 'importar' | 'restaurar'): Promise<string | null> {
   if (!(await conectarHost())) {
-    const r = send(para === 'importar' ? 'copias/importar' : 'copias/restaurar', { texto });
+    const r = send(para === 'importar' ? 'store/copias/importar' : 'store/copias/restaurar', { texto });
     return 'error' in r ? r.error.message : null;
   }
-  const plan = send('copias/lote', { texto, para });
+  const plan = send('store/copias/lote', { texto, para });
   if ('error' in plan) return plan.error.message;
   return (await aplicarEntero(plan.ok.lote)) ? null : plan.ok.siNoCabe;
 }
@@ -36,7 +36,7 @@ export async function leerImportacion(archivo: File): Promise<Importacion | { fa
     } catch {
       // unreadable: it gets the message of a file that is no backup
     }
-    const q = send('copias/pregunta', { texto });
+    const q = send('store/copias/pregunta', { texto });
     return {
       pregunta: 'ok' in q ? q.ok : null,
       escribir: () => escribirRespaldo(texto, 'importar'),
@@ -47,7 +47,7 @@ export async function leerImportacion(archivo: File): Promise<Importacion | { fa
   try {
     await seguir('import_file', entregar(host, archivo, token));
     const r = (await host.invoke('import_summary', { token })) as { ordenes: number; ms: number | null };
-    const q = send('copias/preguntaDe', { ordenes: r.ordenes, ms: r.ms });
+    const q = send('store/copias/preguntaDe', { ordenes: r.ordenes, ms: r.ms });
     return {
       pregunta: 'ok' in q ? q.ok : null,
       escribir: async () => {
@@ -101,6 +101,6 @@ async function entregar(host: Host, archivo: File, token: string): Promise<void>
 
 // Core's answer to a file that is no backup (an empty text is none).
 function noEsRespaldo(): string {
-  const r = send('copias/lote', { texto: '', para: 'importar' });
+  const r = send('store/copias/lote', { texto: '', para: 'importar' });
   return 'error' in r ? r.error.message : '';
 }

@@ -25,7 +25,7 @@ function useAnchoVentana(): number {
 
 export function App() {
   useVersion();
-  const vista = ver('shell/vista', {});
+  const vista = ver('app/vista', {});
   const isMobile = useAnchoVentana() < ANCHO_MOVIL;
   const [menuOpen, setMenuOpen] = useState(false);
 
@@ -36,7 +36,7 @@ export function App() {
   if (vista.primerUso) return <Bienvenida vista={vista} />;
 
   const go = (id: string) => {
-    send('shell/ir', { id });
+    send('app/ir', { id });
     setMenuOpen(false);
   };
   const nav = <Navegacion vista={vista} go={go} />;
@@ -81,7 +81,7 @@ function LineaCarpeta() {
     return dejar;
   }, []);
   const p = pausaCarpeta();
-  const texto = p ? ver('carpeta/linea', p) : null;
+  const texto = p ? ver('admin/carpeta/linea', p) : null;
   return texto ? (
     <p class="aviso-carpeta" role="status">
       {texto}

@@ -9,24 +9,24 @@ import { AvisoMonto, Card, inp, TemaFlotante } from './widgets';
 import './bienvenida.css';
 
 export function Bienvenida({ vista }: { vista: VistaShell }) {
-  const inicial = useMemo(() => ver('bienvenida/vista', {}).inicial, []);
+  const inicial = useMemo(() => ver('app/bienvenida/vista', {}).inicial, []);
   const [rubro, setRubro] = useState('');
   const [nombre, setNombre] = useState(inicial.nombre);
   const [tarifa, setTarifa] = useState(inicial.tarifa);
   const [margen, setMargen] = useState(inicial.margen);
   const [conEjemplo, setConEjemplo] = useState(false);
   const form = { rubro, nombre, tarifa, margen, conEjemplo };
-  const v = ver('bienvenida/vista', form);
+  const v = ver('app/bienvenida/vista', form);
 
   const empezar = () => {
-    const r = send('bienvenida/empezar', form);
+    const r = send('app/bienvenida/empezar', form);
     if ('ok' in r && r.ok.recargar) void reiniciar();
   };
 
   return (
     <div data-screen="bienvenida">
       {/* Outside the animated column: a transformed parent would carry it along. */}
-      <TemaFlotante theme={vista.theme} onToggle={() => send('shell/tema', {})} />
+      <TemaFlotante theme={vista.theme} onToggle={() => send('app/tema', {})} />
       <div class="bienvenida fadeUp">
         <div class="bienvenida-marca">
           <BrandMark size={30} color="#0B1018" />

@@ -19,7 +19,7 @@ export function LineaTasa({ tasa }: { tasa: Linea }) {
       class="linea-tasa atrasada"
       onClick={() => {
         enfocarTasa = true;
-        send('shell/ir', { id: 'admin' });
+        send('app/ir', { id: 'admin' });
       }}
     >
       ⚠️ {tasa.texto}

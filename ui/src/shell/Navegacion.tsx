@@ -23,7 +23,7 @@ export function Navegacion({ vista, go }: { vista: VistaShell; go: (id: string) 
           )}
         </button>
       ))}
-      <button class="nav-item tema" onClick={() => send('shell/tema', {})}>
+      <button class="nav-item tema" onClick={() => send('app/tema', {})}>
         <span class="nav-icono">
           <Icon name={vista.temaBoton.icon} size={16} />
         </span>

@@ -34,7 +34,7 @@ function CampoClave(props: {
       aria-label={props.placeholder}
       value={props.valor}
       onInput={(e) => {
-        const limpio = ver('pin/digitos', { texto: e.currentTarget.value });
+        const limpio = ver('admin/pin/digitos', { texto: e.currentTarget.value });
         e.currentTarget.value = limpio; // a refused character must not stay on screen
         props.onCambio(limpio);
       }}
@@ -45,15 +45,15 @@ function CampoClave(props: {
 
 // Validates a new PIN and stores its digest; the message when it is refused.
 async function guardarPinNuevo(nuevo: string, repetido: string, forma: 'crear' | 'cambiar'): Promise<string | null> {
-  const v = ver('pin/validar', { nuevo, repetido, forma });
+  const v = ver('admin/pin/validar', { nuevo, repetido, forma });
   if (v.mensaje !== null) return v.mensaje;
   const { sal, hash } = await derivarPin(nuevo, v.iteraciones);
-  send('pin/guardar', { sal, hash, desbloquear: forma === 'crear' });
+  send('admin/pin/guardar', { sal, hash, desbloquear: forma === 'crear' });
   return null;
 }
 
 export function PinCard({ titulo, boton = 'Entrar' }: { titulo: string; boton?: string }) {
-  const forma = ver('pin/forma', {});
+  const forma = ver('admin/pin/forma', {});
   return forma === 'crear' ? <CrearPin /> : <EntrarPin titulo={titulo} boton={boton} />;
 }
 
@@ -118,20 +118,20 @@ function EntrarPin({ titulo, boton }: { titulo: string; boton: string }) {
   const entrar = async () => {
     if (ocupado) return;
     const pin = campo.current?.value ?? valor;
-    const r = ver('pin/entrar', { pin });
+    const r = ver('admin/pin/entrar', { pin });
     let bien = r.resultado === 'bien';
     if (r.resultado === 'derivar') {
       setOcupado(true);
       try {
         const { hash } = await derivarPin(pin, r.iteraciones, r.sal);
-        bien = ver('pin/comprobar', { hash }).resultado === 'bien';
+        bien = ver('admin/pin/comprobar', { hash }).resultado === 'bien';
       } finally {
         setOcupado(false);
       }
     }
     if (r.resultado === 'bien' && r.rehacer) {
       // A PIN kept in plain digits by an old backup is stored as a digest from now on.
-      void derivarPin(pin, r.iteraciones).then(({ sal, hash }) => send('pin/guardar', { sal, hash }));
+      void derivarPin(pin, r.iteraciones).then(({ sal, hash }) => send('admin/pin/guardar', { sal, hash }));
     }
     if (!bien) {
       setValor('');

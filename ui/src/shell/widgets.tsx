@@ -318,7 +318,7 @@ export function EntradaNumero({
 // The warning under an amount field whose text will not be read as it looks
 // ("5.000" is 5, "12,5" in a field without the comma rule is 12): core says it.
 export function AvisoMonto({ texto, conComa, moneda = '$' }: { texto: string; conComa: boolean; moneda?: string }) {
-  return <LineaBajoCampo r={texto.trim() ? send('dinero/aviso', { texto, conComa, moneda }) : null} />;
+  return <LineaBajoCampo r={texto.trim() ? send('domain/dinero/aviso', { texto, conComa, moneda }) : null} />;
 }
 
 // The quiet line core gives for what a field holds; none when core says nothing.
