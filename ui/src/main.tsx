@@ -5,7 +5,6 @@ import { vigilarCopias } from './platform/backup';
 import { abrirAlmacen } from './platform/almacen';
 import { retomarClave } from './platform/carpeta';
 import { escucharFinDeImpresion } from './platform/print';
-import { pruebas } from './pruebas';
 import { App } from './shell/App';
 import './theme.css';
 import './shell/shell.css';
@@ -15,7 +14,7 @@ async function arrancar(): Promise<void> {
   vigilarCopias();
   performance.mark('vora-script');
   // The first screen is drawn once with its own faces, never again seconds later.
-  await Promise.all([iniciarNucleo(crearPlataforma(), abrirAlmacen()), fuentesListas()]);
+  await Promise.all([iniciarNucleo(crearPlataforma(), abrirAlmacen()), fuentesListas(), ganchosDePrueba()]);
   performance.mark('vora-nucleo');
   render(<App />, document.getElementById('root')!);
   performance.mark('vora-render');
@@ -24,8 +23,6 @@ async function arrancar(): Promise<void> {
   prepararEnReposo();
   // The folder copy's passphrase typed earlier this run (before a reload) still holds.
   void retomarClave();
-  // A fake host (tests) may drive what no screen uses yet: printing, a long dialog.
-  if (window.__voraHost) Object.assign(window, { __voraPruebas: pruebas() });
 }
 
 // The faces the first screen uses, loaded (a face that cannot load is waited for no
@@ -41,6 +38,15 @@ function fuentesListas(): Promise<unknown> {
   ];
   const todas = Promise.all(caras.map((c) => document.fonts.load(c))).catch(() => {});
   return Promise.race([todas, new Promise((r) => setTimeout(r, 800))]);
+}
+
+// A fake host (the end-to-end tests) may drive what no screen uses yet: printing, a
+// long dialog. Their module is fetched only then, before the first screen: the
+// desktop program neither loads it nor carries it.
+async function ganchosDePrueba(): Promise<void> {
+  if (!window.__voraHost) return;
+  const { pruebas } = await import('./pruebas');
+  Object.assign(window, { __voraPruebas: pruebas() });
 }
 
 void arrancar();
