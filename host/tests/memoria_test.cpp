@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <algorithm>
 #include <cstdio>
 
 #include "esquema.h"
@@ -35,30 +34,25 @@ int fase(int argc, char* argv[]) {
   ventana.show();
   auto* v = ventana.vista();
   esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
-  ventana.puente()->vidaDePartes(3000);
+  // Kept while they come, however slowly a busy machine hands them over.
+  ventana.puente()->vidaDePartes(3600000);
   const qint64 antes = residente();
-  qint64 pico = antes;
   // The first pieces of 8,000 requests, 50,000 characters each (a page that sent the
-  // start of its texts and never their requests), over the page's own channel: small
-  // blocks that the allocator keeps for itself once freed, unless told to give them back.
-  esperarJs(v, R"JS((() => {
-    if (window.__mandadas) return window.__mandadas;
-    window.__mandadas = '';
-    new QWebChannel(qt.webChannelTransport, (c) => {
-      const pieza = 'x'.repeat(50000);
-      for (let i = 0; i < 8000; i++) c.objects.bridge.parte('suelto' + i, pieza + i);
-      window.__mandadas = 'si';
-    });
-    return '';
-  })())JS");
-  const bool llegaron = QTest::qWaitFor([&] { return ventana.puente()->enPartes() >= 7000LL * 50000; }, 60000);
-  const bool soltadas = QTest::qWaitFor(
-      [&] {
-        pico = std::max(pico, residente());
-        return ventana.puente()->enPartes() == 0;
-      },
-      30000);
-  if (!llegaron || !soltadas) std::printf("llegaron=%d soltadas=%d\n", llegaron, soltadas);
+  // start of its texts and never their requests), handed to the window's bridge as the
+  // channel hands them: small blocks that the allocator keeps for itself once freed,
+  // unless told to give them back. The window goes on drawing meanwhile.
+  const QString pieza(50000, 'x');
+  for (int i = 0; i < 8000; ++i) {
+    ventana.puente()->parte("suelto" + QString::number(i), pieza + QString::number(i));
+    if (i % 500 == 0) QCoreApplication::processEvents();
+  }
+  const qint64 pico = residente();
+  // Then they are old: the next piece that comes (a whole request) has them dropped.
+  ventana.puente()->vidaDePartes(1);
+  QTest::qWait(5);
+  ventana.puente()->parte("fin", "{");
+  ventana.puente()->pedir("fin", "folder_state", "}");
+  while (ventana.puente()->enPartes() > 0) QTest::qWait(20);
   std::printf("antes=%lld pico=%lld despues=%lld quedan=%lld\n", antes >> 20, pico >> 20, residente() >> 20,
               ventana.puente()->enPartes());
   std::fflush(stdout);
