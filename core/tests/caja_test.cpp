@@ -1,146 +1,10 @@
-// The money of the day and the month, as the screens ask for it: expenses and fixed
-// costs, the balance of a period and the daily closing, and the home figures. The
-// clock is Caracas time; the day starts at local midnight while UTC is already on
-// the next day.
-#include <gtest/gtest.h>
+// The balance of a day and a month, the daily closing and the count of the drawer, as
+// the screens ask for them, around midnight too.
 
-#include <cstdlib>
-
-#include "app/nucleo.h"
-#include "caja/balance.h"
-#include "caja/gastos.h"
-#include "fakes.h"
-#include "respuestas.h"
-#include "json/json.h"
-#include "json/registro.h"
-#include "time/calendario.h"
-#include "tests/zona.h"
+#include "caja_comun.h"
 
 namespace vora {
 namespace {
-
-using test::MemoriaBackend;
-using test::PlataformaFalsa;
-using tiempo::desdeLocal;
-
-class Caja : public ::testing::Test {
- protected:
-  MemoriaBackend mem;
-  PlataformaFalsa pf;
-  std::unique_ptr<Nucleo> n;
-
-  void SetUp() override {
-    test::fijarZona("America/Caracas");
-    // 21:00 of 15 December in Caracas: already 01:00 of the 16th in UTC.
-    pf.reloj = desdeLocal(2026, 12, 15, 21, 0);
-    mem.datos["taller_cfg"] = R"({"rubro":"mecanica"})";
-    mem.datos["taller_bcv"] = "100";
-  }
-  void abrir() { n = std::make_unique<Nucleo>(mem, pf); }
-  rapidjson::Document ok(const std::string& nombre, const std::string& args = "{}") {
-    return test::exito(*n, nombre, args);
-  }
-  static std::string t(int mes, int dia, int hora, int minuto = 0) {
-    return json::numero(desdeLocal(2026, mes, dia, hora, minuto));
-  }
-  Gastos gastos() { return *json::deTexto<Gastos>(mem.datos["taller_gastos"]); }
-};
-
-TEST_F(Caja, LecturaDelMonto) {
-  for (const char* m : {"1e400", "∞", "-5", "0", "abc", "", "-0"}) EXPECT_FALSE(caja::puedeAgregar("Luz", m)) << m;
-  EXPECT_FALSE(caja::puedeAgregar("  ", "5"));
-  EXPECT_TRUE(caja::puedeAgregar("Luz", "12,5"));
-  EXPECT_EQ(caja::leerCosto("12,50"), 12.5);  // the comma is the decimal point, as in every amount field
-  EXPECT_EQ(caja::mesKey(desdeLocal(2026, 3, 1)), "2026-3");
-  EXPECT_EQ(caja::mesKey(desdeLocal(2026, 12, 31, 23, 59)), "2026-12");
-}
-
-TEST_F(Caja, GastosFijosDelMes) {
-  mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(11, 30, 23, 59) + R"(,"desc":"Viejo","monto":7,"method":"pm"}])";
-  abrir();
-  ok("caja/gastos/abrir");
-  for (const char* f : {R"({"desc":"Alquiler","monto":"300"})", R"({"desc":"Luz","monto":"40"})",
-                        R"({"desc":"Sueldo","monto":"200"})"}) {
-    EXPECT_TRUE(ok("caja/gastos/fijo/agregar", f).GetBool());
-    pf.reloj += 1000;  // each made at its own moment, as a person types them
-  }
-  auto v = ok("caja/gastos/vista");
-  EXPECT_STREQ(v["fijos"]["total"].GetString(), "Total: $540.00/mes");
-  EXPECT_STREQ(v["fijos"]["pendientes"].GetString(), "Registrar los 3 fijo(s) pendiente(s) de este mes · $540.00");
-  EXPECT_EQ(v["mes"].Size(), 0u);  // the last day of November does not count
-  EXPECT_STREQ(v["totalMes"].GetString(), "Total: $0.00");
-
-  EXPECT_TRUE(ok("caja/gastos/fijo/registrarTodos").GetBool());
-  EXPECT_FALSE(ok("caja/gastos/fijo/registrarTodos").GetBool());
-  const Gastos g = gastos();
-  ASSERT_EQ(g.size(), 4u);
-  EXPECT_NE(*g[0].id, *g[1].id);
-  EXPECT_NE(*g[1].id, *g[2].id);
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(*g[i].method, "fijo");
-    EXPECT_EQ(*g[i].mesKey, "2026-12");
-  }
-  v = ok("caja/gastos/vista");
-  EXPECT_TRUE(v["fijos"]["pendientes"].IsNull());
-  EXPECT_TRUE(v["fijos"]["todos"].GetBool());
-  EXPECT_STREQ(v["mes"][0]["linea"].GetString(), "15 dic · Gasto fijo");
-  EXPECT_STREQ(v["mes"][0]["emoji"].GetString(), "📌");
-  EXPECT_STREQ(v["mes"][0]["monto"].GetString(), "-$200.00");
-
-  // Deleting a registered one makes it pending again; a second register adds it once.
-  const std::string id = json::numero(*g[0].id), fijo = json::numero(*g[0].fijoId);
-  EXPECT_TRUE(ok("caja/gastos/quitar", R"({"id":)" + id + R"(,"confirmado":true})").GetBool());
-  v = ok("caja/gastos/vista");
-  EXPECT_STREQ(v["fijos"]["pendientes"].GetString(), "Registrar los 1 fijo(s) pendiente(s) de este mes · $200.00");
-  EXPECT_TRUE(ok("caja/gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
-  EXPECT_FALSE(ok("caja/gastos/fijo/registrar", R"({"id":)" + fijo + "}").GetBool());
-  // The removed registration cannot come back beside the new one: a month has one.
-  EXPECT_FALSE(ok("caja/gastos/recuperar", R"({"id":)" + id + "}").GetBool());
-  // Removing a fixed cost keeps what was registered from it.
-  EXPECT_TRUE(ok("caja/gastos/fijo/quitar", R"({"id":)" + fijo + "}").GetBool());
-  EXPECT_EQ(ok("caja/gastos/vista")["mes"].Size(), 3u);
-  // A one-off expense, with its method.
-  EXPECT_FALSE(ok("caja/gastos/agregar", R"({"desc":"Bolsas","monto":"1e400","metodo":"efectivo"})").GetBool());
-  EXPECT_TRUE(ok("caja/gastos/agregar", R"({"desc":" Bolsas ","monto":"2.5","metodo":"zelle"})").GetBool());
-  v = ok("caja/gastos/vista");
-  EXPECT_STREQ(v["mes"][0]["desc"].GetString(), "Bolsas");
-  EXPECT_STREQ(v["mes"][0]["icono"].GetString(), "banknote");
-  EXPECT_STREQ(v["mes"][0]["linea"].GetString(), "15 dic · Zelle");
-  EXPECT_STREQ(v["totalMes"].GetString(), "Total: $542.50");
-}
-
-// An expense removed asks first, then waits under the list until the day ends: it
-// comes back where it stood; the next day it is gone for good.
-TEST_F(Caja, UnGastoBorradoPreguntaYSeRecuperaEseDia) {
-  abrir();
-  ASSERT_TRUE(ok("caja/gastos/agregar", R"({"desc":"Bolsas","monto":"2.5","metodo":"efectivo"})").GetBool());
-  pf.reloj += 1000;
-  ASSERT_TRUE(ok("caja/gastos/agregar", R"({"desc":"Café","monto":"1","metodo":"efectivo"})").GetBool());
-  auto v = ok("caja/gastos/vista", "{}");
-  const double bolsas = v["mes"][1]["id"].GetDouble();
-  const std::string id = R"({"id":)" + json::numero(bolsas);
-  const std::string antes = mem.datos["taller_gastos"];
-  auto p = ok("caja/gastos/quitar", id + "}");
-  EXPECT_STREQ(p["pregunta"].GetString(),
-               "¿Borrar el gasto \"Bolsas\" de $2.50? Podrás recuperarlo hoy, debajo de la lista.");
-  EXPECT_EQ(mem.datos["taller_gastos"], antes);  // asking changes nothing
-  EXPECT_TRUE(ok("caja/gastos/quitar", id + R"(,"confirmado":true})").GetBool());
-  v = ok("caja/gastos/vista", "{}");
-  ASSERT_EQ(v["mes"].Size(), 1u);
-  ASSERT_EQ(v["borrados"].Size(), 1u);
-  EXPECT_STREQ(v["borrados"][0]["desc"].GetString(), "Bolsas");
-  EXPECT_TRUE(ok("caja/gastos/recuperar", id + "}").GetBool());
-  v = ok("caja/gastos/vista", "{}");
-  ASSERT_EQ(v["mes"].Size(), 2u);
-  EXPECT_STREQ(v["mes"][1]["desc"].GetString(), "Bolsas");  // in its place, by its moment
-  EXPECT_EQ(v["borrados"].Size(), 0u);
-  EXPECT_EQ(mem.datos["taller_gastos"], antes);
-  // Removed again, and the day ends: nothing to recover the next morning.
-  ok("caja/gastos/quitar", id + R"(,"confirmado":true})");
-  pf.reloj = desdeLocal(2026, 12, 16, 8, 0);
-  EXPECT_EQ(ok("caja/gastos/vista", "{}")["borrados"].Size(), 0u);
-  EXPECT_FALSE(ok("caja/gastos/recuperar", id + "}").GetBool());
-}
 
 TEST_F(Caja, BalanceDelDiaYDelMes) {
   mem.datos["taller_ordenes"] =
@@ -353,16 +217,6 @@ TEST_F(Caja, ElCierreDelAnioPasadoEnLaMismaFechaNoEsElDeHoy) {
   EXPECT_EQ(json::parse(mem.datos["taller_cierres"])->Size(), 2u);  // last year's stays beside today's
 }
 
-// A fixed cost registered in November is still to register in December.
-TEST_F(Caja, UnFijoDelMesPasadoEstaPendienteEsteMes) {
-  mem.datos["taller_gastosfijos"] = R"([{"id":7,"desc":"Alquiler","monto":300}])";
-  mem.datos["taller_gastos"] = R"([{"id":1,"ts":)" + t(11, 2, 9) +
-                               R"(,"desc":"Alquiler","monto":300,"method":"fijo","fijoId":7,"mesKey":"2026-11"}])";
-  abrir();
-  EXPECT_STREQ(ok("caja/gastos/vista")["fijos"]["pendientes"].GetString(),
-               "Registrar los 1 fijo(s) pendiente(s) de este mes · $300.00");
-}
-
 TEST_F(Caja, UnCierrePorDiaYCientoVeinteComoMucho) {
   std::string viejos = "[";
   for (int i = 0; i < 120; ++i)
@@ -389,82 +243,6 @@ TEST_F(Caja, UnCierrePorDiaYCientoVeinteComoMucho) {
   EXPECT_FALSE(ok("caja/balance/abrir").GetBool());
   ok("caja/balance/cierre");
   EXPECT_EQ(mem.datos["taller_cierres"], "{roto");
-}
-
-TEST_F(Caja, InicioConEntregasProximasYVencidas) {
-  pf.reloj = desdeLocal(2026, 12, 15, 17, 0);
-  auto orden = [](int id, const std::string& estado, const std::string& promesa, const std::string& tel) {
-    return R"({"id":)" + std::to_string(id) + R"(,"nro":"T-)" + std::to_string(id) + R"(","ts":1,"estado":")" + estado +
-           R"(","promesa":)" + promesa + R"(,"cliente":{"nombre":"Ana","tel":")" + tel +
-           R"("},"equipo":{"marca":"Ford","modelo":"Ka"},"mo":[{"precio":10}]})";
-  };
-  mem.datos["taller_ordenes"] =
-      "[" + orden(1, "proceso", t(12, 15, 18), "0414") + "," + orden(2, "listo", t(12, 16, 18), "") + "," +
-      orden(3, "proceso", t(12, 17, 18), "0414") + "," + orden(4, "entregado", t(12, 1, 18), "") + "," +
-      orden(5, "proceso", t(12, 14, 18), "") + "]";
-  abrir();
-  auto v = ok("caja/inicio/vista");
-  EXPECT_FALSE(v["guia"].GetBool());
-  EXPECT_EQ(v["activas"].GetDouble(), 4);
-  EXPECT_STREQ(v["lineaActivas"].GetString(), "1 lista para entregar");
-  EXPECT_STREQ(v["porCobrar"].GetString(), "$50.00");
-  EXPECT_STREQ(v["vencidas"].GetString(), "⚠ 1 orden con la entrega vencida: T-5. Avísales o ajusta la fecha.");
-  ASSERT_EQ(v["proximas"].Size(), 2u);
-  EXPECT_STREQ(v["proximas"][0]["linea"].GetString(), "Ford Ka · hoy 18:00");
-  EXPECT_TRUE(v["proximas"][0]["tel"].GetBool());
-  EXPECT_STREQ(v["proximas"][1]["linea"].GetString(), "Ford Ka · mañana 18:00");
-  EXPECT_FALSE(v["proximas"][1]["tel"].GetBool());
-  EXPECT_STREQ(v["listas"][0]["linea"].GetString(), "Ford Ka · saldo $10.00");
-  // After 18:00 today's promise is overdue.
-  pf.reloj = desdeLocal(2026, 12, 15, 18, 1);
-  v = ok("caja/inicio/vista");
-  EXPECT_STREQ(v["vencidas"].GetString(), "⚠ 2 ordenes con la entrega vencida: T-1, T-5. Avísales o ajusta la fecha.");
-  EXPECT_EQ(v["proximas"].Size(), 1u);
-}
-
-// A shop years in may hold thousands of overdue orders: the box names eight, says how
-// many more there are, and one button opens the order list with all of them (and
-// only them: delivered orders and promises still ahead stay out).
-TEST_F(Caja, MuchasVencidasSeNombranOchoYElRestoEnLaLista) {
-  std::string lista = "[";
-  for (int i = 1; i <= 12; ++i)
-    lista += R"({"id":)" + std::to_string(i) + R"(,"nro":"T-)" + std::to_string(i) + R"(","ts":)" + t(12, 1, 9) +
-             R"(,"estado":"proceso","promesa":)" + t(12, 2 + i % 10, 18) + "},";
-  lista += R"({"id":13,"nro":"T-13","ts":)" + t(12, 1, 9) + R"(,"estado":"entregado","promesa":)" + t(12, 2, 18) + "},";
-  lista += R"({"id":14,"nro":"T-14","ts":)" + t(12, 1, 9) + R"(,"estado":"proceso","promesa":)" + t(12, 20, 18) + "}]";
-  mem.datos["taller_ordenes"] = lista;
-  abrir();
-  auto v = ok("caja/inicio/vista");
-  EXPECT_STREQ(v["vencidas"].GetString(),
-               "⚠ 12 ordenes con la entrega vencida: T-1, T-2, T-3, T-4, T-5, T-6, T-7, T-8 y 4 más. Avísales o "
-               "ajusta la fecha.");
-  EXPECT_EQ(v["vencidasOrdenes"].Size(), 8u);
-  EXPECT_STREQ(v["vencidasMas"].GetString(), "Ver las 12 vencidas");
-  auto l = ok("ordenes/lista", R"({"filtro":"vencidas","query":""})");
-  EXPECT_EQ(l["total"].GetDouble(), 12);
-  EXPECT_STREQ(l["chips"][0]["label"].GetString(), "Vencidas");
-  EXPECT_EQ(l["chips"][0]["n"].GetDouble(), 12);
-  EXPECT_EQ(ok("ordenes/lista", R"({"filtro":"vencidas","query":"T-1"})")["total"].GetDouble(), 4);  // 1, 10-12
-  // The clock decides, not only the list: on the 21st the promise of the 20th has passed too.
-  pf.reloj = desdeLocal(2026, 12, 21, 9);
-  EXPECT_EQ(ok("ordenes/lista", R"({"filtro":"vencidas","query":""})")["total"].GetDouble(), 13);
-  // With eight or fewer, no button to the list.
-  mem.datos["taller_ordenes"] =
-      R"([{"id":1,"nro":"T-1","ts":)" + t(12, 1, 9) + R"(,"estado":"proceso","promesa":)" + t(12, 2, 18) + "}]";
-  abrir();
-  EXPECT_TRUE(ok("caja/inicio/vista")["vencidasMas"].IsNull());
-}
-
-TEST_F(Caja, InicioSinOrdenes) {
-  mem.datos["taller_perfil"] = R"({"nombre":"El Rayo"})";
-  abrir();
-  auto v = ok("caja/inicio/vista");
-  EXPECT_TRUE(v["guia"].GetBool());
-  EXPECT_STREQ(v["saludo"].GetString(), "Hola, El Rayo 👋");
-  EXPECT_STREQ(v["sub"].GetString(), "Tasa BCV: Bs 100.00 / $ · se edita en Administrador");
-  EXPECT_STREQ(v["lineaActivas"].GetString(), "0 listas para entregar");
-  EXPECT_STREQ(v["cobradoHoy"].GetString(), "$0.00");
-  EXPECT_TRUE(v["vencidas"].IsNull());
 }
 
 // A day counted by hand: $40 and Bs 200 in cash (the bolivars without a rate of their
