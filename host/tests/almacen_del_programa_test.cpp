@@ -2,6 +2,7 @@
 // Each phase is its own process over the same data folder, so "the next run" is a
 // real restart.
 
+#include "con_datos.h"
 #include "del_programa.h"
 
 class AlmacenDelProgramaTest : public QObject, ConDatos {

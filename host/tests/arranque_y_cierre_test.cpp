@@ -1,6 +1,7 @@
 // How the real program starts and ends: signals, a full disk at close, a logout, a second start, a store or lock it
 // cannot take, no screen. Each phase is its own process over the same data folder, so "the next run" is a real restart.
 
+#include "con_datos.h"
 #include "del_programa.h"
 
 class ArranqueYCierreTest : public QObject, ConDatos {

@@ -41,7 +41,6 @@
 #include "puente.h"
 #include "ventana.h"
 #include "cifrado.h"
-#include "con_datos.h"
 #include "fases.h"
 #include "ventana_de_prueba.h"
 
