@@ -37,8 +37,9 @@ std::string Nucleo::send(const std::string& nombre, const std::string& argsJson)
   } catch (const std::exception& e) {
     r = error(e.what());
   }
-  r.pop_back();
-  return r + fin;
+  r.pop_back();  // the closing brace, after which "cambia" goes (no copy of a large answer)
+  r += fin;
+  return r;
 }
 
 }  // namespace vora
