@@ -9,6 +9,7 @@
 #include "json/objeto.h"
 #include "text/texto.h"
 #include "time/calendario.h"
+#include "ordenes/garantia.h"
 
 namespace vora::documentos {
 
@@ -163,6 +164,10 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
   datos.filas.insert(datos.filas.end(), {fila("Equipo", texto::aislado(e.marca.value_or("")) + " " +
                                                             texto::aislado(e.modelo.value_or(""))),
                                          fila("Entregado", tiempo::fechaCorta(ahora))});
+  // The paper of the delivery: its warranty runs from the day it was delivered (today,
+  // when it is printed as the order is handed over).
+  if (const auto fin = ordenes::finDeGarantia(o.entregadoTs.value_or(ahora), garantiaDias))
+    datos.filas.push_back(fila("Garantía hasta", tiempo::fechaCorta(*fin)));
   r.bloques.push_back(std::move(datos));
 
   if (!moDe(o).empty()) {

@@ -3,6 +3,7 @@
 
 #include "ordenes/vistas.h"
 #include "ordenes/vistas_comunes.h"
+#include "ordenes/garantia.h"
 
 #include "app/app.h"
 #include "domain/catalogos.h"
@@ -55,7 +56,7 @@ std::string stepper(const Orden& o) {
   return s.fin();
 }
 
-std::string resumen(const Orden& o, double ahora, bool verCostos) {
+std::string resumen(const Orden& o, double ahora, bool verCostos, double garantiaDias) {
   const Equipo& e = equipoDe(o);
   Lista mo, rep, pagos, fotos;
   for (const auto& l : moDe(o))
@@ -79,6 +80,7 @@ std::string resumen(const Orden& o, double ahora, bool verCostos) {
       .txtONulo("clave", e.clave.value_or("").empty() ? "" : "🔑 Clave: " + *e.clave)
       .txt("promesa", p ? fechaDePromesa(*p) : "")
       .si("vencida", vencida(o, ahora))
+      .txtONulo("garantia", lineaGarantia(o, garantiaDias, ahora).value_or(""))
       .raw("fotos", fotos.fin())
       .si("vacio", moDe(o).empty() && repDe(o).empty())
       .raw("mo", mo.fin())
@@ -216,7 +218,7 @@ std::string vistaDetalle(App& app, double id) {
       .txt("sub", sub)
       .raw("stepper", stepper(o))
       .txt("tabPagos", nPagos ? "Pagos · " + std::to_string(nPagos) : "Pagos")
-      .raw("resumen", resumen(o, ahora, verCostos))
+      .raw("resumen", resumen(o, ahora, verCostos, app.cfg.valor().garantia()))
       .raw("mo", seccionMO(app, o))
       .raw("rep", seccionRep(app, o, verCostos))
       .raw("pagos", seccionPagos(app, o))

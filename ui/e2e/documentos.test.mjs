@@ -100,6 +100,8 @@ test('cada documento llena el área de impresión con su recibo; el código de d
     'Cliente | Carla Muestra',
     'Equipo | Samsung A54',
     'Entregado | 15/12/2026',
+    // The work's warranty, its last day: delivered today, 30 days of it.
+    'Garantía hasta | 14/1/2027',
     'MANO DE OBRA',
     'Cambio de pantalla | $20.00',
     'REPUESTOS',

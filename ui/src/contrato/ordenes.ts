@@ -95,6 +95,8 @@ export interface VistaDetalle {
     clave: string | null;
     promesa: string;
     vencida: boolean;
+    // A delivered order's warranty: "En garantía hasta 3/2/2027" or "Garantía vencida el …".
+    garantia: string | null;
     fotos: string[];
     vacio: boolean;
     mo: { desc: string; precio: string }[];

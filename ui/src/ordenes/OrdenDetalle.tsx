@@ -122,6 +122,7 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
         <div class="hechos">
           {r.km && <span>{r.km}</span>}
           {r.clave && <span title="No se imprime en los recibos">{r.clave}</span>}
+          {r.garantia && <span class="hecho-garantia">🛡️ {r.garantia}</span>}
           <label class={'hecho-promesa' + (r.vencida ? ' vencida' : '')}>
             📅 Entrega prometida:
             {/* Stored once the owner leaves the field (or presses Enter) with a whole
