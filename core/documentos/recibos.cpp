@@ -100,6 +100,11 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   Bloque falla{Regla::Guiones, 5, 5, 11, {}, {}};
   falla.filas.push_back({"Falla reportada:", std::nullopt, true, false});
   falla.filas.push_back({e.falla.value_or(""), std::nullopt, false, false});
+  // What the device looked like when it came in: settles "you scratched it".
+  if (!e.estadoFisico.value_or("").empty()) {
+    falla.filas.push_back({"Estado al recibir:", std::nullopt, true, false});
+    falla.filas.push_back({*e.estadoFisico, std::nullopt, false, false});
+  }
   r.bloques.push_back(std::move(falla));
 
   Bloque cifras;

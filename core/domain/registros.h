@@ -81,12 +81,13 @@ struct Equipo {
   std::optional<std::string> km;
   std::optional<std::string> clave;  // never printed
   std::optional<std::string> falla;
+  std::optional<std::string> estadoFisico;  // marks of damage seen at intake, printed on its paper
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("tipo", &Equipo::tipo),     campo("marca", &Equipo::marca),
                       campo("modelo", &Equipo::modelo), campo("serial", &Equipo::serial),
                       campo("km", &Equipo::km),         campo("clave", &Equipo::clave),
-                      campo("falla", &Equipo::falla)};
+                      campo("falla", &Equipo::falla),   campo("estadoFisico", &Equipo::estadoFisico)};
   }
 };
 

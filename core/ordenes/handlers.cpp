@@ -48,6 +48,7 @@ ordenes::FormIngreso formulario(const rapidjson::Value& a) {
   f.km = args::texto(a, "km");
   f.clave = args::texto(a, "clave");
   f.falla = args::texto(a, "falla");
+  f.estadoFisico = args::texto(a, "estadoFisico");
   if (auto p = args::texto(a, "promesa"); !p.empty()) f.promesa = p;
   if (auto foto = args::texto(a, "foto"); !foto.empty()) f.foto = foto;
   return f;

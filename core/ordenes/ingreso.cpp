@@ -207,6 +207,7 @@ Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
   e.km = recortado(f.km);
   e.clave = recortado(f.clave);
   e.falla = recortado(f.falla);
+  if (const std::string estado = recortado(f.estadoFisico); !estado.empty()) e.estadoFisico = estado;
   o.equipo = std::move(e);
   o.promesa.emplace(f.promesa ? promesaDeFecha(*f.promesa) : std::nullopt);
   o.mo.emplace();

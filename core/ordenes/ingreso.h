@@ -65,6 +65,7 @@ std::string lineaSugerencia(const ClientePrev& c);
 struct FormIngreso {
   std::string nombre, tel, doc;
   std::string tipo, marca, modelo, serial, km, clave, falla;
+  std::string estadoFisico;            // optional: only kept when something is written
   std::optional<std::string> promesa;  // "YYYY-MM-DD"
   std::optional<std::string> foto;     // reduced JPEG as a data URL
 };

@@ -78,6 +78,7 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
       .txt("falla", e.falla.value_or(""))
       .txtONulo("km", e.km.value_or("").empty() ? "" : "🛣️ " + *e.km + " km al recibir")
       .txtONulo("clave", e.clave.value_or("").empty() ? "" : "🔑 Clave: " + *e.clave)
+      .txtONulo("estadoFisico", e.estadoFisico.value_or(""))
       .txt("promesa", p ? fechaDePromesa(*p) : "")
       .si("vencida", vencida(o, ahora))
       .txtONulo("garantia", lineaGarantia(o, garantiaDias, ahora).value_or(""))

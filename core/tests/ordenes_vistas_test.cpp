@@ -55,6 +55,27 @@ TEST_F(Vistas, CrearPreguntaPorElTelefono) {
   EXPECT_TRUE(incompleto->HasMember("error"));
 }
 
+// What the device looked like when it came in: kept with it (trimmed), shown on the
+// detail and printed on the intake's paper; an intake without it keeps nothing new.
+TEST_F(Vistas, ElEstadoAlRecibirloSeGuardaYSaleEnElRecibo) {
+  const auto v = ok("ordenes/crear", R"({"nombre":"Eva","tel":"","tipo":"telefono","marca":"LG","modelo":"K10",)"
+                                     R"("falla":"No carga","estadoFisico":"  rayón en la tapa  "})");
+  const std::string id = json::numero(v["id"].GetDouble());
+  EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":)" + id + "}")["resumen"]["estadoFisico"]), "rayón en la tapa");
+  const std::string recibo = n->send("documentos/reciboOrden", R"({"id":)" + id + "}");
+  EXPECT_NE(recibo.find(R"("Estado al recibir:")"), std::string::npos) << recibo;
+  EXPECT_NE(recibo.find(R"("rayón en la tapa")"), std::string::npos) << recibo;
+  pf.reloj += 1000;
+  const auto otra = ok("ordenes/crear", R"({"nombre":"Flor","tel":"","tipo":"telefono","marca":"LG","modelo":"K11",)"
+                                        R"("falla":"No carga","estadoFisico":"   "})");
+  const std::string otraId = json::numero(otra["id"].GetDouble());
+  EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":)" + otraId + "}")["resumen"]["estadoFisico"]), "null");
+  EXPECT_EQ(n->send("documentos/reciboOrden", R"({"id":)" + otraId + "}").find("Estado al recibir"), std::string::npos);
+  EXPECT_NE(mem.datos["taller_ordenes"].find("estadoFisico"), std::string::npos);
+  EXPECT_EQ(mem.datos["taller_ordenes"].find("estadoFisico"),
+            mem.datos["taller_ordenes"].rfind("estadoFisico"));  // once
+}
+
 TEST_F(Vistas, IngresoConClienteAnterior) {
   auto a = ok("ordenes/ingreso/abrir", "{}");
   EXPECT_EQ(s(a["tipo"]), "vehiculo");

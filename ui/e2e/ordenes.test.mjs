@@ -223,6 +223,8 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   await modal.getByPlaceholder('04XX-XXXXXXX').fill('414123456');
   await modal.getByPlaceholder('Modelo…').fill('Fiesta');
   await modal.getByPlaceholder('Ej: no enciende, ruido al frenar, pantalla rota…').fill('Frenos');
+  // What it looked like when it came in, typed key by key.
+  await modal.getByPlaceholder('Ej: rayón en la tapa, pantalla astillada').pressSequentially('rayón en la puerta ');
   await modal.locator('input[type="date"]').fill('2026-12-18');
   await modal
     .locator('input[type="file"]')
@@ -266,6 +268,12 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   assert.deepEqual(await medida(nueva.fotos[0]), [280, 210]);
   await p.waitForFunction(() => window.__impresiones.length === 1);
   assert.match(await p.evaluate(() => window.__impresiones[0]), /Comprobante de recepción.*T-0013/);
+  assert.equal(nueva.equipo.estadoFisico, 'rayón en la puerta');
+  const recibo = await p.evaluate(() => window.__recibos[0]);
+  assert.deepEqual(recibo.slice(recibo.indexOf('Estado al recibir:'), recibo.indexOf('Estado al recibir:') + 2), [
+    'Estado al recibir:',
+    'rayón en la puerta',
+  ]);
 
   // A small photo is not enlarged.
   const chica = await p.evaluate(

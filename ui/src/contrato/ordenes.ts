@@ -39,6 +39,7 @@ export interface FormIngreso {
   km: string;
   clave: string;
   falla: string;
+  estadoFisico: string; // marks of damage seen at intake, optional
   promesa: string; // "YYYY-MM-DD" or empty
   foto: string; // data URL or empty
 }
@@ -93,6 +94,7 @@ export interface VistaDetalle {
     falla: string;
     km: string | null;
     clave: string | null;
+    estadoFisico: string | null;
     promesa: string;
     vencida: boolean;
     // A delivered order's warranty: "En garantía hasta 3/2/2027" or "Garantía vencida el …".

@@ -119,6 +119,11 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
         <div>
           <b>Falla reportada:</b> <span class="texto-registro">{r.falla}</span>
         </div>
+        {r.estadoFisico && (
+          <div>
+            <b>Estado al recibirlo:</b> <span class="texto-registro">{r.estadoFisico}</span>
+          </div>
+        )}
         <div class="hechos">
           {r.km && <span>{r.km}</span>}
           {r.clave && <span title="No se imprime en los recibos">{r.clave}</span>}

@@ -29,6 +29,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     km: '',
     clave: '',
     falla: '',
+    estadoFisico: '',
     promesa: '',
     foto: '',
   });
@@ -240,6 +241,9 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
           placeholder="Ej: no enciende, ruido al frenar, pantalla rota…"
           {...campo('falla')}
         />
+      </Campo>
+      <Campo etiqueta="Estado al recibirlo (opcional, sale en el recibo)">
+        <input class={inp} placeholder="Ej: rayón en la tapa, pantalla astillada" {...campo('estadoFisico')} />
       </Campo>
       <div class={lab + ' foto-etiqueta'}>
         <Icon name="camera" /> Foto del equipo al recibirlo (opcional, te protege de reclamos)
