@@ -66,13 +66,8 @@ int main(int argc, char* argv[]) {
       {"key", "taller_perfil"}, {"op", "set"}, {"text", R"({"nombre":"Taller Prueba","tel":"0414-7654321"})"}}};
   if (!sembrar(datos.path() + "/data", {}, {}, perfil)) return 1;
 
-  registrarEsquema();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(kIdentificador);
-  Ventana ventana(kPerfilWeb);
-  ventana.show();
-  auto* v = ventana.vista();
+  ProgramaEnVentana programa(argc, argv);
+  auto* v = programa.vista();
   esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
   esperarJs(v, R"JS((() => {
     if (document.querySelector('.pie-botones')) return 'si';

@@ -152,13 +152,9 @@ int ultimaHasta(const QByteArray& salida, qint64 limite) {
 namespace {
 
 int fase(int argc, char* argv[], const QString& nombre) {
-  registrarEsquema();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(kIdentificador);
-  Ventana ventana(kPerfilWeb);
-  ventana.show();
-  auto* v = ventana.vista();
+  ProgramaEnVentana programa(argc, argv);
+  Ventana& ventana = programa.ventana();
+  auto* v = programa.vista();
   const QString pantalla = esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
   std::printf("pantalla=%s\n", qPrintable(pantalla));
   std::printf("titulo=%s\n", qPrintable(ventana.windowTitle()));

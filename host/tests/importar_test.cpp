@@ -51,13 +51,9 @@ class Dueno : public QObject {
 };
 
 int fase(int argc, char* argv[]) {
-  registrarEsquema();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(kIdentificador);
-  Ventana ventana(kPerfilWeb);
-  ventana.show();
-  auto* v = ventana.vista();
+  ProgramaEnVentana programa(argc, argv);
+  Ventana& ventana = programa.ventana();
+  auto* v = programa.vista();
   esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
   esperarJs(v, kAyudasJs);
   std::printf("admin=%s\n", qPrintable(esperarJs(v, "window.__admin() ? 'si' : ''")));
@@ -79,14 +75,6 @@ int fase(int argc, char* argv[]) {
   std::fflush(stdout);
   ventana.close();
   return 0;
-}
-
-QString correr(const QProcessEnvironment& e) {
-  QProcess p;
-  p.setProcessEnvironment(e);
-  p.start(QCoreApplication::applicationFilePath(), {"--fase", "importar"});
-  if (!p.waitForStarted() || !p.waitForFinished(180000)) p.kill();
-  return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
 }  // namespace
@@ -128,7 +116,7 @@ class ImportarTest : public QObject {
       f.write(QJsonDocument(archivo).toJson(QJsonDocument::Indented));
     }
     e.insert("VORA_IMPORTAR", ruta);
-    const QString salida = correr(e);
+    const QString salida = correrFase("importar", e);
     QVERIFY2(salida.contains(QString::fromUtf8("pregunta=¿Restaurar este archivo? Se reemplazarán 1 orden por las 2 "
                                                "del archivo del 16/12/2026, y la app se recarga.")),
              qPrintable(salida.left(3000)));

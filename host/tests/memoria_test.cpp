@@ -26,13 +26,9 @@ qint64 residente() {
 }
 
 int fase(int argc, char* argv[]) {
-  registrarEsquema();
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(kIdentificador);
-  Ventana ventana(kPerfilWeb);
-  ventana.show();
-  auto* v = ventana.vista();
+  ProgramaEnVentana programa(argc, argv);
+  Ventana& ventana = programa.ventana();
+  auto* v = programa.vista();
   esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
   // Kept while they come, however slowly a busy machine hands them over.
   ventana.puente()->vidaDePartes(3600000);
@@ -72,12 +68,7 @@ class MemoriaTest : public QObject {
     e.insert("XDG_DATA_HOME", d.path() + "/data");
     e.insert("XDG_CONFIG_HOME", d.path() + "/config");
     QVERIFY(sembrar(d.path() + "/data"));
-    QProcess p;
-    p.setProcessEnvironment(e);
-    p.start(QCoreApplication::applicationFilePath(), {"--fase", "partes"});
-    QVERIFY(p.waitForStarted());
-    if (!p.waitForFinished(180000)) p.kill();
-    const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+    const QString salida = correrFase("partes", e);
     const QStringList linea = salida.section("antes=", 1).section('\n', 0, 0).split(' ');
     QVERIFY2(linea.size() == 4, qPrintable(salida));
     const qint64 antes = linea[0].toLongLong(), pico = linea[1].section('=', 1).toLongLong(),

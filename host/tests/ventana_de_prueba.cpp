@@ -1,6 +1,7 @@
 #include "ventana_de_prueba.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -9,9 +10,30 @@
 #include <algorithm>
 
 #include "almacen.h"
+#include "identidad.h"
+#include "esquema.h"
 #include "copias.h"
 
 namespace vora::host::prueba {
+
+ProgramaEnVentana::Esquema::Esquema() {
+  registrarEsquema();
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Named before the window opens its store: the data folder goes by this name.
+  QCoreApplication::setApplicationName(kIdentificador);
+}
+
+ProgramaEnVentana::ProgramaEnVentana(int& argc, char** argv) : app_(argc, argv), ventana_(kPerfilWeb) {
+  ventana_.show();
+}
+
+QString correrFase(const QString& nombre, const QProcessEnvironment& entorno, int ms) {
+  QProcess p;
+  p.setProcessEnvironment(entorno);
+  p.start(QCoreApplication::applicationFilePath(), {"--fase", nombre});
+  if (!p.waitForStarted() || !p.waitForFinished(ms)) p.kill();
+  return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
 
 ClicReal::ClicReal(QWebEngineView* v) : vista_(v) {
   connect(&reloj_, &QTimer::timeout, this, [this] {

@@ -2,14 +2,38 @@
 // What the tests that run the real window share: waiting on the page, and a store
 // laid out before the program starts, as the page would find it.
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTimer>
+
+#include "ventana.h"
 
 class QWebEngineView;
 
 namespace vora::host::prueba {
+
+// The program's window made as its main makes it (the app's scheme first, one
+// application, the window shown), for a phase of a test or a benchmark run.
+class ProgramaEnVentana {
+ public:
+  ProgramaEnVentana(int& argc, char** argv);
+  Ventana& ventana() { return ventana_; }
+  QWebEngineView* vista() { return ventana_.vista(); }
+
+ private:
+  struct Esquema {
+    Esquema();
+  } esquema_;  // before the application and the window: the scheme, the program's name
+  QApplication app_;
+  Ventana ventana_;
+};
+
+// Runs this test program's phase `nombre` in a process of its own over `entorno`;
+// all it printed, once it ended (or was stopped after `ms`).
+QString correrFase(const QString& nombre, const QProcessEnvironment& entorno, int ms = 180000);
 
 // Runs a script in the page until it gives a non-empty text, or 30 s pass.
 QString esperarJs(QWebEngineView* vista, const QString& script);
