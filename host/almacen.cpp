@@ -243,11 +243,12 @@ void Almacen::paginaReleyo() const {
   formaPagina_.clear();
 }
 
-QByteArray Almacen::volcado() const {
+QByteArray Almacen::volcado(qsizetype cabecera) const {
   paginaReleyo();  // the page reads the stored texts now: references where images were
   QMutexLocker cerrado(&cerrojo_);
   QByteArray out;
-  out.reserve(static_cast<qsizetype>(ocupado_) + static_cast<qsizetype>(valores_.size()) * 8 + 1);
+  out.reserve(cabecera + static_cast<qsizetype>(ocupado_) + static_cast<qsizetype>(valores_.size()) * 8 + 1);
+  out.append(cabecera, '\0');
   out.append(migrado_ ? '\1' : '\0');
   auto largo = [&](qsizetype n) {
     const auto v = static_cast<quint32>(n);

@@ -63,8 +63,9 @@ class Almacen {
 
   // Every value for the page's start: one byte (1 when migrated), then for each
   // key its length (4 bytes, little-endian), the key, the value's length and the value.
-  // From then on the page holds the texts with references.
-  QByteArray volcado() const;
+  // From then on the page holds the texts with references. `cabecera` bytes of room
+  // (zeros) come first, for whoever serves it.
+  QByteArray volcado(qsizetype cabecera = 0) const;
   // The page read the store again (its dump, store_load): it holds the stored texts.
   void paginaReleyo() const;
 

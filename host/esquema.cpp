@@ -2,13 +2,13 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QTimer>
+#include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 
 #include "fotos.h"
 #include "identidad.h"
-#include "sistema.h"
+#include "volcado.h"
 
 namespace vora::host {
 
@@ -54,18 +54,13 @@ void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
   }
   if (job->requestUrl().path() == "/almacen.bin" && volcado_) {
     // Only the program's own page may read the data.
-    if (!deLaApp(job->initiator())) {
+    bool numero = false;
+    const qint64 desde = QUrlQuery(job->requestUrl()).queryItemValue("desde").toLongLong(&numero);
+    if (!deLaApp(job->initiator()) || !numero) {
       job->fail(QWebEngineUrlRequestJob::RequestDenied);
       return;
     }
-    auto* cuerpo = new QBuffer(job);
-    cuerpo->setData(volcado_());
-    // Once the page has the store's megabytes, the host's copy of them goes back to
-    // the system: on the next turn of the event loop, as the buffer frees its bytes
-    // only after it has signalled its end.
-    QObject::connect(cuerpo, &QObject::destroyed,
-                     [] { QTimer::singleShot(0, [] { sistema::devolverMemoriaLibre(); }); });
-    job->reply("application/octet-stream", cuerpo);
+    volcado_->pedir(job, desde);
     return;
   }
   if (job->requestUrl().path().startsWith("/fotos/") && foto_ && deLaApp(job->initiator())) {

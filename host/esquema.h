@@ -8,6 +8,8 @@
 
 namespace vora::host {
 
+class VolcadoEnPartes;
+
 // Must run before the application object exists.
 void registrarEsquema();
 
@@ -22,14 +24,14 @@ class ArchivosApp : public QWebEngineUrlSchemeHandler {
   // Whether an address is the program's own (vora://app/…).
   static bool deLaApp(const QUrl& url);
 
-  // "/almacen.bin": the store's values for the page's start, as bytes (no text
-  // conversions on the way: a store of megabytes loads in a blink).
-  void servirAlmacen(std::function<QByteArray()> volcado) { volcado_ = std::move(volcado); }
+  // "/almacen.bin?desde=N": the store's values for the page's start, as bytes (no
+  // text conversions on the way: a store of megabytes loads in a blink), in pieces.
+  void servirAlmacen(VolcadoEnPartes* volcado) { volcado_ = volcado; }
   // "/fotos/<hash>": a kept image's data URL (nothing when there is none).
   void servirFotos(std::function<std::optional<QByteArray>(const QByteArray&)> foto) { foto_ = std::move(foto); }
 
  private:
-  std::function<QByteArray()> volcado_;
+  VolcadoEnPartes* volcado_ = nullptr;
   std::function<std::optional<QByteArray>(const QByteArray&)> foto_;
 };
 

@@ -132,7 +132,7 @@ void Puente::pedir(const QString& id, const QString& command, const QString& arg
 }
 
 void Puente::siguiente() {
-  if (ocupado_ || cola_.empty()) return;
+  if (ocupado_ || retenido_ || cola_.empty()) return;
   ocupado_ = true;
   Pedido p = std::move(cola_.front());
   cola_.pop_front();

@@ -70,6 +70,14 @@ class Puente : public QObject {
   // Waits (up to `ms`) for the work running on the worker thread, if any.
   void esperarTrabajo(int ms);
 
+  // While held, the page's commands wait in their queue (the store is still being
+  // opened at start); released, they run in the order they came.
+  void retener() { retenido_ = true; }
+  void soltar() {
+    retenido_ = false;
+    siguiente();
+  }
+
   static constexpr qsizetype kPieza = 1 << 20;  // characters per piece either way
   static constexpr qint64 kPartesVidaMs = 120000;
   static constexpr qint64 kPartesMaximo = qint64(1) << 30;  // characters
@@ -107,6 +115,7 @@ class Puente : public QObject {
   qint64 vidaPartes_ = kPartesVidaMs;
   std::deque<Pedido> cola_;
   bool ocupado_ = false;
+  bool retenido_ = false;
   bool mucho_ = false;  // the running command moves megabytes: its memory goes back after
   int enHilo_ = 0;
 };

@@ -19,6 +19,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QtConcurrent>
 
 #include "copias.h"
 #include "dialogos.h"
@@ -32,6 +33,7 @@
 #include "rescate.h"
 #include "respaldo.h"
 #include "restaurar.h"
+#include "volcado.h"
 
 namespace vora::host {
 
@@ -87,6 +89,8 @@ void Ventana::traerAlFrente() {
 
 Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     : QMainWindow(parent),
+      apertura_(QtConcurrent::run(
+          [this, ruta = rutaAlmacen(), limite = limiteAlmacen()] { return abrirAparte(ruta, limite); })),
       perfil_(perfilEnEspanol(perfilWeb, this)),
       vista_(new QWebEngineView(this)),
       canal_(new QWebChannel(this)),
@@ -97,7 +101,8 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   setMinimumSize(kAnchoMinimo, kAltoMinimo);  // mostrar() lowers it on a smaller screen
 
   auto* archivos = new ArchivosApp(perfil_);
-  archivos->servirAlmacen([this] { return almacen_.volcado(); });
+  volcado_ = new VolcadoEnPartes([this] { return almacen_.volcado(VolcadoEnPartes::kCabecera); }, this);
+  archivos->servirAlmacen(volcado_);
   archivos->servirFotos([this](const QByteArray& hash) { return almacen_.foto(hash); });
   perfil_->installUrlSchemeHandler(kEsquema, archivos);
   perfil_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
@@ -115,18 +120,14 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   registrarExportar(*puente_, this);
   registrarImpresion();
   cerrarAlTerminar(this);
-  QString error;
-  if (!almacen_.abrir(rutaAlmacen(), limiteAlmacen(), &error)) {
-    // Reported once the caller listens: without its data the program cannot start.
-    QTimer::singleShot(0, this, [this, error] { emit falloAlIniciar("no se pudo abrir el almacén: " + error); });
-  } else if (!atenderDanos(almacen_, nullptr)) {
-    // The owner left at the damage box: nothing is written, no copy made, no page.
-    sinAbrir_ = true;
-    copiaFinalHecha_ = true;
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
-  } else {
-    tomarPendientes(almacen_);  // what the last close could not keep
-  }
+  // The page's commands wait for the store, which is opened aside meanwhile.
+  puente_->retener();
+  auto* vigia = new QFutureWatcher<Abierto>(this);
+  connect(vigia, &QFutureWatcherBase::finished, this, [this, vigia] {
+    vigia->deleteLater();
+    alAbrirse();
+  });
+  vigia->setFuture(apertura_);
   registrarAlmacen(*puente_, almacen_);
   registrarRespaldos(*puente_, almacen_, this);
   registrarRestaurar(*puente_, almacen_, carpetaCifrada_);
@@ -168,10 +169,53 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     descarga->setDownloadFileName(destino.fileName());
     descarga->accept();
   });
-  if (!sinAbrir_) vista_->load(QUrl(kInicio));
+  vista_->load(QUrl(kInicio));
+}
+
+// On a worker thread, before the window is even shown: the store read whole and
+// checked, what the last close could not keep taken in, and the page's first dump
+// built, so that the window's thread only hands it over. A damaged store is left as
+// it is for the owner to choose.
+Ventana::Abierto Ventana::abrirAparte(const QString& ruta, qint64 limite) {
+  Abierto r;
+  if (!almacen_.abrir(ruta, limite, &r.error)) {
+    if (r.error.isEmpty()) r.error = "error desconocido";
+    return r;
+  }
+  if (almacen_.danos().hay()) return r;
+  tomarPendientes(almacen_);
+  r.volcado = almacen_.volcado(VolcadoEnPartes::kCabecera);
+  return r;
+}
+
+void Ventana::alAbrirse() {
+  if (abierto_) return;
+  abierto_ = true;
+  Abierto r = apertura_.takeResult();
+  if (!r.error.isEmpty()) {
+    // Without its data the program cannot start.
+    emit falloAlIniciar("no se pudo abrir el almacén: " + r.error);
+    return;
+  }
+  if (almacen_.danos().hay()) {
+    if (!atenderDanos(almacen_, this)) {
+      // The owner left at the damage box: nothing is written, no copy made, and
+      // the page never got the data.
+      sinAbrir_ = true;
+      copiaFinalHecha_ = true;
+      QCoreApplication::exit(0);
+      return;
+    }
+    tomarPendientes(almacen_);  // what the last close could not keep
+  }
+  volcado_->listo(std::move(r.volcado));
+  puente_->soltar();
 }
 
 Ventana::~Ventana() {
+  // The store's opening aside uses members that go below (a future whose result
+  // was taken is over, and cannot be waited for).
+  if (apertura_.isValid()) apertura_.waitForFinished();
   // Work still running aside (a store commit, a file) uses members that go below.
   puente_->esperarTrabajo(10000);
   // The page must go before the profile it belongs to.
@@ -185,6 +229,13 @@ constexpr int kEsperaCopiaFinalMs = 3000;
 }  // namespace
 
 void Ventana::closeEvent(QCloseEvent* evento) {
+  if (!abierto_) {
+    // Closed while the store was still being opened: the page has changed nothing,
+    // and there is nothing to write.
+    if (apertura_.isValid()) apertura_.waitForFinished();
+    abierto_ = true;
+    copiaFinalHecha_ = true;
+  }
   if (copiaFinalHecha_) {
     QMainWindow::closeEvent(evento);
     return;

@@ -2,6 +2,7 @@
 // The one main window: the web view on the app's profile, the command bridge on
 // its web channel, and printing for the page (impresion/).
 
+#include <QFuture>
 #include <QJsonArray>
 #include <QMainWindow>
 #include <QStringList>
@@ -16,6 +17,7 @@ class QWebChannel;
 namespace vora::host {
 
 class Puente;
+class VolcadoEnPartes;
 namespace impresion {
 class Imprenta;
 }
@@ -60,12 +62,23 @@ class Ventana : public QMainWindow {
   void terminarCierre();
   void escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray marca, const QStringList& podar);
   void registrarImpresion();
+  // The store opened (its first dump built) aside, while the page loads.
+  struct Abierto {
+    QString error;
+    QByteArray volcado;
+  };
+  Abierto abrirAparte(const QString& ruta, qint64 limite);
+  void alAbrirse();
 
+  // First: it is opened aside while the members below are made, and goes last.
+  Almacen almacen_;
+  QFuture<Abierto> apertura_;
+  bool abierto_ = false;  // the opening's outcome was taken in (the page's commands run)
   QWebEngineProfile* perfil_;
   QWebEngineView* vista_;
   QWebChannel* canal_;
   Puente* puente_;
-  Almacen almacen_;
+  VolcadoEnPartes* volcado_ = nullptr;
   CarpetaCifrada carpetaCifrada_;
   impresion::Imprenta* imprenta_;
   bool cargada_ = false;

@@ -43,6 +43,32 @@ class AlmacenDelProgramaTest : public QObject, ConDatos {
     QVERIFY2(texto.startsWith(R"({"app":"taller","ver":1,"ts":)"), texto.left(80).constData());
     QVERIFY(texto.contains("\"taller_theme\":\"\\\"light\\\"\""));
   }
+  // A store of tens of megabytes reaches the page in pieces: what the page shows is
+  // every byte stored, in its place (notes of 20 MB cross a piece's edge).
+  void unAlmacenGrandeLlegaEnteroALaPagina() {
+    QTemporaryDir d;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    QString notas;
+    for (int i = 0; notas.size() < 20'000'000; ++i) notas += QString("línea %1 · ñandú 📱\n").arg(i);
+    QVERIFY(sembrar(d.path() + "/data"));
+    {
+      Almacen a;
+      QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+      QJsonArray ordenes = QJsonDocument::fromJson(a.valores().at("taller_ordenes")).array();
+      QJsonObject primera = ordenes[0].toObject();
+      primera["notas"] = notas;
+      ordenes[0] = primera;
+      a.aplicar({QJsonObject{{"key", "taller_ordenes"},
+                             {"op", "set"},
+                             {"text", QString::fromUtf8(QJsonDocument(ordenes).toJson(QJsonDocument::Compact))}}});
+      QVERIFY(a.valores().at("taller_ordenes").size() > 16 << 20);
+    }
+    quint32 h = 0x811c9dc5;
+    for (const QChar c : notas) h = (h ^ c.unicode()) * 0x01000193u;
+    const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "notas-grandes"}, nullptr, &e);
+    QVERIFY2(salida.contains(QString("notas=%1 %2").arg(notas.size()).arg(h)), qPrintable(salida.right(400)));
+  }
   void almacenConTopeRechazaYGuardaElViejo() {
     QTemporaryDir d;
     const QString ruta = d.path() + "/datos/almacen.sqlite3";

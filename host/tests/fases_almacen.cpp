@@ -89,9 +89,29 @@ void faseNotasSinFin([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEng
   }
 }
 
+void faseNotasGrandes([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineView* v) {
+  // The first order's notes as the page shows them: their length and a hash of their
+  // UTF-16 units (FNV-1a), for the test to compare with what it stored.
+  std::printf("notas=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+    const notas = [...document.querySelectorAll('.tab')].find((t) => t.textContent === 'Notas');
+    const fila = document.querySelector('.fila-orden');
+    const a = document.querySelector('textarea.notas');
+    if (a) {
+      let h = 0x811c9dc5;
+      for (let i = 0; i < a.value.length; i++) h = Math.imul(h ^ a.value.charCodeAt(i), 0x01000193) >>> 0;
+      return a.value.length + ' ' + h;
+    }
+    if (notas) notas.click();
+    else if (fila) fila.click();
+    else document.querySelector('[data-nav="ordenes"]')?.click();
+    return '';
+  })())JS")));
+}
+
 }  // namespace
 
 void fasesDelAlmacen(Fases& f) {
+  f["notas-grandes"] = faseNotasGrandes;
   f["escribir"] = faseEscribir;
   f["notas-sin-fin"] = faseNotasSinFin;
 }

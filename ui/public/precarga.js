@@ -27,8 +27,30 @@
     window.__voraNucleo.catch(function () {});
   }
   if (!(window.qt && window.qt.webChannelTransport)) return;
+  // The store's bytes come in pieces ("/almacen.bin?desde=N"): the first 8 bytes of
+  // the whole say how many follow them. Once the first piece has said it, the others
+  // are all asked for at once, and each waits here only until src/core.ts copies it
+  // into core's memory.
+  var piezas = {};
+  function pedir(desde) {
+    var marca = desde === 0 ? 'vora-volcado' : 'vora-volcado-pieza';
+    piezas[desde] = bytes('./almacen.bin?desde=' + desde, marca, 'el almacén').then(function (b) {
+      var p = new Uint8Array(b);
+      if (desde === 0 && p.length >= 8) {
+        var total = 8 + p[0] + p[1] * 256 + p[2] * 65536 + p[3] * 16777216 + p[4] * 4294967296;
+        for (var d = p.length; p.length > 0 && d < total; d += p.length) pedir(d);
+      }
+      return p;
+    });
+    piezas[desde].catch(function () {});
+  }
+  window.__voraPieza = function (desde) {
+    if (!piezas[desde]) pedir(desde);
+    var p = piezas[desde];
+    delete piezas[desde];
+    return p;
+  };
   performance.mark('vora-volcado-pedido');
-  window.__voraVolcado = bytes('./almacen.bin', 'vora-volcado', 'el almacén').then(function (b) {
-    return new Uint8Array(b);
-  });
+  pedir(0);
+  window.__voraVolcado = window.__voraPieza(0);
 })();

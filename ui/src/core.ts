@@ -28,8 +28,14 @@ let version = 0;
 const oyentes = new Set<(v: number) => void>();
 
 // The desktop host's store, loaded whole while the module compiles: its dump as
-// bytes, or its values one by one; null keeps the data in localStorage.
-export type CargaAlmacen = { volcado: Uint8Array } | { valores: Record<string, string> } | null;
+// bytes, in pieces, or its values one by one; null keeps the data in localStorage.
+export interface VolcadoEnPiezas {
+  largo: number; // bytes in all
+  primera: Uint8Array;
+  // The piece that starts at this byte of the dump.
+  siguiente: (desde: number) => Promise<Uint8Array>;
+}
+export type CargaAlmacen = { volcado: VolcadoEnPiezas } | { valores: Record<string, string> } | null;
 
 declare global {
   interface Window {
@@ -67,14 +73,30 @@ export async function iniciarNucleo(plataforma: Plataforma, cargando: Promise<Ca
   if (!carga) return;
   modulo.usarAlmacenDelHost();
   if ('volcado' in carga) {
-    // Straight into core's memory: one copy of the bytes, no text conversion.
-    const b = carga.volcado;
-    const dir = modulo._malloc(b.length);
-    modulo.HEAPU8.set(b, dir);
-    if (!modulo.cargarVolcado(dir, b.length)) throw new Error('el almacén llegó incompleto');
+    const dir = await volcarEnElNucleo(modulo, carga.volcado);
+    if (!modulo.cargarVolcado(dir, carga.volcado.largo)) throw new Error('el almacén llegó incompleto');
   } else {
     for (const [k, v] of Object.entries(carga.valores)) modulo.cargarValor(k, v);
   }
+}
+
+// Each piece straight into core's memory as it comes (no text conversion, no buffer
+// of the whole in the script), while the next one is on its way.
+async function volcarEnElNucleo(m: ModuloNucleo, v: VolcadoEnPiezas): Promise<number> {
+  const dir = m._malloc(Math.max(v.largo, 1));
+  if (!dir) throw new Error('no hay memoria para el almacén');
+  let pieza: Uint8Array | undefined = v.primera;
+  for (let desde = 0; pieza; ) {
+    if (desde + pieza.length > v.largo) throw new Error('el almacén llegó incompleto');
+    const fin: number = desde + pieza.length;
+    const proxima: Promise<Uint8Array> | undefined = fin < v.largo && pieza.length > 0 ? v.siguiente(fin) : undefined;
+    m.HEAPU8.set(pieza, dir + desde); // the heap's view is taken anew: memory may have grown
+    desde = fin;
+    pieza = proxima && (await proxima);
+    if (!proxima && desde < v.largo) throw new Error('el almacén llegó incompleto');
+  }
+  performance.mark('vora-volcado-fin');
+  return dir;
 }
 
 // The store's batches for the host (JSON texts, see core/store/almacen_memoria.h).

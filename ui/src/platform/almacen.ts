@@ -20,28 +20,39 @@ interface Carga {
   valores: Record<string, string>;
 }
 
-// The desktop program hands its store over as bytes, asked for by precarga.js
-// before this script was even read.
+// The desktop program hands its store over as bytes, in pieces, the first asked for
+// by precarga.js before this script was even read.
 declare global {
   interface Window {
     __voraVolcado?: Promise<Uint8Array>;
+    __voraPieza?: (desde: number) => Promise<Uint8Array>;
   }
 }
 const volcado = (): Promise<Uint8Array | null> => (enHost() && window.__voraVolcado) || Promise.resolve(null);
+const CABECERA = 8;
 
 // Every value of the host's store, or null when there is no host. The first time,
 // the "taller_" keys of localStorage are copied in (and left where they are).
 export async function abrirAlmacen(): Promise<CargaAlmacen> {
   const conexion = conectarHost();
-  const bytes = await volcado();
-  window.__voraVolcado = undefined; // its megabytes are core's now: let them go
-  if (bytes && bytes[0] === 1) {
+  const primera = await volcado();
+  window.__voraVolcado = undefined;
+  if (primera && primera.length > CABECERA && primera[CABECERA] === 1) {
     // The channel comes up meanwhile; the first batch waits for it.
     vigilarVentana();
     void conexion.then((h) => (host = h));
     performance.mark('vora-almacen');
-    return { volcado: bytes };
+    const largo = primera[0] + primera[1] * 2 ** 8 + primera[2] * 2 ** 16 + primera[3] * 2 ** 24 + primera[4] * 2 ** 32;
+    const pieza = window.__voraPieza!;
+    return {
+      volcado: {
+        largo,
+        primera: primera.subarray(CABECERA),
+        siguiente: (desde) => pieza(desde + CABECERA),
+      },
+    };
   }
+  const bytes = primera;
   host = await conexion;
   if (!host) return null;
   vigilarVentana();

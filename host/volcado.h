@@ -1,0 +1,45 @@
+#pragma once
+// The store's values for the page's start ("/almacen.bin?desde=N"), in pieces: the
+// page copies each into core's memory as it comes, so the page's script never holds
+// a buffer of the whole store, and the host lets its own copy go once the last piece
+// has left. The whole is 8 bytes of its length after them (little-endian), then the
+// store's dump (Almacen::volcado).
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWebEngineUrlRequestJob;
+
+namespace vora::host {
+
+class VolcadoEnPartes : public QObject {
+ public:
+  static constexpr qsizetype kCabecera = 8;
+  static constexpr qsizetype kPieza = 16 << 20;
+
+  // `hacer` builds the whole (header room included, left for this class to fill);
+  // it runs on a worker thread.
+  VolcadoEnPartes(std::function<QByteArray()> hacer, QObject* padre) : QObject(padre), hacer_(std::move(hacer)) {}
+
+  // The store is open: the pieces asked for meanwhile are answered. `hecho` is the
+  // whole when it was built already (at start, beside the opening).
+  void listo(QByteArray hecho = {});
+  // A page's request for the piece that starts at `desde`.
+  void pedir(QWebEngineUrlRequestJob* job, qint64 desde);
+
+ private:
+  void tener(QByteArray datos);
+  void responder(QWebEngineUrlRequestJob* job, qint64 desde);
+
+  std::function<QByteArray()> hacer_;
+  bool listo_ = false;
+  bool haciendo_ = false;
+  std::shared_ptr<const QByteArray> datos_;
+  std::vector<std::pair<QPointer<QWebEngineUrlRequestJob>, qint64>> esperando_;
+};
+
+}  // namespace vora::host
