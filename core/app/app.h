@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "caja/inicio.h"
 #include "domain/ajustes.h"
 #include "domain/registros.h"
 #include "domain/tasa.h"
@@ -138,6 +139,8 @@ class App {
   // of the orders except those upd finds leave every order where it was.
   uint64_t versionDeLista() { return deLaLista_.de(ordenes.version()); }
   ordenes::ListaCalculada listaCalculada;
+  // The home screen's figures, kept between redraws.
+  caja::InicioGuardado inicioGuardado;
 
   // The returning customers the intake form offers (its suggestions point into
   // them by position).

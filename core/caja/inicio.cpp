@@ -34,4 +34,28 @@ Inicio inicio(const Ordenes& ordenes, double ahora) {
   return r;
 }
 
+const Inicio& InicioGuardado::de(const Ordenes& ordenes, uint64_t version, double ahora) {
+  if (hecho_ && version == version_ && ahora >= desde_ && ahora < hasta_) return inicio_;
+  inicio_ = inicio(ordenes, ahora);
+  hecho_ = true;
+  version_ = version;
+  desde_ = tiempo::inicioDia(ahora);
+  // Until midnight ("today" and "by the end of tomorrow" move then), or until the
+  // first promise still to come is due (exactly then it is neither overdue nor
+  // upcoming: both lists change at it, and again just past it).
+  hasta_ = tiempo::inicioDia(desde_ + 36 * 3600000.0);
+  // A clock set back is a moment like any other: from just past the last promise
+  // already passed.
+  for (const auto& o : ordenes) {
+    const auto p = promesaDe(o);
+    if (!p || o.estado.value_or("") == "entregado") continue;
+    if (*p >= ahora)
+      hasta_ = std::min(hasta_, *p);
+    else
+      desde_ = std::max(desde_, std::nextafter(*p, ahora));
+  }
+  if (hasta_ <= ahora) hasta_ = std::nextafter(ahora, hasta_ + 1);  // a promise due this very moment
+  return inicio_;
+}
+
 }  // namespace vora::caja

@@ -2,6 +2,7 @@
 // The home screen's figures: open work, what is owed and what came in today, and
 // the deliveries that are overdue or due by the end of tomorrow.
 
+#include <cstdint>
 #include <vector>
 
 #include "domain/registros.h"
@@ -23,5 +24,19 @@ struct Inicio {
 };
 
 Inicio inicio(const Ordenes& ordenes, double ahora);
+
+// The figures kept between redraws: worked out again only when the orders changed,
+// or when the clock passed a moment that moves one of them (a promise falling due,
+// midnight).
+class InicioGuardado {
+ public:
+  const Inicio& de(const Ordenes& ordenes, uint64_t version, double ahora);
+
+ private:
+  Inicio inicio_;
+  bool hecho_ = false;
+  uint64_t version_ = 0;
+  double desde_ = 0, hasta_ = 0;  // the figures hold for ahora in [desde_, hasta_)
+};
 
 }  // namespace vora::caja

@@ -61,11 +61,13 @@ const std::vector<std::string>& IndiceBusqueda::textos(const Ordenes& lista, uin
 bool IndiceBusqueda::preparar(const Ordenes& lista, uint64_t version, const Plazo& plazo) {
   if (version_ != version || textos_.size() > lista.size()) {
     textos_.clear();
+    firmas_.clear();
     version_ = version;
   }
   textos_.reserve(lista.size());
+  firmas_.reserve(lista.size());
   while (textos_.size() < lista.size()) {
-    textos_.push_back(textoBusqueda(lista[textos_.size()]));
+    poner(textos_.size(), textoBusqueda(lista[textos_.size()]));
     if (textos_.size() < lista.size() && plazo.agotado()) return false;
   }
   return true;
@@ -76,14 +78,28 @@ void IndiceBusqueda::cambiaron(const Ordenes& lista, const std::vector<size_t>& 
                                uint64_t version) {
   if (version_ != antes || textos_.size() > lista.size()) return;  // stale already: built anew when next needed
   for (size_t i : posiciones)
-    if (i < textos_.size()) textos_[i] = textoBusqueda(lista[i]);
+    if (i < textos_.size()) poner(i, textoBusqueda(lista[i]));
   version_ = version;
 }
 
 void IndiceBusqueda::insertadaAlFrente(const Orden& o, uint64_t antes, uint64_t version) {
   if (version_ != antes) return;
-  textos_.insert(textos_.begin(), textoBusqueda(o));
+  std::string t = textoBusqueda(o);
+  firmas_.insert(firmas_.begin(), firmaDe(t));
+  textos_.insert(textos_.begin(), std::move(t));
   version_ = version;
+}
+
+// The text at `i` (or the next one, at the end) and its bits.
+void IndiceBusqueda::poner(size_t i, std::string t) {
+  const Firma f = firmaDe(t);
+  if (i == textos_.size()) {
+    textos_.push_back(std::move(t));
+    firmas_.push_back(f);
+  } else {
+    textos_[i] = std::move(t);
+    firmas_[i] = f;
+  }
 }
 
 std::optional<NumeroBuscado> numeroAlFinal(const Ordenes& lista, std::string_view q) {
@@ -138,7 +154,8 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
 }
 
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
-                            const std::vector<std::string>& indice, const std::vector<size_t>& orden, double ahora) {
+                            const std::vector<std::string>& indice, const std::vector<size_t>& orden, double ahora,
+                            const std::vector<Firma>* firmas) {
   const bool buscando = !texto::recortar(query).empty();
   const std::string s = texto::minusculas(query);
   const texto::Consulta consulta(query);
@@ -150,7 +167,10 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
   out.reserve(orden.size());
   for (size_t i : orden) {
     if (!pasaChip(lista[i], filtro, ahora)) continue;
-    if (buscando && !(porCampo ? coincidePorCampo(lista[i], s) : consulta.coincide(indice[i]))) continue;
+    if (buscando && !(porCampo ? coincidePorCampo(lista[i], s)
+                      : firmas ? consulta.coincide(indice[i], (*firmas)[i])
+                               : consulta.coincide(indice[i])))
+      continue;
     out.push_back(i);
   }
   return out;

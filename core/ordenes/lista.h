@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "domain/registros.h"
+#include "text/firma.h"
 #include "time/plazo.h"
 
 namespace vora::ordenes {
@@ -27,6 +28,8 @@ class IndiceBusqueda {
  public:
   // The texts for the list at this version; built anew when it fell behind.
   const std::vector<std::string>& textos(const Ordenes& lista, uint64_t version);
+  // Each text's bits (firmaDe), beside it: valid after textos().
+  const std::vector<Firma>& firmas() const { return firmas_; }
   // The same a slice at a time, while the window is idle; true once they are all there.
   bool preparar(const Ordenes& lista, uint64_t version, const Plazo& plazo);
   // The list went from version `antes` to `version` by a change of these orders only.
@@ -34,7 +37,9 @@ class IndiceBusqueda {
   void insertadaAlFrente(const Orden& o, uint64_t antes, uint64_t version);
 
  private:
+  void poner(size_t i, std::string t);
   std::vector<std::string> textos_;  // the first orders' texts, all of them once done
+  std::vector<Firma> firmas_;
   uint64_t version_ = UINT64_MAX;
 };
 
@@ -50,8 +55,10 @@ std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::
                             const std::vector<std::string>& indice);
 // The same, walking `orden`: porFecha(lista) (no sorting per search), or the result
 // of a search this one narrows, newest first as well.
+// `firmas`, when given, are the index's bits (IndiceBusqueda::firmas).
 std::vector<size_t> filtrar(const Ordenes& lista, std::string_view filtro, std::string_view query,
-                            const std::vector<std::string>& indice, const std::vector<size_t>& orden, double ahora = 0);
+                            const std::vector<std::string>& indice, const std::vector<size_t>& orden, double ahora = 0,
+                            const std::vector<Firma>* firmas = nullptr);
 // The order number a search text ends with, as a scanned tag types it (onto text left
 // in the box, or alone): its normal form ("t99", see texto::numeroNormal) and how the
 // shop writes it ("T-0099"); nothing when the text ends with no number of the shop's

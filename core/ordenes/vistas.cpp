@@ -89,7 +89,8 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
     const bool sigue = calc.hecha && calc.version == version && calc.filtro == filtro && buscando &&
                        query.size() > calc.query.size() && query.substr(0, calc.query.size()) == calc.query &&
                        texto::Consulta(query).estrechaA(texto::Consulta(calc.query));
-    calc.indices = filtrar(lista, filtro, query, indice, sigue ? calc.indices : calc.porFecha, ahora);
+    calc.indices = filtrar(lista, filtro, query, indice, sigue ? calc.indices : calc.porFecha, ahora,
+                           buscando ? &app.indiceBusqueda.firmas() : nullptr);
     calc.version = version;
     calc.hecha = true;
     calc.filtro = filtro;

@@ -81,5 +81,51 @@ TEST_F(Caja, InicioSinOrdenes) {
   EXPECT_TRUE(v["vencidas"].IsNull());
 }
 
+// The figures kept between redraws are those worked out anew at every moment that
+// moves them: a promise falling due (its very millisecond and the next), midnight
+// (today's payments, "by the end of tomorrow"), the clock set back, a change.
+TEST_F(Caja, LasCifrasGuardadasSonLasDeCadaMomento) {
+  const double p1 = desdeLocal(2026, 12, 15, 18, 0), p2 = desdeLocal(2026, 12, 16, 10, 0);
+  const std::string orden1 = R"({"id":1,"nro":"T-1","estado":"proceso","promesa":)" + json::numero(p1) +
+                             R"(,"mo":[{"precio":10}],"abonos":[{"monto":4,"ts":)" + t(12, 15, 9) + "}]}";
+  const std::string orden2 = R"({"id":2,"nro":"T-2","estado":"listo","promesa":)" + json::numero(p2) + "}";
+  Ordenes lista = *json::deTexto<Ordenes>("[" + orden1 + "," + orden2 + "]");
+  auto ids = [](const std::vector<const Orden*>& v) {
+    std::vector<double> r;
+    for (const Orden* o : v) r.push_back(o->id.value_or(0));
+    return r;
+  };
+  caja::InicioGuardado guardado;
+  uint64_t version = 1;
+  const double momentos[] = {desdeLocal(2026, 12, 15, 9, 0),
+                             p1 - 1,
+                             p1,
+                             p1 + 1,
+                             p1 + 60000,
+                             p1 - 1,
+                             desdeLocal(2026, 12, 15, 23, 59) + 59999,
+                             desdeLocal(2026, 12, 16, 0, 0),
+                             p2,
+                             p2 + 1,
+                             desdeLocal(2026, 12, 15, 9, 0),
+                             desdeLocal(2026, 12, 18, 0, 0)};
+  for (int vuelta = 0; vuelta < 2; ++vuelta) {
+    for (const double ahora : momentos) {
+      const caja::Inicio& g = guardado.de(lista, version, ahora);
+      const caja::Inicio nuevo = caja::inicio(lista, ahora);
+      const std::string cuando = json::numero(ahora) + " vuelta " + std::to_string(vuelta);
+      EXPECT_EQ(g.activas, nuevo.activas) << cuando;
+      EXPECT_EQ(g.cobradoHoy, nuevo.cobradoHoy) << cuando;
+      EXPECT_EQ(g.porCobrar, nuevo.porCobrar) << cuando;
+      EXPECT_EQ(ids(g.vencidas), ids(nuevo.vencidas)) << cuando;
+      EXPECT_EQ(ids(g.proximas), ids(nuevo.proximas)) << cuando;
+      EXPECT_EQ(ids(g.listas), ids(nuevo.listas)) << cuando;
+    }
+    // A change to the orders (a new version) is seen at once.
+    lista[0].estado = "listo";
+    ++version;
+  }
+}
+
 }  // namespace
 }  // namespace vora

@@ -180,5 +180,50 @@ TEST(Texto, PrimerosCaracteresSinPartirNinguno) {
   EXPECT_EQ(texto::corto("Pérez", 5), "Pérez");
 }
 
+// A record's bits only ever spare reading its text: over records of every shape and
+// every prefix of every kind of spelling (accents, ñ, blanks, hyphens, other
+// letters), the answer told the bits is the answer without them.
+TEST(Busqueda, LaFirmaNuncaCambiaLoQueSeEncuentra) {
+  std::vector<std::string> registros;
+  const char* tels[] = {"0412-777 8899", "+58 412 7778899", "", "0212-555 1234"};
+  const char* nombres[] = {"María José González", "José Ñandú", "Pedro 412", "ab 123", "T 42", "ÁÉÍÓÚ üñ"};
+  const char* codigos[] = {"AB123CD", "AB-124.CD", "SN-0042", "356789012", "", "T-0042"};
+  const char* numeros[] = {"T-0042", "T-4242", "T-0001", "T-0412", "T-12345", "R-0777"};
+  for (const char* t : tels)
+    for (const char* n : nombres)
+      for (size_t k = 0; k < 6; ++k)
+        registros.push_back(
+            TextoBuscable().telefono(t).numeroDeOrden(numeros[k]).campo(n).codigo(codigos[k]).campo("Ford Ka").fin());
+  const char* escritos[] = {"maria gonzalez",
+                            "0412-777-8899",
+                            "+58 412 777 8899",
+                            "AB 123 CD",
+                            "ab123cd",
+                            "sn-0042",
+                            "T-0042",
+                            "t42",
+                            "4242",
+                            "ford ka 4",
+                            "ñandu",
+                            "nandu",
+                            "ÁÉÍ",
+                            "r-777",
+                            "ü"};
+  size_t encontrados = 0;
+  for (const char* escrito : escritos) {
+    std::string q;
+    for (const char* c = escrito; *c; ++c) {
+      q += *c;
+      const Consulta consulta(q);
+      for (const auto& r : registros) {
+        const bool sin = consulta.coincide(r);
+        encontrados += sin;
+        EXPECT_EQ(consulta.coincide(r, firmaDe(r)), sin) << "«" << q << "»: " << r;
+      }
+    }
+  }
+  EXPECT_GT(encontrados, 1000u);  // the table finds things, not only misses
+}
+
 }  // namespace
 }  // namespace vora::texto

@@ -214,26 +214,33 @@ Consulta::Consulta(std::string_view q) {
   // The ways a record passes, each a set of texts it must all hold. One that holds
   // another's texts within its own finds nothing that other does not ("04127778899"
   // in full finds no record its phone digits "4127778899" miss): it is not looked for.
-  std::vector<Alternativa> todas{{{entera_}, {entera_}}};
+  std::vector<Alternativa> todas{{{entera_}, {entera_}, {}}};
   for (const std::string* f : {&telefono_, &compacta_})
-    if (!f->empty()) todas.push_back({{*f}, {*f}});
+    if (!f->empty()) todas.push_back({{*f}, {*f}, {}});
   if (!numero_.empty()) {
     // A record of that number holds, besides its marked form, the number's letters and
     // its value in its own field ("T-0042" holds "t" and "42").
     const std::string n = numeroNormal(r);
     const size_t cifras = n.find_first_of("0123456789");
-    Alternativa a{{numero_}, {numero_}};
+    Alternativa a{{numero_}, {numero_}, {}};
     if (cifras != std::string::npos && cifras > 0) a.implica.push_back(n.substr(0, cifras));
     if (cifras != std::string::npos) a.implica.push_back(n.substr(cifras));
     todas.push_back(std::move(a));
   }
-  if (!codigoConBlancos_ && !palabras_.empty()) todas.push_back({palabras_, palabras_});
+  if (!codigoConBlancos_ && !palabras_.empty()) todas.push_back({palabras_, palabras_, {}});
   for (size_t i = 0; i < todas.size(); ++i) {
     bool sobra = false;
     for (size_t j = 0; j < todas.size() && !sobra; ++j)
       // Of two that say the same, the first stays.
       sobra = j != i && cubre(todas[j], todas[i]) && (!cubre(todas[i], todas[j]) || j < i);
     if (!sobra) alternativas_.push_back(todas[i]);
+  }
+  for (auto& a : alternativas_) {
+    a.bastaLaFirma = true;
+    for (const auto& t : a.textos) {
+      a.firma |= firmaDe(t);
+      a.bastaLaFirma = a.bastaLaFirma && t.size() == 1 && firmaExacta(t[0]);
+    }
   }
 }
 
@@ -249,6 +256,18 @@ bool Consulta::cubre(const Alternativa& debil, const Alternativa& fuerte) {
 bool Consulta::coincide(std::string_view b) const {
   if (vacia_) return true;
   for (const auto& alternativa : alternativas_) {
+    bool todas = true;
+    for (const auto& t : alternativa.textos) todas = todas && contiene(b, t);
+    if (todas) return true;
+  }
+  return false;
+}
+
+bool Consulta::coincide(std::string_view b, const Firma& firma) const {
+  if (vacia_) return true;
+  for (const auto& alternativa : alternativas_) {
+    if (!firma.abarca(alternativa.firma)) continue;
+    if (alternativa.bastaLaFirma) return true;
     bool todas = true;
     for (const auto& t : alternativa.textos) todas = todas && contiene(b, t);
     if (todas) return true;

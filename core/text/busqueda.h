@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/firma.h"
+
 namespace vora::texto {
 
 // Lower case without accents: "José Ñandú" -> "jose nandu"; told `conEnie`, the ñ
@@ -52,6 +54,8 @@ class Consulta {
   bool vacia() const { return vacia_; }
   // Whether the searchable text (TextoBuscable::fin) passes.
   bool coincide(std::string_view buscable) const;
+  // The same, told the text's firmaDe: most texts are passed over by it alone.
+  bool coincide(std::string_view buscable, const Firma& firma) const;
   // Whether every record this query passes is one `antes` passed too (so only those
   // need looking at again): typing on at the end of a search, as a rule, but it is
   // worked out from what each query looks for, never assumed.
@@ -61,6 +65,8 @@ class Consulta {
   struct Alternativa {
     std::vector<std::string> textos;   // what a record must all hold to pass this way
     std::vector<std::string> implica;  // what every record that passes this way holds
+    Firma firma;                       // the bits of all of textos
+    bool bastaLaFirma = false;         // every text one letter or digit: its bit says it exactly
   };
   // Whether each text of `debil` lies within one that every record passing by
   // `fuerte` holds: such a record then passes by `debil` too.
