@@ -363,12 +363,18 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
     almacen.paginaReleyo();
     return Respuesta::exito(carga(almacen));
   });
+  // The next start's first screen comes with a batch (a few kilobytes; a screen of
+  // ready orders at most).
+  constexpr qsizetype kPortadaMaxima = 1 << 20;
   // Committing megabytes (an import) takes a while: on the worker thread, while the
   // bridge's queue holds every other command back.
   puente.registrarLento("store_apply", [&almacen](const QJsonObject& a) -> Trabajo {
-    return [&almacen, ops = a.value("ops").toArray(), entero = a.value("entero").toBool()] {
+    const QJsonValue p = a.value("portada");
+    std::optional<QByteArray> portada;
+    if (p.isString()) portada = p.toString().toUtf8();
+    return [&almacen, ops = a.value("ops").toArray(), entero = a.value("entero").toBool(), portada] {
       QJsonArray r;
-      for (bool hecha : almacen.aplicar(ops, entero)) r.append(hecha);
+      for (bool hecha : almacen.aplicar(ops, entero, portada ? &*portada : nullptr)) r.append(hecha);
       return Respuesta::exito(r);
     };
   });
@@ -386,7 +392,10 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
     };
   });
   puente.forma("store_migrate", {{"valores", Tipo::objeto}});
-  puente.forma("store_apply", {{"ops", Tipo::lista}, {"entero", Tipo::booleano, false}});
+  puente.forma("store_apply", {{"ops", Tipo::lista},
+                               {"entero", Tipo::booleano, false},
+                               {"portada", Tipo::texto, false,
+                                [](const QJsonValue& v) { return v.toString().size() <= kPortadaMaxima; }}});
   puente.forma("photo_save", {{"url", Tipo::texto}});
 }
 

@@ -75,7 +75,11 @@ class Almacen {
   // so is a whole batch that leaves it no larger. `entero`: all or nothing (an
   // import), every operation refused when one would be.
   // May run on a worker thread; the dump may be asked for meanwhile.
-  std::vector<bool> aplicar(const QJsonArray& ops, bool entero = false);
+  std::vector<bool> aplicar(const QJsonArray& ops, bool entero = false, const QByteArray* portada = nullptr);
+  // The next start's first screen as the page saw it with its last batch (see
+  // app/portada.h in core): kept in the same transaction as a batch taken whole, and
+  // dropped by any other write, so it never shows what the store does not hold.
+  std::optional<QByteArray> portada() const;
   // The first start: takes the values it does not hold yet, and never again.
   bool migrar(const QJsonObject& valores);
 
@@ -121,6 +125,7 @@ class Almacen {
   bool escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype sufijo, qsizetype largoNuevo,
                       const Region& region, Piezas& piezas);
   bool guardarFotoEnTransaccion(const QByteArray& hash, const QByteArray& url);
+  bool guardarPortada(const QByteArray* portada);  // inside the batch's transaction
   void limpiarFotos();
 
   mutable QMutex cerrojo_;  // between aplicar on a worker thread and the dump

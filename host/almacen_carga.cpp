@@ -120,6 +120,7 @@ bool Almacen::apartarDanadas() {
   if (!db_) return false;
   if (!danadas_.empty()) {
     if (!ejecutar("BEGIN IMMEDIATE")) return false;
+    guardarPortada(nullptr);  // it may show what was set aside
     Sentencia apartar(db_,
                       "INSERT INTO apartadas (clave, trozos, largo, cuando) "
                       "SELECT clave, trozos, largo, ?2 FROM claves WHERE clave = ?1");

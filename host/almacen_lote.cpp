@@ -168,7 +168,7 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
 
 }  // namespace
 
-std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
+std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QByteArray* portada) {
   QMutexLocker cerrado(&cerrojo_);
   const std::vector<bool> ninguna(static_cast<size_t>(ops.size()), false);
   if (!db_) return ninguna;
@@ -202,6 +202,8 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
     }
     piezas[it->first] = std::move(pz);
   }
+  const bool entera = std::find(p.hechas.begin(), p.hechas.end(), false) == p.hechas.end();
+  if (!fallo) fallo = !guardarPortada(entera ? portada : nullptr);
   if (fallo || !ejecutar("COMMIT")) {
     ejecutar("ROLLBACK");
     fotos_ = fotosAntes;
@@ -239,6 +241,22 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero) {
   for (auto& [k, t] : p.rechazados) rechazados_[k] = std::move(t);
   ocupado_ = p.ocupado;
   return p.hechas;
+}
+
+bool Almacen::guardarPortada(const QByteArray* portada) {
+  if (!portada) return ejecutar("DELETE FROM meta WHERE clave = 'portada'");
+  Sentencia poner(db_, "INSERT OR REPLACE INTO meta (clave, valor) VALUES ('portada', ?1)");
+  if (!poner) return false;
+  enlazarTexto(*poner, 1, *portada);
+  return sqlite3_step(*poner) == SQLITE_DONE;
+}
+
+std::optional<QByteArray> Almacen::portada() const {
+  QMutexLocker cerrado(&cerrojo_);
+  if (!db_) return std::nullopt;
+  Sentencia leer(db_, "SELECT valor FROM meta WHERE clave = 'portada'");
+  if (!leer || sqlite3_step(*leer) != SQLITE_ROW) return std::nullopt;
+  return columna(*leer, 0);
 }
 
 }  // namespace vora::host

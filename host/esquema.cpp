@@ -63,6 +63,14 @@ void ArchivosApp::requestStarted(QWebEngineUrlRequestJob* job) {
     volcado_->pedir(job, desde);
     return;
   }
+  if (job->requestUrl().path() == "/portada.json" && volcado_) {
+    if (!deLaApp(job->initiator())) {
+      job->fail(QWebEngineUrlRequestJob::RequestDenied);
+      return;
+    }
+    volcado_->pedirPortada(job);
+    return;
+  }
   if (job->requestUrl().path().startsWith("/fotos/") && foto_ && deLaApp(job->initiator())) {
     // An order's photo: the same for a hash for ever, so the engine may keep it.
     const QByteArray hash = job->requestUrl().path().mid(7).toLatin1();

@@ -184,6 +184,9 @@ Ventana::Abierto Ventana::abrirAparte(const QString& ruta, qint64 limite) {
   }
   if (almacen_.danos().hay()) return r;
   tomarPendientes(almacen_);
+  // The first screen goes out before the dump is built.
+  QMetaObject::invokeMethod(
+      this, [this, p = almacen_.portada()] { volcado_->portadaLista(p); }, Qt::QueuedConnection);
   r.volcado = almacen_.volcado(VolcadoEnPartes::kCabecera);
   return r;
 }
@@ -192,6 +195,7 @@ void Ventana::alAbrirse() {
   if (abierto_) return;
   abierto_ = true;
   Abierto r = apertura_.takeResult();
+  volcado_->portadaLista(std::nullopt);  // none, unless it went out already
   if (!r.error.isEmpty()) {
     // Without its data the program cannot start.
     emit falloAlIniciar("no se pudo abrir el almacén: " + r.error);

@@ -62,4 +62,29 @@ void VolcadoEnPartes::responder(QWebEngineUrlRequestJob* job, qint64 desde) {
   job->reply("application/octet-stream", cuerpo);
 }
 
+void VolcadoEnPartes::portadaLista(std::optional<QByteArray> portada) {
+  if (portadaLista_) return;
+  portadaLista_ = true;
+  portada_ = std::move(portada);
+  auto esperando = std::move(esperandoPortada_);
+  esperandoPortada_.clear();
+  for (auto& job : esperando)
+    if (job) pedirPortada(job);
+}
+
+void VolcadoEnPartes::pedirPortada(QWebEngineUrlRequestJob* job) {
+  if (!portadaLista_) {
+    esperandoPortada_.emplace_back(job);
+    return;
+  }
+  if (!portada_) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  auto* cuerpo = new QBuffer(job);
+  cuerpo->setData(*portada_);
+  portada_.reset();  // the start's alone: a reload reads the store anew
+  job->reply("application/json", cuerpo);
+}
+
 }  // namespace vora::host

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWebEngineUrlRequestJob;
@@ -31,6 +32,12 @@ class VolcadoEnPartes : public QObject {
   // A page's request for the piece that starts at `desde`.
   void pedir(QWebEngineUrlRequestJob* job, qint64 desde);
 
+  // "/portada.json": the first screen kept with the last batch (Almacen::portada),
+  // for the start's page only, once; it is known as soon as the store is open and
+  // checked, before the dump is built.
+  void portadaLista(std::optional<QByteArray> portada);
+  void pedirPortada(QWebEngineUrlRequestJob* job);
+
  private:
   void tener(QByteArray datos);
   void responder(QWebEngineUrlRequestJob* job, qint64 desde);
@@ -40,6 +47,9 @@ class VolcadoEnPartes : public QObject {
   bool haciendo_ = false;
   std::shared_ptr<const QByteArray> datos_;
   std::vector<std::pair<QPointer<QWebEngineUrlRequestJob>, qint64>> esperando_;
+  bool portadaLista_ = false;
+  std::optional<QByteArray> portada_;
+  std::vector<QPointer<QWebEngineUrlRequestJob>> esperandoPortada_;
 };
 
 }  // namespace vora::host

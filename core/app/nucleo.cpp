@@ -8,6 +8,7 @@ namespace vora {
 
 Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarShell(registro_);
+  registrarPortada(registro_);
   registrarStore(registro_);
   registrarDominio(registro_);
   registrarBienvenida(registro_);

@@ -45,6 +45,7 @@ class Registro {
 // The tables of each area.
 void registrarShell(Registro& r);
 void registrarStore(Registro& r);
+void registrarPortada(Registro& r);
 void registrarDominio(Registro& r);
 void registrarBienvenida(Registro& r);
 void registrarCopias(Registro& r);

@@ -3,6 +3,8 @@
 #include "app/app.h"
 #include "app/args.h"
 #include "app/nav.h"
+#include "app/portada.h"
+#include "json/objeto.h"
 #include "app/registro.h"
 #include "json/json.h"
 #include "store/claves.h"
@@ -20,9 +22,14 @@ constexpr const char* kLineaLlenoSinCopia =
     "Almacenamiento lleno y sin espacio para la copia de seguridad: tus últimos cambios aún no están guardados. "
     "Libera espacio en el disco y se guardarán solos; no cierres el programa hasta entonces.";
 
-std::string vista(App& app) {
+}  // namespace
+
+std::string vistaDelShell(App& app, bool alArrancar) {
   const bool oscuro = app.theme.valor() == "dark";
-  const EntradaNav* actual = entradaNav(app.screen());
+  // A start opens on the home screen, locked, with nothing refused yet.
+  const std::string screen = alArrancar ? "home" : app.screen();
+  const bool unlocked = !alArrancar && app.unlocked();
+  const EntradaNav* actual = entradaNav(screen);
   std::string o = "{";
   o += "\"primerUso\":" + std::string(app.primerUso() ? "true" : "false");
   o += ",\"theme\":" + json::texto(app.theme.valor());
@@ -31,15 +38,15 @@ std::string vista(App& app) {
   o += ",\"marca\":" + json::texto(app.marca());
   o += ",\"nombreNeg\":" + json::texto(app.nombreNeg());
   o += ",\"bcv\":" + json::numero(app.bcv());
-  o += ",\"unlocked\":" + std::string(app.unlocked() ? "true" : "false");
-  o += ",\"screen\":" + json::texto(app.screen());
+  o += ",\"unlocked\":" + std::string(unlocked ? "true" : "false");
+  o += ",\"screen\":" + json::texto(screen);
   o += ",\"titulo\":" + json::texto(actual->label);
-  const bool cerrada = actual->protegido && !app.unlocked();
+  const bool cerrada = actual->protegido && !unlocked;
   o += ",\"bloqueada\":" + std::string(cerrada ? "true" : "false");
   o += ",\"tituloBloqueo\":" + json::texto("Entrar a " + std::string(actual->label));
   // Until the refused changes are stored, a quiet line says where they are.
   const Store& store = app.store();
-  o += ",\"lleno\":" + std::string(store.sinGuardar().empty()
+  o += ",\"lleno\":" + std::string(alArrancar || store.sinGuardar().empty()
                                        ? "null"
                                        : json::texto(store.copiaFallida() ? kLineaLlenoSinCopia : kLineaLleno));
   o += ",\"nav\":[";
@@ -48,12 +55,14 @@ std::string vista(App& app) {
     if (!primero) o += ',';
     primero = false;
     o += "{\"id\":" + json::texto(e.id) + ",\"label\":" + json::texto(e.label) + ",\"icon\":" + json::texto(e.icon) +
-         ",\"candado\":" + (e.protegido && !app.unlocked() ? "true" : "false") + "}";
+         ",\"candado\":" + (e.protegido && !unlocked ? "true" : "false") + "}";
   }
   o += "]}";
   return o;
 }
 
+namespace {
+std::string vista(App& app) { return vistaDelShell(app, false); }
 }  // namespace
 
 void registrarShell(Registro& r) {
@@ -73,6 +82,23 @@ void registrarShell(Registro& r) {
   r.agregar("app/bloquear", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.bloquear();
     return Resultado::valor(vista(app));
+  });
+}
+
+void registrarPortada(Registro& r) {
+  // What the first screen of a start would show now, with the moments between which
+  // it holds: kept with each batch, the next start draws it before the store is read.
+  r.agregar("app/portada", [](const rapidjson::Value& a, App& app) {
+    const double cuantas = args::numero(a, "cuantas", 60);
+    const size_t n = cuantas > 0 ? static_cast<size_t>(std::min(cuantas, 1e9)) : 0;
+    const std::string inicio = vistaDeInicio(app, n);  // works out the figures' moments first
+    const auto [desde, hasta] = app.inicioGuardado.vigencia();
+    return Resultado::valor(json::Objeto()
+                                .num("desde", desde)
+                                .num("hasta", hasta)
+                                .raw("vista", vistaDelShell(app, true))
+                                .raw("inicio", inicio)
+                                .fin());
   });
 }
 

@@ -3,6 +3,7 @@
 // the deliveries that are overdue or due by the end of tomorrow.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "domain/registros.h"
@@ -31,6 +32,8 @@ Inicio inicio(const Ordenes& ordenes, double ahora);
 class InicioGuardado {
  public:
   const Inicio& de(const Ordenes& ordenes, uint64_t version, double ahora);
+  // The moments between which the figures last worked out hold: [desde, hasta).
+  std::pair<double, double> vigencia() const { return {desde_, hasta_}; }
 
  private:
   Inicio inicio_;

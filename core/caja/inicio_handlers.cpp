@@ -9,6 +9,7 @@
 #include "caja/arqueo.h"
 #include "caja/balance.h"
 #include "caja/gastos.h"
+#include "app/portada.h"
 #include "caja/inicio.h"
 #include "documentos/recibos.h"
 #include "domain/catalogos.h"
@@ -33,7 +34,9 @@ std::string marcaModelo(const Equipo& e) {
 }
 
 // The ready orders are written a page at a time (the list scrolls in more).
-std::string vistaInicio(App& app, size_t cuantas) {
+}  // namespace
+
+std::string vistaDeInicio(App& app, size_t cuantas) {
   const double ahora = app.ahora(), tasa = app.bcv();
   const Ordenes& ordenes = app.ordenes.valor();
   const caja::Inicio& r = app.inicioGuardado.de(ordenes, app.ordenes.version(), ahora);
@@ -102,12 +105,10 @@ std::string vistaInicio(App& app, size_t cuantas) {
       .fin();
 }
 
-}  // namespace
-
 void registrarInicio(Registro& r) {
   r.agregar("caja/inicio/vista", [](const rapidjson::Value& a, App& app) {
     const double cuantas = args::numero(a, "cuantas", 1e9);
-    return Resultado::valor(vistaInicio(app, cuantas > 0 ? static_cast<size_t>(std::min(cuantas, 1e9)) : 0));
+    return Resultado::valor(vistaDeInicio(app, cuantas > 0 ? static_cast<size_t>(std::min(cuantas, 1e9)) : 0));
   });
 }
 

@@ -127,5 +127,22 @@ TEST_F(Caja, LasCifrasGuardadasSonLasDeCadaMomento) {
   }
 }
 
+// What the page keeps with each batch for the next start: that start's first screen
+// (home, locked, whatever is open now), and the moments it holds between.
+TEST_F(Caja, LaPortadaEsLoQueMuestraElProximoArranque) {
+  pf.reloj = desdeLocal(2026, 12, 15, 17, 0);
+  mem.datos["taller_ordenes"] = R"([{"id":1,"nro":"T-1","ts":1,"estado":"listo","promesa":)" + t(12, 15, 18) +
+                                R"(,"cliente":{"nombre":"Ana"},"mo":[{"precio":10}]}])";
+  abrir();
+  ok("app/ir", R"({"id":"ordenes"})");
+  const auto p = ok("app/portada", R"({"cuantas":60})");
+  EXPECT_EQ(p["desde"].GetDouble(), desdeLocal(2026, 12, 15, 0, 0));
+  EXPECT_EQ(p["hasta"].GetDouble(), desdeLocal(2026, 12, 15, 18, 0));  // the promise falls due then
+  abrir();                                                             // the next start, over the same store
+  EXPECT_EQ(json::escribir(p["vista"]), json::escribir(ok("app/vista")));
+  EXPECT_EQ(json::escribir(p["inicio"]), json::escribir(ok("caja/inicio/vista", R"({"cuantas":60})")));
+  EXPECT_STREQ(p["vista"]["screen"].GetString(), "home");
+}
+
 }  // namespace
 }  // namespace vora

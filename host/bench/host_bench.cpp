@@ -4,7 +4,8 @@
 // keystroke until the store on disk holds it. Each start is its own process.
 // `vora_host_bench escala`: the same start and keystroke, the order list, a search
 // and the memory of every process of the program, over an empty store and over
-// 10,000, 30,000 and 100,000 orders (a busy shop after ten years).
+// 10,000, 30,000 and 100,000 orders (a busy shop after ten years); the first start
+// over a store no page has written yet, and one after a run that changed something.
 
 #include <QApplication>
 #include <QDateTime>
@@ -280,7 +281,9 @@ int main(int argc, char* argv[]) {
     }
     QDir().mkpath(datos.path() + "/carpeta");
     QStringList fases{"arrancar", "arrancar", "teclear", "carpeta"};
-    if (escala || conFotos) fases = n ? QStringList{"arrancar", "teclear"} : QStringList{"arrancar"};
+    // The last start follows a run that changed something, as every start of a shop's
+    // day does: it draws the first screen kept with the last batch.
+    if (escala || conFotos) fases = n ? QStringList{"arrancar", "teclear", "arrancar"} : QStringList{"arrancar"};
     if (argc == 2 && !escala && !conFotos) fases = QStringList{argv[1]};  // one of them alone
     for (const QString& f : fases) {
       if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");

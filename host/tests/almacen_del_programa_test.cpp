@@ -69,6 +69,37 @@ class AlmacenDelProgramaTest : public QObject, ConDatos {
     const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "notas-grandes"}, nullptr, &e);
     QVERIFY2(salida.contains(QString("notas=%1 %2").arg(notas.size()).arg(h)), qPrintable(salida.right(400)));
   }
+  // A start after a run that changed something draws the first screen kept with the
+  // last batch before core holds the store, then core's own in its place; a first
+  // start, or one after the host wrote by itself, waits for core.
+  void laPortadaSeDibujaAntesQueElNucleo() {
+    QTemporaryDir d;
+    auto e = entorno();
+    e.insert("XDG_DATA_HOME", d.path() + "/data");
+    QVERIFY(sembrar(d.path() + "/data"));
+    const QString yo = QCoreApplication::applicationFilePath();
+    const QString primera = correr(yo, {"--fase", "portada"}, nullptr, &e);
+    QVERIFY2(primera.contains("orden=nucleo,pantalla"), qPrintable(primera));  // nothing kept yet
+    const QString tema = correr(yo, {"--fase", "tema"}, nullptr, &e);
+    QVERIFY2(tema.contains("portada=si"), qPrintable(tema));
+    const QString segunda = correr(yo, {"--fase", "portada"}, nullptr, &e);
+    QVERIFY2(segunda.contains("orden=pantalla,nucleo"), qPrintable(segunda));
+    QVERIFY2(segunda.contains("inerte=false"), qPrintable(segunda));
+    // The theme the change left, drawn from the start (no flash of the other one).
+    const qsizetype t = tema.indexOf("tema=");
+    QVERIFY(t >= 0);
+    QVERIFY2(segunda.contains(tema.mid(t, tema.indexOf('\n', t) - t)) && segunda.contains("inicio=home"),
+             qPrintable(segunda));
+    // The host writes by itself (a store the page never saw): no kept screen.
+    {
+      Almacen a;
+      QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+      QVERIFY(a.portada());
+      a.aplicar({QJsonObject{{"key", "taller_notas_sueltas"}, {"op", "set"}, {"text", "\"x\""}}});
+    }
+    const QString tercera = correr(yo, {"--fase", "portada"}, nullptr, &e);
+    QVERIFY2(tercera.contains("orden=nucleo,pantalla"), qPrintable(tercera));
+  }
   void almacenConTopeRechazaYGuardaElViejo() {
     QTemporaryDir d;
     const QString ruta = d.path() + "/datos/almacen.sqlite3";

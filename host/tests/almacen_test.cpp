@@ -76,6 +76,32 @@ class AlmacenTest : public QObject {
     QCOMPARE(b.valores().at("taller_notas").size(), 80);
   }
 
+  // The next start's first screen lives with the batch that made it: kept when the
+  // whole batch was, across a restart; dropped by a batch partly refused, by any
+  // batch without one (an import, the close's last changes) and by keys set aside.
+  void laPortadaVaConSuLoteYNadaMas() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/a.sqlite3";
+    const QByteArray portada = R"({"desde":0,"hasta":1})";
+    {
+      Almacen a;
+      QVERIFY(a.abrir(ruta, 1000, nullptr));
+      QVERIFY(!a.portada());
+      QCOMPARE(a.aplicar({poner("taller_notas", "una")}, false, &portada), std::vector<bool>{true});
+      QCOMPARE(a.portada(), std::optional<QByteArray>(portada));
+    }
+    Almacen b;
+    QVERIFY(b.abrir(ruta, 1000, nullptr));
+    QCOMPARE(b.portada(), std::optional<QByteArray>(portada));
+    // One refused change: the screen may show what the store does not hold.
+    QCOMPARE(b.aplicar({poner("taller_notas", "dos"), poner("taller_grande", QString(2000, 'g'))}, false, &portada),
+             (std::vector<bool>{true, false}));
+    QVERIFY(!b.portada());
+    QCOMPARE(b.aplicar({poner("taller_notas", "tres")}, false, &portada), std::vector<bool>{true});
+    QCOMPARE(b.aplicar({poner("taller_notas", "cuatro")}), std::vector<bool>{true});
+    QVERIFY(!b.portada());
+  }
+
   // An import is all or nothing: with the store near its cap, a file whose keys do
   // not all fit changes nothing at all, twenty times over.
   void unaImportacionQueNoCabeNoCambiaNada() {

@@ -108,9 +108,39 @@ void faseNotasGrandes([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEn
   })())JS")));
 }
 
+void faseTema([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineView* v) {
+  // One change through the navigation's theme button, waited for until the store holds it.
+  const QByteArray antes =
+      ventana.almacen().valores().count("taller_theme") ? ventana.almacen().valores().at("taller_theme") : "";
+  esperarJs(v,
+            "document.querySelector('.nav-item.tema') ? (document.querySelector('.nav-item.tema').click(), 'si') : ''");
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < 15000 && (!ventana.almacen().valores().count("taller_theme") ||
+                                     ventana.almacen().valores().at("taller_theme") == antes))
+    QTest::qWait(20);
+  std::printf("portada=%s\n", ventana.almacen().portada() ? "si" : "no");
+  std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme ?? ''")));
+}
+
+void fasePortada([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineView* v) {
+  // Which came first, the first screen or core holding the store; and the screen
+  // once core has it.
+  std::printf("orden=%s\n", qPrintable(esperarJs(v, R"JS((() => {
+    if (!performance.getEntriesByName('vora-pantalla-viva').length) return '';
+    const m = (n) => performance.getEntriesByName(n)[0].startTime;
+    return m('vora-pantalla') < m('vora-nucleo') ? 'pantalla,nucleo' : 'nucleo,pantalla';
+  })())JS")));
+  std::printf("inerte=%s\n", qPrintable(esperarJs(v, "String(document.getElementById('root').inert)")));
+  std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme ?? ''")));
+  std::printf("inicio=%s\n", qPrintable(esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''")));
+}
+
 }  // namespace
 
 void fasesDelAlmacen(Fases& f) {
+  f["tema"] = faseTema;
+  f["portada"] = fasePortada;
   f["notas-grandes"] = faseNotasGrandes;
   f["escribir"] = faseEscribir;
   f["notas-sin-fin"] = faseNotasSinFin;

@@ -50,6 +50,20 @@
     delete piezas[desde];
     return p;
   };
+  // The first screen kept with the last batch, drawn while core reads the store
+  // (src/main.tsx); none on a first start or after a change the host made itself.
+  window.__voraPortada = new Promise(function (resolve) {
+    var x = new XMLHttpRequest();
+    x.open('GET', './portada.json');
+    x.responseType = 'json';
+    x.onload = function () {
+      resolve(x.status === 200 || x.status === 0 ? x.response : null);
+    };
+    x.onerror = function () {
+      resolve(null);
+    };
+    x.send();
+  });
   performance.mark('vora-volcado-pedido');
   pedir(0);
   window.__voraVolcado = window.__voraPieza(0);

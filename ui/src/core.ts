@@ -6,6 +6,7 @@ import { useEffect, useState } from 'preact/hooks';
 import crearNucleo, { type ModuloNucleo } from '@nucleo';
 import type { Plataforma } from './platform/plataforma';
 import type { Llamadas } from './contrato/llamadas';
+import type { Portada } from './contrato/portada';
 
 // The views and every call's types, by area (src/contrato/).
 export type * from './contrato/shell';
@@ -18,6 +19,7 @@ export type * from './contrato/reportes';
 export type * from './contrato/inventario';
 export type * from './contrato/admin';
 export type * from './contrato/llamadas';
+export type * from './contrato/portada';
 
 // `cambia`: the call may have changed what the screens show (declared in core, where
 // the call is registered).
@@ -122,7 +124,7 @@ declare global {
 }
 
 export function send<K extends keyof Llamadas>(nombre: K, args: Llamadas[K][0]): Resultado<Llamadas[K][1]> {
-  const texto = modulo!.send(nombre, JSON.stringify(args));
+  const texto = portada ? deLaPortada(nombre) : modulo!.send(nombre, JSON.stringify(args));
   globalThis.__voraContrato?.(nombre, texto);
   const r = JSON.parse(texto) as Resultado<Llamadas[K][1]>;
   if (r.cambia) {
@@ -162,6 +164,47 @@ export function prepararEnReposo(): void {
     else performance.mark('vora-preparado');
   };
   requestIdleCallback(desde(0), { timeout: 3000 });
+}
+
+// ---- the first screen kept with each batch ----------------------------------------
+// The ready orders the home screen names at first.
+export const PAGINA_INICIO = 60;
+
+// The next start's first screen as core sees it now (app/portada): the desktop host
+// keeps it with each batch, and the next start draws it while core reads the store.
+let portada: Map<string, string> | undefined;
+
+// Answers the start's views from a kept first screen that holds at this moment; false
+// when it does not (the moments it holds between are past, or it is the first run).
+export function usarPortada(p: Portada | null | undefined, ahora: number): boolean {
+  if (!p || !(p.desde <= ahora && ahora < p.hasta) || !p.vista || p.vista.primerUso || !p.inicio) return false;
+  portada = new Map([
+    ['app/vista', JSON.stringify({ ok: p.vista })],
+    ['caja/inicio/vista', JSON.stringify({ ok: p.inicio })],
+  ]);
+  return true;
+}
+
+// Core holds the store: every screen asks it from now on, and redraws.
+export function dejarPortada(): void {
+  portada = undefined;
+  version++;
+  oyentes.forEach((o) => o(version));
+}
+
+// Only the start's own views are kept; anything else waits for core (the screen is
+// inert meanwhile).
+function deLaPortada(nombre: string): string {
+  const t = portada!.get(nombre);
+  if (t === undefined) throw new Error('todavía no: ' + nombre);
+  return t;
+}
+
+// The text of the first screen to keep with the next batch; null before core holds the store.
+export function portadaActual(): string | null {
+  if (!modulo || portada) return null;
+  const r = JSON.parse(modulo.send('app/portada', JSON.stringify({ cuantas: PAGINA_INICIO }))) as Resultado<Portada>;
+  return 'ok' in r ? JSON.stringify(r.ok) : null;
 }
 
 // For calls that cannot be refused with valid arguments (views).

@@ -1,5 +1,5 @@
 import { render } from 'preact';
-import { iniciarNucleo, prepararEnReposo } from './core';
+import { dejarPortada, iniciarNucleo, prepararEnReposo, usarPortada, type Portada } from './core';
 import { crearPlataforma } from './platform';
 import { vigilarCopias } from './platform/backup';
 import { abrirAlmacen } from './platform/almacen';
@@ -9,20 +9,60 @@ import { App } from './shell/App';
 import './theme.css';
 import './shell/shell.css';
 
+declare global {
+  interface Window {
+    __voraPortada?: Promise<Portada | null>;
+  }
+}
+
 async function arrancar(): Promise<void> {
   escucharFinDeImpresion();
   vigilarCopias();
   performance.mark('vora-script');
+  const raiz = document.getElementById('root')!;
+  const nucleo = iniciarNucleo(crearPlataforma(), abrirAlmacen());
   // The first screen is drawn once with its own faces, never again seconds later.
-  await Promise.all([iniciarNucleo(crearPlataforma(), abrirAlmacen()), fuentesListas(), ganchosDePrueba()]);
+  const fuentes = fuentesListas();
+  const ganchos = ganchosDePrueba();
+  // With years of orders core takes a while to read them: the first screen kept with
+  // the last batch is drawn meanwhile, when it still holds now, and stays inert until
+  // core has them.
+  const dibujada = await dibujarPortada(raiz, fuentes);
+  await Promise.all([nucleo, fuentes, ganchos]);
   performance.mark('vora-nucleo');
-  render(<App />, document.getElementById('root')!);
-  performance.mark('vora-render');
-  // The page benchmark measures up to the first frame after the first screen.
-  requestAnimationFrame(() => performance.mark('vora-pantalla'));
+  if (dibujada) {
+    dejarPortada(); // the screens redraw from core, in place
+    raiz.inert = false;
+  } else {
+    render(<App />, raiz);
+    performance.mark('vora-render');
+    // The page benchmark measures up to the first frame after the first screen.
+    requestAnimationFrame(() => performance.mark('vora-pantalla'));
+  }
+  requestAnimationFrame(() => performance.mark('vora-pantalla-viva'));
   prepararEnReposo();
   // The folder copy's passphrase typed earlier this run (before a reload) still holds.
   void retomarClave();
+}
+
+async function dibujarPortada(raiz: HTMLElement, fuentes: Promise<unknown>): Promise<boolean> {
+  const portada = await (window.__voraPortada ?? Promise.resolve(null)).catch(() => null);
+  window.__voraPortada = undefined;
+  if (!usarPortada(portada, Date.now())) return false;
+  await fuentes;
+  try {
+    raiz.inert = true;
+    render(<App />, raiz);
+  } catch {
+    // A view it does not hold: the screen waits for core, as without one.
+    render(null, raiz);
+    raiz.inert = false;
+    dejarPortada();
+    return false;
+  }
+  performance.mark('vora-render');
+  requestAnimationFrame(() => performance.mark('vora-pantalla'));
+  return true;
 }
 
 // The faces the first screen uses, loaded (a face that cannot load is waited for no

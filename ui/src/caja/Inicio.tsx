@@ -2,7 +2,7 @@
 // figures of the day, overdue and coming deliveries, and the orders ready to go.
 
 import { useState } from 'preact/hooks';
-import { send, useVersion, ver } from '../core';
+import { PAGINA_INICIO, send, useVersion, ver } from '../core';
 import { avisarPorWA } from '../documentos';
 import { Icon } from '../shell/Icon';
 import { abrirLista, abrirOrden } from '../ordenes/abrir';
@@ -27,7 +27,7 @@ const PASOS = [
 ];
 
 // Ready orders are drawn a page at a time as the screen scrolls.
-const PAGINA = 60;
+const PAGINA = PAGINA_INICIO;
 
 export function Inicio() {
   useVersion();

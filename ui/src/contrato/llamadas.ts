@@ -9,6 +9,7 @@ import type { EtiquetaOrden, Recibo } from './documentos';
 import type { FormRepuesto, VistaInventario } from './inventario';
 import type { FormIngreso, VistaDetalle, VistaHistorial, VistaIngreso, VistaLista } from './ordenes';
 import type { VistaReportes } from './reportes';
+import type { Portada } from './portada';
 import type { Catalogos, FormBienvenida, VistaBienvenida, VistaShell } from './shell';
 
 export type SinArgs = Record<string, never>;
@@ -24,6 +25,7 @@ export type EntradaPin =
 // Every handler of core: [arguments, result].
 export interface Llamadas {
   'app/vista': [Record<string, never>, VistaShell];
+  'app/portada': [{ cuantas: number }, Portada];
   'app/ir': [{ id: string }, VistaShell];
   'app/tema': [Record<string, never>, VistaShell];
   'app/bcv': [{ valor: number }, VistaShell];

@@ -5,7 +5,7 @@
 // host takes the last batch itself when the window closes.
 // Without a host (a plain browser) the data stay in localStorage.
 
-import { almacen, type CargaAlmacen } from '../core';
+import { almacen, portadaActual, type CargaAlmacen } from '../core';
 import { conectarHost, enHost, type Host } from './host';
 
 export const RETRASO_ENVIO_MS = 300;
@@ -94,7 +94,10 @@ export async function enviar(): Promise<boolean> {
   enVuelo = (async () => {
     let guardadas: boolean[];
     try {
-      guardadas = (await host!.invokeTexto('store_apply', `{"ops":${lote}}`)) as boolean[];
+      // The next start's first screen goes in the same transaction.
+      const portada = portadaActual();
+      const extra = portada ? `,"portada":${JSON.stringify(portada)}` : '';
+      guardadas = (await host!.invokeTexto('store_apply', `{"ops":${lote}${extra}}`)) as boolean[];
     } catch {
       guardadas = []; // the host did not answer: nothing of the batch is known to be kept
     }
