@@ -276,8 +276,11 @@ void Ventana::closeEvent(QCloseEvent* evento) {
     const QVariantMap copia = cierre.value("copia").toMap();
     QStringList podar;
     for (const QVariant& viejo : cierre.value("podar").toList()) podar << viejo.toString();
+    // The next start's first screen goes with those changes (a few kilobytes).
+    QByteArray portada = cierre.value("portada").toString().toUtf8();
+    if (portada.size() > (1 << 20)) portada.clear();
     escribirUltimo(ops.array(), nombreSeguro(copia.value("nombre").toString()), copia.value("ts").toString().toUtf8(),
-                   podar);
+                   podar, portada);
     terminarCierre();
   });
 }
@@ -287,7 +290,8 @@ void Ventana::closeEvent(QCloseEvent* evento) {
 // every process of the session at once, the page's too), the store already holds
 // every batch it confirmed, and the copies are made from it under a name of this
 // moment, in the page's own form.
-void Ventana::escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray marca, const QStringList& podar) {
+void Ventana::escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray marca, const QStringList& podar,
+                             const QByteArray& portada) {
   // A batch or a backup still on its way over the bridge is older than that and
   // must not land after it (a backup of the same second would replace the last one);
   // the last changes cover every batch not yet confirmed, so such a batch is answered
@@ -301,7 +305,7 @@ void Ventana::escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray m
   puente_->registrar("backup_make", [](const QJsonObject&) { return Respuesta::exito(); });
   // A copy still being written aside finishes before the last one is written.
   puente_->esperarTrabajo(kEsperaCopiaFinalMs);
-  if (!ops.isEmpty()) almacen_.aplicar(ops);
+  if (!ops.isEmpty()) almacen_.aplicar(ops, false, portada.isEmpty() ? nullptr : &portada);
   if (nombre.isEmpty()) {
     const qint64 ahora = QDateTime::currentMSecsSinceEpoch();
     nombre = nombreDeCopia(QDateTime::fromMSecsSinceEpoch(ahora));

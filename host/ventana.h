@@ -60,7 +60,8 @@ class Ventana : public QMainWindow {
 
  private:
   void terminarCierre();
-  void escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray marca, const QStringList& podar);
+  void escribirUltimo(const QJsonArray& ops, QString nombre, QByteArray marca, const QStringList& podar,
+                      const QByteArray& portada = {});
   void registrarImpresion();
   // The store opened (its first dump built) aside, while the page loads.
   struct Abierto {

@@ -2,7 +2,7 @@
 // go; this runs the host's file commands in order. Without a host there is
 // nothing to back up to, and doBackup answers false.
 
-import { almacen, send, type DetalleCopia, type GrupoCopias } from '../core';
+import { almacen, portadaActual, send, type DetalleCopia, type GrupoCopias } from '../core';
 import { enviar, vaciarAlmacen } from './almacen';
 import { copiarEnCarpeta } from './carpeta';
 import { conectarHost } from './host';
@@ -120,6 +120,8 @@ export function vigilarCopias(): void {
       return {
         copia: 'ok' in copia ? copia.ok : null,
         ops: almacen.loteFinal(),
+        // The next start's first screen, written with those changes.
+        portada: portadaActual(),
         podar: viejas && 'ok' in viejas ? viejas.ok : [],
       };
     },
