@@ -7,6 +7,7 @@
 #include "domain/dinero.h"
 #include "json/json.h"
 #include "json/objeto.h"
+#include "ordenes/ingreso.h"
 #include "text/texto.h"
 #include "time/calendario.h"
 #include "ordenes/garantia.h"
@@ -104,6 +105,11 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   if (!e.estadoFisico.value_or("").empty()) {
     falla.filas.push_back({"Estado al recibir:", std::nullopt, true, false});
     falla.filas.push_back({*e.estadoFisico, std::nullopt, false, false});
+  }
+  // And what came with it: settles "the charger was in the bag".
+  if (const std::string con = ordenes::textoRecibidoCon(e); !con.empty()) {
+    falla.filas.push_back({"Recibido con:", std::nullopt, true, false});
+    falla.filas.push_back({con, std::nullopt, false, false});
   }
   r.bloques.push_back(std::move(falla));
 

@@ -25,6 +25,25 @@ std::string_view etiquetaDeEstado(std::string_view key) {
   return e ? e->label : key;
 }
 
+namespace {
+constexpr std::string_view kAccVehiculo[] = {"Llaves", "Documentos", "Caucho de repuesto", "Gato y herramientas",
+                                             "Reproductor"};
+constexpr std::string_view kAccMoto[] = {"Llaves", "Documentos", "Casco"};
+constexpr std::string_view kAccTelefono[] = {"Cargador", "Cable", "SIM", "Tarjeta de memoria", "Forro", "Caja"};
+constexpr std::string_view kAccComputo[] = {"Cargador", "Batería", "Bolso o funda", "Mouse", "Disco externo"};
+constexpr std::string_view kAccElectro[] = {"Control remoto", "Cable de poder", "Piezas sueltas"};
+constexpr std::string_view kAccOtro[] = {"Cargador", "Cable", "Estuche"};
+}  // namespace
+
+std::span<const std::string_view> accesoriosDe(std::string_view tipo) {
+  if (tipo == "vehiculo") return kAccVehiculo;
+  if (tipo == "moto") return kAccMoto;
+  if (tipo == "telefono") return kAccTelefono;
+  if (tipo == "computo") return kAccComputo;
+  if (tipo == "electro") return kAccElectro;
+  return kAccOtro;
+}
+
 const Tipo& tipoDe(std::string_view key) {
   const Tipo* t = buscar(TIPOS, key);
   return t ? *t : TIPOS.back();

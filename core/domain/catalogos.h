@@ -75,6 +75,8 @@ const Estado* estadoDe(std::string_view key);
 std::string_view nombreDePago(std::string_view key);
 std::string_view etiquetaDeEstado(std::string_view key);
 const Tipo& tipoDe(std::string_view key);
+// What usually comes with a device of this kind, offered as a checklist at intake.
+std::span<const std::string_view> accesoriosDe(std::string_view tipo);
 const Rubro& rubroDe(std::string_view key);
 std::span<const std::string_view> tiposDeRubro(std::string_view rubro);
 std::string_view tipoPorDefecto(std::string_view rubro);

@@ -81,13 +81,19 @@ struct Equipo {
   std::optional<std::string> km;
   std::optional<std::string> clave;  // never printed
   std::optional<std::string> falla;
-  std::optional<std::string> estadoFisico;  // marks of damage seen at intake, printed on its paper
+  std::optional<std::string> estadoFisico;              // marks of damage seen at intake, printed on its paper
+  std::optional<std::vector<std::string>> recibidoCon;  // what came with it (charger, keys…), printed too
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("tipo", &Equipo::tipo),     campo("marca", &Equipo::marca),
-                      campo("modelo", &Equipo::modelo), campo("serial", &Equipo::serial),
-                      campo("km", &Equipo::km),         campo("clave", &Equipo::clave),
-                      campo("falla", &Equipo::falla),   campo("estadoFisico", &Equipo::estadoFisico)};
+    return std::tuple{campo("tipo", &Equipo::tipo),
+                      campo("marca", &Equipo::marca),
+                      campo("modelo", &Equipo::modelo),
+                      campo("serial", &Equipo::serial),
+                      campo("km", &Equipo::km),
+                      campo("clave", &Equipo::clave),
+                      campo("falla", &Equipo::falla),
+                      campo("estadoFisico", &Equipo::estadoFisico),
+                      campo("recibidoCon", &Equipo::recibidoCon)};
   }
 };
 
@@ -114,6 +120,19 @@ struct Evento {
 };
 
 // One work order.
+// The customer's answer to a quote sent by WhatsApp: "esperando" since it was sent,
+// then "aprobada" (with the amount approved) or "rechazada", with when.
+struct Aprobacion {
+  std::optional<std::string> estado;
+  std::optional<double> ts;
+  std::optional<double> monto;  // dollars: the quote sent, then the one approved
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("estado", &Aprobacion::estado), campo("ts", &Aprobacion::ts),
+                      cifra("monto", &Aprobacion::monto)};
+  }
+};
+
 struct Orden {
   std::optional<double> id;
   std::optional<std::string> nro;
@@ -129,6 +148,7 @@ struct Orden {
   std::optional<std::string> notas;
   std::optional<std::vector<std::string>> fotos;
   std::optional<std::vector<Evento>> historial;  // oldest first; only ever appended to
+  std::optional<Aprobacion> aprobacion;
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &Orden::id),
@@ -144,7 +164,8 @@ struct Orden {
                       campo("abonos", &Orden::abonos),
                       campo("notas", &Orden::notas),
                       campo("fotos", &Orden::fotos),
-                      campo("historial", &Orden::historial)};
+                      campo("historial", &Orden::historial),
+                      campo("aprobacion", &Orden::aprobacion)};
   }
 };
 

@@ -10,6 +10,7 @@
 #include "domain/dinero.h"
 #include "json/objeto.h"
 #include "text/busqueda.h"
+#include "ordenes/aprobacion.h"
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
 #include "ordenes/historial.h"
@@ -49,6 +50,8 @@ ordenes::FormIngreso formulario(const rapidjson::Value& a) {
   f.clave = args::texto(a, "clave");
   f.falla = args::texto(a, "falla");
   f.estadoFisico = args::texto(a, "estadoFisico");
+  f.accesorios = args::textos(a, "accesorios");
+  f.accesoriosOtro = args::texto(a, "accesoriosOtro");
   if (auto p = args::texto(a, "promesa"); !p.empty()) f.promesa = p;
   if (auto foto = args::texto(a, "foto"); !foto.empty()) f.foto = foto;
   return f;
@@ -203,6 +206,18 @@ void registrarOrdenes(Registro& r) {
     const double ahora = app.ahora();
     const bool hecho = app.upd(args::numero(a, "id"), [&](Orden& o) {
       ordenes::anotar(o, {que == "whatsapp" ? ordenes::whatsappEnviado(o, ahora) : ordenes::impreso(papel, ahora)});
+      // A message that carries the quote leaves the order waiting for the answer.
+      if (que == "whatsapp") ordenes::presupuestoEnviado(o, ahora);
+      return true;
+    });
+    return Resultado::valor(hecho ? "true" : "false");
+  });
+  // "Aprobó" / "No aprobó": the customer's answer to the quote, with the amount of now.
+  r.agregar("ordenes/aprobacion", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+    const bool aprobo = args::booleano(a, "aprobo");
+    const double ahora = app.ahora();
+    const bool hecho = app.upd(args::numero(a, "id"), [&](Orden& o) {
+      ordenes::anotar(o, {ordenes::respuestaAlPresupuesto(o, aprobo, ahora)});
       return true;
     });
     return Resultado::valor(hecho ? "true" : "false");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "ordenes/historial.h"
 #include "text/texto.h"
@@ -208,6 +209,7 @@ Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
   e.clave = recortado(f.clave);
   e.falla = recortado(f.falla);
   if (const std::string estado = recortado(f.estadoFisico); !estado.empty()) e.estadoFisico = estado;
+  e.recibidoCon = recibidoCon(f);
   o.equipo = std::move(e);
   o.promesa.emplace(f.promesa ? promesaDeFecha(*f.promesa) : std::nullopt);
   o.mo.emplace();
@@ -218,6 +220,21 @@ Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
   if (f.foto && !f.foto->empty()) o.fotos->push_back(*f.foto);
   o.historial.emplace(1, creada(ahora));
   return o;
+}
+
+std::optional<std::vector<std::string>> recibidoCon(const FormIngreso& f) {
+  std::vector<std::string> r;
+  for (std::string_view a : accesoriosDe(recortado(f.tipo)))
+    if (std::find(f.accesorios.begin(), f.accesorios.end(), a) != f.accesorios.end()) r.emplace_back(a);
+  if (const std::string otro = recortado(f.accesoriosOtro); !otro.empty()) r.push_back(otro);
+  if (r.empty()) return std::nullopt;
+  return r;
+}
+
+std::string textoRecibidoCon(const Equipo& e) {
+  std::string t;
+  for (const auto& a : e.recibidoCon.value_or(std::vector<std::string>{})) t += (t.empty() ? "" : ", ") + a;
+  return t;
 }
 
 }  // namespace vora::ordenes

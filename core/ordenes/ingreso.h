@@ -65,12 +65,19 @@ std::string lineaSugerencia(const ClientePrev& c);
 struct FormIngreso {
   std::string nombre, tel, doc;
   std::string tipo, marca, modelo, serial, km, clave, falla;
-  std::string estadoFisico;            // optional: only kept when something is written
-  std::optional<std::string> promesa;  // "YYYY-MM-DD"
-  std::optional<std::string> foto;     // reduced JPEG as a data URL
+  std::string estadoFisico;             // optional: only kept when something is written
+  std::vector<std::string> accesorios;  // ticked in the type's checklist (accesoriosDe)
+  std::string accesoriosOtro;           // anything else that came with it
+  std::optional<std::string> promesa;   // "YYYY-MM-DD"
+  std::optional<std::string> foto;      // reduced JPEG as a data URL
 };
 
 bool completo(const FormIngreso& f);
+// What came with the device: the ticked items of its type's list, in that list's
+// order, then what was written besides; nothing when neither.
+std::optional<std::vector<std::string>> recibidoCon(const FormIngreso& f);
+// "Cargador, SIM, estuche azul".
+std::string textoRecibidoCon(const Equipo& e);
 // The phone's rule is the customer card's too (domain/telefono.h).
 inline constexpr const char* kPreguntaTelefono =
     "El teléfono no parece válido (ej. 0414-1234567). Se usa para avisar por WhatsApp. ¿Guardar de todos modos?";

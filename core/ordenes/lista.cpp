@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "domain/catalogos.h"
+#include "ordenes/aprobacion.h"
 #include "text/busqueda.h"
 #include "text/texto.h"
 
@@ -48,6 +49,7 @@ bool pasaChip(const Orden& o, std::string_view filtro, double ahora) {
   if (filtro == "activas") return activa(o);
   if (filtro == "todas") return true;
   if (filtro == kVencidas) return vencida(o, ahora);
+  if (filtro == kEsperando) return esperaAprobacion(o);
   return o.estado.value_or("") == filtro;
 }
 
@@ -183,6 +185,8 @@ std::string claveEnLista(const Orden& o) {
   k.append(reinterpret_cast<const char*>(&ts), sizeof ts);
   k += kSeparador;
   k += textoBusqueda(o);
+  k += kSeparador;
+  if (esperaAprobacion(o)) k += kEsperando;
   return k;
 }
 
@@ -191,6 +195,7 @@ Conteos contar(const Ordenes& lista) {
   c.todas = lista.size();
   for (const auto& o : lista) {
     if (activa(o)) ++c.activas;
+    if (esperaAprobacion(o)) ++c.esperando;
     for (size_t k = 0; k < FLUJO.size(); ++k)
       if (o.estado.value_or("") == FLUJO[k]) ++c.porEstado[k];
   }

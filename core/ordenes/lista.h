@@ -74,6 +74,7 @@ std::vector<size_t> porFecha(const Ordenes& lista);
 // Orders under each chip: "Activas", one per state of FLUJO, "Todas".
 struct Conteos {
   size_t activas = 0;
+  size_t esperando = 0;  // a quote's answer
   std::array<size_t, 6> porEstado{};
   size_t todas = 0;
 };

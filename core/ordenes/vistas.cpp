@@ -7,6 +7,7 @@
 #include "json/objeto.h"
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
+#include "ordenes/aprobacion.h"
 #include "ordenes/lista.h"
 #include "text/busqueda.h"
 #include "text/texto.h"
@@ -122,6 +123,14 @@ std::string vistaLista(App& app, std::string_view filtro, std::string_view query
                   .fin());
   chips.raw(
       Objeto().txt("key", "todas").txt("label", "Todas").num("n", static_cast<double>(c.todas)).nulo("color").fin());
+  // While any order waits for a quote's answer (or that list is on screen).
+  if (c.esperando > 0 || filtro == kEsperando)
+    chips.raw(Objeto()
+                  .txt("key", kEsperando)
+                  .txt("label", "Esperando aprobación")
+                  .num("n", static_cast<double>(filtro == kEsperando ? calc.indices.size() : c.esperando))
+                  .txt("color", "#D97706")
+                  .fin());
 
   const std::vector<size_t>& indices = calc.indices;
   Lista filas;
@@ -183,8 +192,11 @@ std::string vistaIngreso(App& app, const ConsultaIngreso& c) {
     tipos.raw(Objeto().txt("key", t.key).txt("label", t.label).txt("emoji", t.emoji).si("activo", t.key == tipo).fin());
   }
   const Tipo& actual = tipoDe(tipo);
+  Lista accesorios;
+  for (std::string_view acc : accesoriosDe(tipo)) accesorios.txt(std::string(acc));
   return Objeto()
       .raw("sugerencias", sug.fin())
+      .raw("accesorios", accesorios.fin())
       .raw("equipos", equipos.fin())
       .raw("tipos", tipos.fin())
       .txt("idLabel", actual.idLabel)

@@ -3,7 +3,9 @@
 
 #include "ordenes/vistas.h"
 #include "ordenes/vistas_comunes.h"
+#include "ordenes/aprobacion.h"
 #include "ordenes/garantia.h"
+#include "ordenes/ingreso.h"
 
 #include "app/app.h"
 #include "domain/catalogos.h"
@@ -79,9 +81,13 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
       .txtONulo("km", e.km.value_or("").empty() ? "" : "🛣️ " + *e.km + " km al recibir")
       .txtONulo("clave", e.clave.value_or("").empty() ? "" : "🔑 Clave: " + *e.clave)
       .txtONulo("estadoFisico", e.estadoFisico.value_or(""))
+      .txtONulo("recibidoCon", textoRecibidoCon(e))
       .txt("promesa", p ? fechaDePromesa(*p) : "")
       .si("vencida", vencida(o, ahora))
       .txtONulo("garantia", lineaGarantia(o, garantiaDias, ahora).value_or(""))
+      .raw("aprobacion", lineaAprobacion(o)
+                             ? Objeto().txt("linea", *lineaAprobacion(o)).si("esperando", esperaAprobacion(o)).fin()
+                             : "null")
       .raw("fotos", fotos.fin())
       .si("vacio", moDe(o).empty() && repDe(o).empty())
       .raw("mo", mo.fin())

@@ -308,6 +308,7 @@ class ImpresionTest : public QObject {
         qPrintable(p.texto));
     // What the device looked like when it came in, on the paper itself.
     QVERIFY2(p.texto.contains("Estado al recibir:") && p.texto.contains("Rayón en la tapa"), qPrintable(p.texto));
+    QVERIFY2(p.texto.contains("Recibido con:") && p.texto.contains("Cargador, Forro"), qPrintable(p.texto));
     QVERIFY2(p.imagenes == 0 || p.ppiMinimo >= 203, qPrintable(QString::number(p.ppiMinimo)));
     QVERIFY2(leerCodigo(cups_.salida(cola), 203).startsWith("https://wa.me/58"),
              qPrintable(leerCodigo(cups_.salida(cola), 203)));

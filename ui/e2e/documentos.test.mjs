@@ -38,13 +38,13 @@ const ORDEN = {
   fotos: [],
 };
 
-async function abrirDetalle(navegador = uso.navegador) {
+async function abrirDetalle(navegador = uso.navegador, orden = ORDEN) {
   const p = await nuevaPagina(navegador, {
     reloj: true,
     almacen: {
       taller_cfg: CFG_MECANICA,
       taller_perfil: JSON.stringify(PERFIL),
-      taller_ordenes: JSON.stringify([ORDEN]),
+      taller_ordenes: JSON.stringify([orden]),
     },
   });
   await p.goto(uso.servidor.url);
@@ -173,6 +173,31 @@ test('el botón de WhatsApp abre el chat con el mensaje y la pantalla queda igua
   assert.match(chat.url(), /%0A%0A/);
   assert.equal(await p.locator('.modal-titulo').innerText(), 'T-0002 · Carla Muestra', 'la pantalla sigue igual');
   assert.equal(p.url(), uso.servidor.url);
+  assert.deepEqual(p.errores, []);
+});
+
+test('el presupuesto enviado por WhatsApp espera la respuesta, y «Aprobó» la deja en el historial', async () => {
+  const p = await abrirDetalle(uso.navegador, { ...ORDEN, estado: 'diagnostico' });
+  await p.context().route('https://wa.me/**', (r) => r.fulfill({ body: 'chat' }));
+  const ventana = p.waitForEvent('popup');
+  await p.locator('.boton-wa').click();
+  await (await ventana).close();
+  const linea = p.locator('.aprobacion');
+  await linea.filter({ hasText: 'Esperando aprobación del presupuesto de $38.90' }).waitFor();
+  await captura(p, 'presupuesto-esperando');
+  // Waiting for an answer: its own chip in the list.
+  await p.keyboard.press('Escape');
+  await p.locator('.chip', { hasText: 'Esperando aprobación' }).click();
+  await p.locator('.fila-orden').first().click();
+  await linea.getByRole('button', { name: '✓ Aprobó' }).click();
+  await linea.filter({ hasText: 'Presupuesto aprobado: $38.90' }).waitFor();
+  assert.equal(await linea.getByRole('button').count(), 0);
+  const [guardada] = await ordenesDe(p);
+  assert.deepEqual(
+    guardada.historial.filter((e) => e.tipo === 'presupuesto').map((e) => [e.texto, e.monto]),
+    [['aprobado', 38.9]],
+  );
+  assert.equal(guardada.aprobacion.estado, 'aprobada');
   assert.deepEqual(p.errores, []);
 });
 

@@ -225,6 +225,12 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   await modal.getByPlaceholder('Ej: no enciende, ruido al frenar, pantalla rota…').fill('Frenos');
   // What it looked like when it came in, typed key by key.
   await modal.getByPlaceholder('Ej: rayón en la tapa, pantalla astillada').pressSequentially('rayón en la puerta ');
+  // What came with it: ticked in any order (one ticked twice is off again), and one more thing written.
+  const recibido = modal.getByRole('group', { name: 'Recibido con' });
+  for (const a of ['Documentos', 'Caucho de repuesto', 'Llaves', 'Caucho de repuesto'])
+    await recibido.getByRole('button', { name: a }).click();
+  assert.equal(await recibido.getByRole('button', { name: 'Llaves' }).getAttribute('aria-pressed'), 'true');
+  await modal.getByPlaceholder('Otra cosa: estuche azul, 2 tornillos…').pressSequentially('gato hidráulico');
   await modal.locator('input[type="date"]').fill('2026-12-18');
   await modal
     .locator('input[type="file"]')
@@ -273,6 +279,11 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   assert.deepEqual(recibo.slice(recibo.indexOf('Estado al recibir:'), recibo.indexOf('Estado al recibir:') + 2), [
     'Estado al recibir:',
     'rayón en la puerta',
+  ]);
+  assert.deepEqual(nueva.equipo.recibidoCon, ['Llaves', 'Documentos', 'gato hidráulico']);
+  assert.deepEqual(recibo.slice(recibo.indexOf('Recibido con:'), recibo.indexOf('Recibido con:') + 2), [
+    'Recibido con:',
+    'Llaves, Documentos, gato hidráulico',
   ]);
 
   // A small photo is not enlarged.

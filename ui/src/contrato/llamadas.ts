@@ -66,6 +66,7 @@ export interface Llamadas {
   'ordenes/notas': [{ id: number; texto: string }, null];
   'ordenes/historial': [{ id: number; cuantos: number }, VistaHistorial | null];
   'ordenes/anotar': [{ id: number; que: 'whatsapp' | 'recibo' | 'entrega' | 'etiqueta' }, boolean];
+  'ordenes/aprobacion': [{ id: number; aprobo: boolean }, boolean];
   'ordenes/mo/trabajos': [
     { buscar: string },
     { trabajos: { i: number; name: string; precio: string }[]; ninguno: string | null },

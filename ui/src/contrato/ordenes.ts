@@ -40,6 +40,8 @@ export interface FormIngreso {
   clave: string;
   falla: string;
   estadoFisico: string; // marks of damage seen at intake, optional
+  accesorios: string[]; // ticked in the type's checklist (VistaIngreso.accesorios)
+  accesoriosOtro: string; // anything else that came with it
   promesa: string; // "YYYY-MM-DD" or empty
   foto: string; // data URL or empty
 }
@@ -64,6 +66,7 @@ export interface VistaIngreso {
   }[];
   equipos: { i: number; emoji: string; titulo: string; serial: string | null; elegido: boolean; datos: DatosEquipo }[];
   tipos: { key: string; label: string; emoji: string; activo: boolean }[];
+  accesorios: string[]; // what usually comes with a device of the chosen type
   idLabel: string;
   km: boolean;
   clave: boolean;
@@ -95,10 +98,14 @@ export interface VistaDetalle {
     km: string | null;
     clave: string | null;
     estadoFisico: string | null;
+    recibidoCon: string | null; // "Cargador, SIM, estuche azul"
+
     promesa: string;
     vencida: boolean;
     // A delivered order's warranty: "En garantía hasta 3/2/2027" or "Garantía vencida el …".
     garantia: string | null;
+    // A quote sent by WhatsApp and its answer.
+    aprobacion: { linea: string; esperando: boolean } | null;
     fotos: string[];
     vacio: boolean;
     mo: { desc: string; precio: string }[];

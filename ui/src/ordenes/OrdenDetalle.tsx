@@ -124,6 +124,11 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
             <b>Estado al recibirlo:</b> <span class="texto-registro">{r.estadoFisico}</span>
           </div>
         )}
+        {r.recibidoCon && (
+          <div>
+            <b>Recibido con:</b> <span class="texto-registro">{r.recibidoCon}</span>
+          </div>
+        )}
         <div class="hechos">
           {r.km && <span>{r.km}</span>}
           {r.clave && <span title="No se imprime en los recibos">{r.clave}</span>}
@@ -150,6 +155,27 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
             {r.vencida && ' ⚠ vencida'}
           </label>
         </div>
+        {r.aprobacion && (
+          <div class={'aprobacion' + (r.aprobacion.esperando ? ' esperando' : '')} role="status">
+            <span>{r.aprobacion.linea}</span>
+            {r.aprobacion.esperando && (
+              <span class="botones-aprobacion">
+                <button
+                  class="boton-secundario chico"
+                  onClick={() => send('ordenes/aprobacion', { id: v.id, aprobo: true })}
+                >
+                  ✓ Aprobó
+                </button>
+                <button
+                  class="boton-secundario chico"
+                  onClick={() => send('ordenes/aprobacion', { id: v.id, aprobo: false })}
+                >
+                  ✕ No aprobó
+                </button>
+              </span>
+            )}
+          </div>
+        )}
         {r.fotos.length > 0 && (
           <div class="fotos">
             {r.fotos.map((f, i) => (

@@ -30,6 +30,8 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     clave: '',
     falla: '',
     estadoFisico: '',
+    accesorios: [],
+    accesoriosOtro: '',
     promesa: '',
     foto: '',
   });
@@ -48,7 +50,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     equipo,
   });
   const poner = (cambios: Partial<FormIngreso>) => setF((x) => ({ ...x, ...cambios }));
-  const campo = (k: keyof FormIngreso) => ({
+  const campo = (k: Exclude<keyof FormIngreso, 'accesorios'>) => ({
     value: f[k],
     onInput: (e: { currentTarget: HTMLInputElement | HTMLTextAreaElement }) => poner({ [k]: e.currentTarget.value }),
   });
@@ -107,7 +109,9 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       sub="El comprobante impreso es opcional — también puedes imprimirlo después desde la orden."
       maxWidth={560}
       onClose={onClose}
-      sucio={() => Object.entries(f).some(([k, x]) => k !== 'tipo' && x.trim() !== '')}
+      sucio={() =>
+        Object.entries(f).some(([k, x]) => k !== 'tipo' && (Array.isArray(x) ? x.length > 0 : x.trim() !== ''))
+      }
       footer={
         <>
           <button class="boton-primario ingreso-crear" disabled={!v.completo} onClick={() => crear(false)}>
@@ -245,6 +249,35 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       <Campo etiqueta="Estado al recibirlo (opcional, sale en el recibo)">
         <input class={inp} placeholder="Ej: rayón en la tapa, pantalla astillada" {...campo('estadoFisico')} />
       </Campo>
+      {/* Not a label: a click on its words must tick nothing. */}
+      <div class="campo">
+        <span class={lab}>Recibido con (opcional, sale en el recibo)</span>
+        <div class="accesorios" role="group" aria-label="Recibido con">
+          {v.accesorios.map((a) => {
+            const marcado = f.accesorios.includes(a);
+            return (
+              <button
+                key={a}
+                type="button"
+                class={'chip-accesorio' + (marcado ? ' marcado' : '')}
+                aria-pressed={marcado}
+                onClick={() =>
+                  poner({ accesorios: marcado ? f.accesorios.filter((x) => x !== a) : [...f.accesorios, a] })
+                }
+              >
+                {marcado ? '✓ ' : ''}
+                {a}
+              </button>
+            );
+          })}
+        </div>
+        <input
+          class={inp}
+          aria-label="Otra cosa recibida"
+          placeholder="Otra cosa: estuche azul, 2 tornillos…"
+          {...campo('accesoriosOtro')}
+        />
+      </div>
       <div class={lab + ' foto-etiqueta'}>
         <Icon name="camera" /> Foto del equipo al recibirlo (opcional, te protege de reclamos)
       </div>
