@@ -133,6 +133,14 @@ struct Aprobacion {
   }
 };
 
+// Another order named by its id and number: a warranty claim and the order it is for.
+struct Enlace {
+  std::optional<double> id;
+  std::optional<std::string> nro;
+  json::Forma forma;
+  static constexpr auto campos() { return std::tuple{campo("id", &Enlace::id), campo("nro", &Enlace::nro)}; }
+};
+
 struct Orden {
   std::optional<double> id;
   std::optional<std::string> nro;
@@ -149,6 +157,8 @@ struct Orden {
   std::optional<std::vector<std::string>> fotos;
   std::optional<std::vector<Evento>> historial;  // oldest first; only ever appended to
   std::optional<Aprobacion> aprobacion;
+  std::optional<Enlace> garantiaDe;             // a warranty claim: the delivered order it is for
+  std::optional<std::vector<Enlace>> reclamos;  // the claims opened from this order
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &Orden::id),
@@ -165,7 +175,9 @@ struct Orden {
                       campo("notas", &Orden::notas),
                       campo("fotos", &Orden::fotos),
                       campo("historial", &Orden::historial),
-                      campo("aprobacion", &Orden::aprobacion)};
+                      campo("aprobacion", &Orden::aprobacion),
+                      campo("garantiaDe", &Orden::garantiaDe),
+                      campo("reclamos", &Orden::reclamos)};
   }
 };
 

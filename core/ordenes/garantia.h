@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "domain/registros.h"
 
@@ -17,5 +18,15 @@ std::optional<double> finDeGarantia(double entrega, double garantiaDias);
 // "Garantía vencida el 3/2/2027" once that day is over; nothing for an order not
 // delivered (or delivered before the program kept when) or without days of warranty.
 std::optional<std::string> lineaGarantia(const Orden& o, double garantiaDias, double ahora);
+
+// A warranty claim: the device came back. A new order for the same customer and
+// device (nothing charged until the owner adds it), linked both ways with the
+// delivered one, each noting it in its history.
+// The question asked first when the warranty is over; nothing while it holds.
+std::optional<std::string> preguntaReclamo(const Orden& entregada, double garantiaDias, double ahora);
+// The claim's new order (number `nro`, made `ahora`); `entregada` gets its link.
+Orden abrirReclamo(Orden& entregada, const std::string& nro, double ahora);
+// "Garantía de T-0042" on the claim; "Reclamos de garantía: T-0057, T-0060" on the order.
+std::optional<std::string> lineaReclamos(const Orden& o);
 
 }  // namespace vora::ordenes

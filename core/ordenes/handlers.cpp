@@ -13,6 +13,7 @@
 #include "ordenes/aprobacion.h"
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
+#include "ordenes/garantia.h"
 #include "ordenes/historial.h"
 #include "ordenes/ingreso.h"
 #include "ordenes/lista.h"
@@ -211,6 +212,34 @@ void registrarOrdenes(Registro& r) {
       return true;
     });
     return Resultado::valor(hecho ? "true" : "false");
+  });
+  // The device came back: a claim opened from its delivered order (after a question
+  // once its warranty is over); the new order's id to open.
+  r.agregar("ordenes/garantia/reclamo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+    const double id = args::numero(a, "id");
+    const auto i = app.posicionDe(id);
+    if (!i) return Resultado::error("orden desconocida");
+    const Orden& entregada = app.ordenes.valor()[*i];
+    if (entregada.estado.value_or("") != "entregado") return Resultado::error("la orden no está entregada");
+    const double ahora = app.ahora();
+    if (!bandera(a, "confirmado"))
+      if (auto p = ordenes::preguntaReclamo(entregada, app.cfg.valor().garantia(), ahora))
+        return Resultado::valor(Objeto().txt("pregunta", *p).fin());
+    const std::string nro = nextNro(app.ordenes.valor());
+    std::optional<Orden> nueva;
+    app.upd(id, [&](Orden& o) {
+      if (nueva) return false;  // one claim, even for a number kept twice
+      nueva = ordenes::abrirReclamo(o, nro, ahora);
+      Evento e;
+      e.ts = ahora;
+      e.tipo = "garantia";
+      e.texto = "Se abrió el reclamo de garantía " + nro;
+      ordenes::anotar(o, {e});
+      return true;
+    });
+    const double nuevoId = *nueva->id;
+    app.crear(std::move(*nueva));
+    return Resultado::valor(Objeto().num("abrir", nuevoId).fin());
   });
   // "Aprobó" / "No aprobó": the customer's answer to the quote, with the amount of now.
   r.agregar("ordenes/aprobacion", Accion::cambia, [](const rapidjson::Value& a, App& app) {

@@ -262,6 +262,7 @@ std::string textoEvento(const Evento& e) {
   if (tipo == "whatsapp") return "WhatsApp enviado: aviso de \"" + texto + "\"";
   if (tipo == "impreso") return "Impreso: " + texto;
   if (tipo == "presupuesto") return textoPresupuesto(e);
+  if (tipo == "garantia") return cortado(texto);
   if (tipo == "ilegible") return "Historial anterior ilegible: " + cortado(texto);
   if (!texto.empty()) return cortado(texto) + monto;
   return tipo.empty() ? "Anotación" : "Anotación: " + cortado(tipo);

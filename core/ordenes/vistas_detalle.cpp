@@ -85,6 +85,8 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
       .txt("promesa", p ? fechaDePromesa(*p) : "")
       .si("vencida", vencida(o, ahora))
       .txtONulo("garantia", lineaGarantia(o, garantiaDias, ahora).value_or(""))
+      .txtONulo("reclamos", lineaReclamos(o).value_or(""))
+      .si("reclamable", o.estado.value_or("") == "entregado")
       .raw("aprobacion", lineaAprobacion(o)
                              ? Objeto().txt("linea", *lineaAprobacion(o)).si("esperando", esperaAprobacion(o)).fin()
                              : "null")

@@ -178,8 +178,18 @@ std::string vista(App& app, int R, std::string_view meta) {
                 .num("opacidad", 1 - 0.14 * static_cast<double>(i))
                 .txt("monto", "$" + fmt(r.top[i].second))
                 .fin());
+  // The devices that came back under warranty this month, beside the month's deliveries.
+  const auto& c = meses.back();
+  std::string garantias = "null";
+  if (c.garantias > 0) {
+    std::string t = "🛡️ " + std::to_string(c.garantias) +
+                    (c.garantias == 1 ? " reclamo de garantía" : " reclamos de garantía") + " en " + c.label;
+    if (c.count > 0) t += " · " + reportes::cifras(redondear(c.garantias * 100.0 / c.count)) + "% de las entregas";
+    garantias = json::texto(t);
+  }
   return Objeto()
       .num("meses", R)
+      .raw("garantias", garantias)
       .raw("tiles", tiles(app, meses, r))
       .raw("flujo", reportes::graficoFlujo(meses))
       .raw("neta", reportes::graficoNeta(meses))

@@ -72,6 +72,8 @@ std::vector<Mes> ventana(const Ordenes& ordenes, const Gastos& gastos, double ah
       if (!a.ts || !std::isfinite(monto)) continue;
       if (Mes* m = cual(*a.ts)) m->entro += monto;
     }
+    if (o.garantiaDe)
+      if (Mes* m = cual(o.ts.value_or(0))) m->garantias++;
   }
   for (const auto& g : gastos) {
     const double monto = montoDe(g);

@@ -22,6 +22,7 @@ struct Mes {
   double ventas = 0, costo = 0, entro = 0, salio = 0, neta = 0;
   double mo = 0, rep = 0;  // the month's labour and parts, each summed on its own
   int count = 0;
+  int garantias = 0;  // warranty claims opened in the month
 };
 
 // R months in time order, the current month last; one pass over orders and expenses.

@@ -49,12 +49,19 @@ TEST(Garantia, DesdeElDiaDeLaEntregaElUltimoIncluido) {
   EXPECT_FALSE(ordenes::lineaGarantia(vieja, 30, entrega));
 }
 
-TEST(Garantia, EnElDetalleYEnElReciboDeEntrega) {
-  test::fijarZona("America/Caracas");
+// A shop that gives 30 days of warranty, on 10 January 2027 at 9:00 in Caracas.
+class GarantiaEnElTaller : public ::testing::Test {
+ protected:
   test::MemoriaBackend mem;
   test::PlataformaFalsa pf;
-  pf.reloj = desdeLocal(2027, 1, 10, 9);
-  mem.datos["taller_cfg"] = R"({"rubro":"tecnico","garantiaDias":30})";
+  void SetUp() override {
+    test::fijarZona("America/Caracas");
+    pf.reloj = desdeLocal(2027, 1, 10, 9);
+    mem.datos["taller_cfg"] = R"({"rubro":"tecnico","garantiaDias":30})";
+  }
+};
+
+TEST_F(GarantiaEnElTaller, EnElDetalleYEnElReciboDeEntrega) {
   mem.datos["taller_ordenes"] =
       R"([{"id":1,"nro":"T-0001","ts":1,"estado":"entregado","entregadoTs":)" +
       json::numero(desdeLocal(2027, 1, 4, 17)) +
@@ -69,6 +76,65 @@ TEST(Garantia, EnElDetalleYEnElReciboDeEntrega) {
   const std::string recibo = n.send("documentos/reciboEntrega", R"({"id":1})");
   EXPECT_NE(recibo.find(R"("Garantía hasta")"), std::string::npos) << recibo;
   EXPECT_NE(recibo.find(R"("3/2/2027")"), std::string::npos) << recibo;
+}
+
+// The device came back: a claim from the delivered order opens a new order for the
+// same customer and device, charged nothing, linked both ways and in both stories;
+// once the warranty is over it asks first; the month's report counts the claims
+// beside the deliveries.
+TEST_F(GarantiaEnElTaller, ElReclamoAbreUnaOrdenEnlazadaYSeCuentaEnElMes) {
+  const std::string entrega = json::numero(desdeLocal(2027, 1, 4, 17));
+  mem.datos["taller_ordenes"] =
+      R"([{"id":1,"nro":"T-0041","ts":1,"estado":"entregado","entregadoTs":)" + entrega +
+      R"(,"cliente":{"nombre":"Ana","tel":"0414-1234567"},"equipo":{"tipo":"telefono","marca":"Moto","modelo":"G9",)"
+      R"("serial":"3569","falla":"No carga","estadoFisico":"Rayón","recibidoCon":["Cargador"]},"mo":[{"precio":20}]},)"
+      R"({"id":2,"nro":"T-0042","ts":1,"estado":"entregado","entregadoTs":)" +
+      json::numero(desdeLocal(2026, 11, 1, 17)) +
+      R"(,"cliente":{"nombre":"Beto"},"mo":[{"precio":5}]},)"
+      R"({"id":3,"nro":"T-0043","ts":1,"estado":"listo","cliente":{"nombre":"Caro"}}])";
+  Nucleo n(mem, pf);
+  auto ok = [&](const std::string& nombre, const std::string& args) {
+    auto d = *json::parse(n.send(nombre, args));
+    EXPECT_TRUE(d.HasMember("ok")) << nombre << " " << n.send(nombre, args);
+    rapidjson::Document r;
+    r.CopyFrom(d.HasMember("ok") ? d["ok"] : d, r.GetAllocator());
+    return r;
+  };
+  const auto r = ok("ordenes/garantia/reclamo", R"({"id":1})");
+  ASSERT_TRUE(r.HasMember("abrir"));
+  const double nuevo = r["abrir"].GetDouble();
+  const auto claim = ok("ordenes/detalle", R"({"id":)" + json::numero(nuevo) + "}");
+  EXPECT_STREQ(claim["titulo"].GetString(), "T-0044 · Ana");
+  EXPECT_STREQ(claim["resumen"]["reclamos"].GetString(), "Garantía de T-0041");
+  EXPECT_STREQ(claim["resumen"]["falla"].GetString(), "Reclamo de garantía de T-0041");
+  EXPECT_TRUE(claim["resumen"]["estadoFisico"].IsNull());  // asked anew, as what came with it
+  EXPECT_TRUE(claim["resumen"]["recibidoCon"].IsNull());
+  EXPECT_STREQ(claim["total"].GetString(), "0.00");
+  EXPECT_TRUE(claim["sinCargos"].GetBool());
+  EXPECT_STREQ(ok("ordenes/detalle", R"({"id":1})")["resumen"]["reclamos"].GetString(), "Reclamo de garantía: T-0044");
+  const auto historia = [&](double id) {
+    std::string t;
+    for (const auto& e :
+         ok("ordenes/historial", R"({"id":)" + json::numero(id) + R"(,"cuantos":50})")["eventos"].GetArray())
+      t += std::string(e["texto"].GetString()) + "\n";
+    return t;
+  };
+  EXPECT_NE(historia(nuevo).find("Reclamo de garantía de T-0041"), std::string::npos) << historia(nuevo);
+  EXPECT_NE(historia(1).find("Se abrió el reclamo de garantía T-0044"), std::string::npos) << historia(1);
+  // Out of warranty: asked, and opened only when confirmed.
+  const auto p = ok("ordenes/garantia/reclamo", R"({"id":2})");
+  EXPECT_STREQ(p["pregunta"].GetString(),
+               "La garantía de T-0042 venció el 1/12/2026. ¿Abrir el reclamo de todos modos?");
+  EXPECT_TRUE(ok("ordenes/garantia/reclamo", R"({"id":2,"confirmado":true})").HasMember("abrir"));
+  // Only from a delivered order, and one that is still there.
+  EXPECT_NE(n.send("ordenes/garantia/reclamo", R"({"id":3})").find("error"), std::string::npos);
+  EXPECT_NE(n.send("ordenes/garantia/reclamo", R"({"id":99})").find("orden desconocida"), std::string::npos);
+  // The month: 2 claims, 1 delivery in January.
+  EXPECT_STREQ(ok("reportes/vista", R"({"meses":6,"meta":""})")["garantias"].GetString(),
+               "🛡️ 2 reclamos de garantía en Ene · 200% de las entregas");
+  // Both survive a restart, linked as they were.
+  Nucleo otra(mem, pf);
+  EXPECT_NE(otra.send("ordenes/detalle", R"({"id":1})").find("Reclamo de garantía: T-0044"), std::string::npos);
 }
 
 }  // namespace

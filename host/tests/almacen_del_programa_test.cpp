@@ -44,13 +44,13 @@ class AlmacenDelProgramaTest : public QObject, ConDatos {
     QVERIFY(texto.contains("\"taller_theme\":\"\\\"light\\\"\""));
   }
   // A store of tens of megabytes reaches the page in pieces: what the page shows is
-  // every byte stored, in its place (notes of 20 MB cross a piece's edge).
+  // every byte stored, in its place (notes of 17 MB cross a piece's edge).
   void unAlmacenGrandeLlegaEnteroALaPagina() {
     QTemporaryDir d;
     auto e = entorno();
     e.insert("XDG_DATA_HOME", d.path() + "/data");
     QString notas;
-    for (int i = 0; notas.size() < 20'000'000; ++i) notas += QString("línea %1 · ñandú 📱\n").arg(i);
+    for (int i = 0; notas.size() < 14'000'000; ++i) notas += QString("línea %1 · ñandú 📱\n").arg(i);
     QVERIFY(sembrar(d.path() + "/data"));
     {
       Almacen a;

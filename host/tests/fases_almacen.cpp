@@ -124,12 +124,12 @@ void faseTema([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineView
 }
 
 void fasePortada([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineView* v) {
-  // Which came first, the first screen or core holding the store; and the screen
-  // once core has it.
+  // Which came first, the first screen drawn (its frame may come later) or core
+  // holding the store; and the screen once core has it.
   std::printf("orden=%s\n", qPrintable(esperarJs(v, R"JS((() => {
     if (!performance.getEntriesByName('vora-pantalla-viva').length) return '';
     const m = (n) => performance.getEntriesByName(n)[0].startTime;
-    return m('vora-pantalla') < m('vora-nucleo') ? 'pantalla,nucleo' : 'nucleo,pantalla';
+    return m('vora-render') < m('vora-nucleo') ? 'pantalla,nucleo' : 'nucleo,pantalla';
   })())JS")));
   std::printf("inerte=%s\n", qPrintable(esperarJs(v, "String(document.getElementById('root').inert)")));
   std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme ?? ''")));

@@ -38,7 +38,7 @@ const ORDEN = {
   fotos: [],
 };
 
-async function abrirDetalle(navegador = uso.navegador, orden = ORDEN) {
+async function abrirDetalle(navegador = uso.navegador, orden = ORDEN, chip = null) {
   const p = await nuevaPagina(navegador, {
     reloj: true,
     almacen: {
@@ -49,6 +49,7 @@ async function abrirDetalle(navegador = uso.navegador, orden = ORDEN) {
   });
   await p.goto(uso.servidor.url);
   await p.locator('[data-nav="ordenes"]').click();
+  if (chip) await p.locator('.chip', { hasText: chip }).click();
   await p.locator('.fila-orden').first().click();
   await p.locator('.pie-botones').waitFor();
   return p;
@@ -198,6 +199,27 @@ test('el presupuesto enviado por WhatsApp espera la respuesta, y «Aprobó» la 
     [['aprobado', 38.9]],
   );
   assert.equal(guardada.aprobacion.estado, 'aprobada');
+  assert.deepEqual(p.errores, []);
+});
+
+test('un reclamo de garantía abre la orden nueva del mismo equipo, enlazada con la entregada', async () => {
+  const entregada = {
+    ...ORDEN,
+    estado: 'entregado',
+    entregadoTs: AHORA - DIA,
+    abonos: [{ monto: 38.9, ts: AHORA - DIA }],
+  };
+  const p = await abrirDetalle(uso.navegador, entregada, 'Todas');
+  await p.locator('.hecho-garantia', { hasText: 'En garantía hasta' }).waitFor();
+  await p.getByRole('button', { name: '🛡️ Reclamo de garantía' }).click();
+  await p.locator('.modal-titulo', { hasText: 'T-0003 · Carla Muestra' }).waitFor();
+  await p.locator('.hecho-garantia', { hasText: 'Garantía de T-0002' }).waitFor();
+  await captura(p, 'reclamo-garantia');
+  const [nueva, vieja] = await ordenesDe(p);
+  assert.deepEqual(nueva.garantiaDe, { id: entregada.id, nro: 'T-0002' });
+  assert.deepEqual(vieja.reclamos, [{ id: nueva.id, nro: 'T-0003' }]);
+  assert.deepEqual([nueva.mo, nueva.rep, nueva.abonos], [[], [], []]);
+  assert.equal(nueva.equipo.serial, '3569');
   assert.deepEqual(p.errores, []);
 });
 

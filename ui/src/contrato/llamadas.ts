@@ -67,6 +67,7 @@ export interface Llamadas {
   'ordenes/historial': [{ id: number; cuantos: number }, VistaHistorial | null];
   'ordenes/anotar': [{ id: number; que: 'whatsapp' | 'recibo' | 'entrega' | 'etiqueta' }, boolean];
   'ordenes/aprobacion': [{ id: number; aprobo: boolean }, boolean];
+  'ordenes/garantia/reclamo': [{ id: number; confirmado?: boolean }, { pregunta: string } | { abrir: number }];
   'ordenes/mo/trabajos': [
     { buscar: string },
     { trabajos: { i: number; name: string; precio: string }[]; ninguno: string | null },

@@ -106,6 +106,8 @@ export interface VistaDetalle {
     garantia: string | null;
     // A quote sent by WhatsApp and its answer.
     aprobacion: { linea: string; esperando: boolean } | null;
+    reclamos: string | null; // "Garantía de T-0042" / "Reclamo de garantía: T-0057"
+    reclamable: boolean; // delivered: a warranty claim can be opened from it
     fotos: string[];
     vacio: boolean;
     mo: { desc: string; precio: string }[];

@@ -36,6 +36,7 @@ export interface VistaMetas {
 
 export interface VistaReportes {
   meses: number;
+  garantias: string | null; // the month's warranty claims beside its deliveries, when there are any
   tiles: { label: string; valor: string; cambio: { texto: string; sube: boolean } | null; linea: string }[];
   flujo: GraficoReporte;
   neta: GraficoReporte;

@@ -7,6 +7,7 @@ import { hecho, send, useVersion, ver, type VistaDetalle } from '../core';
 import { avisarPorWA, imprimirEntrega, imprimirOrden } from '../documentos';
 import { ElegirImpresora } from '../documentos/ElegirImpresora';
 import { quitar } from './quitar';
+import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
 import { inp, Modal } from '../shell/widgets';
 import { Abonos } from './Abonos';
@@ -18,7 +19,15 @@ import { LineasRep } from './LineasRep';
 
 type Tab = 'resumen' | 'trabajo' | 'pagos' | 'notas' | 'historial';
 
-export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void }) {
+export function OrdenDetalle({
+  id,
+  onClose,
+  abrir,
+}: {
+  id: number;
+  onClose: () => void;
+  abrir: (id: number) => void; // another order in its place (a warranty claim just opened)
+}) {
   useVersion();
   const [tab, setTab] = useState<Tab>('resumen');
   // Each increment asks the labour section to open its add panel.
@@ -78,7 +87,7 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
           </button>
         ))}
       </div>
-      {tab === 'resumen' && <Resumen v={v} agregar={agregar} />}
+      {tab === 'resumen' && <Resumen v={v} agregar={agregar} abrir={abrir} />}
       {tab === 'trabajo' && (
         <div class="tab-trabajo">
           <h3 class="subtitulo">Mano de obra — ${v.mo.total}</h3>
@@ -111,7 +120,18 @@ export function OrdenDetalle({ id, onClose }: { id: number; onClose: () => void 
   );
 }
 
-function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
+// The device came back: a new order for it, linked to this one (asked first once the
+// warranty is over).
+function reclamar(id: number, abrir: (id: number) => void): void {
+  let r = send('ordenes/garantia/reclamo', { id });
+  if ('ok' in r && 'pregunta' in r.ok) {
+    if (!preguntar(r.ok.pregunta)) return;
+    r = send('ordenes/garantia/reclamo', { id, confirmado: true });
+  }
+  if ('ok' in r && 'abrir' in r.ok) abrir(r.ok.abrir);
+}
+
+function Resumen({ v, agregar, abrir }: { v: VistaDetalle; agregar: () => void; abrir: (id: number) => void }) {
   const r = v.resumen;
   return (
     <div class="resumen">
@@ -133,6 +153,12 @@ function Resumen({ v, agregar }: { v: VistaDetalle; agregar: () => void }) {
           {r.km && <span>{r.km}</span>}
           {r.clave && <span title="No se imprime en los recibos">{r.clave}</span>}
           {r.garantia && <span class="hecho-garantia">🛡️ {r.garantia}</span>}
+          {r.reclamos && <span class="hecho-garantia">{r.reclamos}</span>}
+          {r.reclamable && (
+            <button class="boton-secundario chico" onClick={() => reclamar(v.id, abrir)}>
+              🛡️ Reclamo de garantía
+            </button>
+          )}
           <label class={'hecho-promesa' + (r.vencida ? ' vencida' : '')}>
             📅 Entrega prometida:
             {/* Stored once the owner leaves the field (or presses Enter) with a whole

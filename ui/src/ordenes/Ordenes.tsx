@@ -113,7 +113,9 @@ export function Ordenes() {
         </div>
       )}
       {nueva && <OrdenNueva onClose={() => setNueva(false)} onCrear={crear} />}
-      {elegida !== null && <OrdenDetalle id={elegida} onClose={() => setElegida(null)} />}
+      {elegida !== null && (
+        <OrdenDetalle key={elegida} id={elegida} onClose={() => setElegida(null)} abrir={setElegida} />
+      )}
       {etiqueta !== null && <ElegirEtiqueta id={etiqueta} onCerrar={() => setEtiqueta(null)} />}
     </section>
   );

@@ -46,6 +46,7 @@ export function Reportes() {
         </div>
       </div>
 
+      {v.garantias && <p class="reporte-garantias">{v.garantias}</p>}
       <div class="tiles">
         {v.tiles.map((t) => (
           <Card class="tile" key={t.label}>
