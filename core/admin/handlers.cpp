@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/args.h"
 #include "app/registro.h"
+#include "ordenes/tecnicos.h"
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
 #include "json/json.h"
@@ -72,6 +73,10 @@ std::string vistaAdmin(App& app) {
          ",\"tasa\":" + texto(fmt(dias[i].tasa)) + "}";
   o += "]";
   o += ",\"ocultarCostos\":" + std::string(c.ocultarCostos.value_or(false) ? "true" : "false");
+  o += ",\"tecnicos\":[";
+  const auto& tecnicos = c.tecnicos.value_or(std::vector<std::string>{});
+  for (size_t i = 0; i < tecnicos.size(); ++i) o += std::string(i ? "," : "") + texto(tecnicos[i]);
+  o += "]";
   o += ",\"papel\":{\"ancho\":" + numero(papelRecibo(c).ancho) + ",\"opciones\":[";
   for (const auto& rollo : PAPELES_RECIBO) {
     if (&rollo != PAPELES_RECIBO) o += ',';
@@ -190,6 +195,18 @@ void registrarAdmin(Registro& r) {
       return true;
     });
     return Resultado::valor("true");
+  });
+  // The shop's technicians: a name added (trimmed, once) or one taken off the list;
+  // the orders that name it keep it.
+  r.agregar("admin/tecnicos/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+    const std::string nombre = args::texto(a, "nombre");
+    return Resultado::valor(app.cfg.modificar([&](Config& c) { return ordenes::agregarTecnico(c, nombre); }) ? "true"
+                                                                                                             : "false");
+  });
+  r.agregar("admin/tecnicos/quitar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+    const size_t i = indice(a);
+    return Resultado::valor(app.cfg.modificar([&](Config& c) { return ordenes::quitarTecnico(c, i); }) ? "true"
+                                                                                                       : "false");
   });
   // The receipt roll's width: one of the listed rolls, by the owner.
   r.agregar("admin/anchoPapel", Accion::cambia, [](const rapidjson::Value& a, App& app) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <tuple>
 
@@ -36,6 +37,8 @@ struct Config {
   std::optional<bool> ocultarCostos;
   // The receipt roll's width in mm: 76 (the program's own), 80 or 58.
   std::optional<double> anchoPapel;
+  // The shop's technicians, to name one per order (optional).
+  std::optional<std::vector<std::string>> tecnicos;
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("rubro", &Config::rubro),
@@ -43,7 +46,8 @@ struct Config {
                       cifra("margenRep", &Config::margenRep),
                       cifra("garantiaDias", &Config::garantiaDias),
                       campo("ocultarCostos", &Config::ocultarCostos),
-                      cifra("anchoPapel", &Config::anchoPapel)};
+                      cifra("anchoPapel", &Config::anchoPapel),
+                      campo("tecnicos", &Config::tecnicos)};
   }
 
   double tarifa() const { return tarifaHora.value_or(10); }

@@ -159,6 +159,7 @@ struct Orden {
   std::optional<Aprobacion> aprobacion;
   std::optional<Enlace> garantiaDe;             // a warranty claim: the delivered order it is for
   std::optional<std::vector<Enlace>> reclamos;  // the claims opened from this order
+  std::optional<std::string> tecnico;           // who works on it, from the shop's list
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &Orden::id),
@@ -177,7 +178,8 @@ struct Orden {
                       campo("historial", &Orden::historial),
                       campo("aprobacion", &Orden::aprobacion),
                       campo("garantiaDe", &Orden::garantiaDe),
-                      campo("reclamos", &Orden::reclamos)};
+                      campo("reclamos", &Orden::reclamos),
+                      campo("tecnico", &Orden::tecnico)};
   }
 };
 

@@ -17,6 +17,7 @@
 #include "ordenes/historial.h"
 #include "ordenes/ingreso.h"
 #include "ordenes/lista.h"
+#include "ordenes/tecnicos.h"
 #include "ordenes/vistas.h"
 #include "time/plazo.h"
 
@@ -240,6 +241,17 @@ void registrarOrdenes(Registro& r) {
     const double nuevoId = *nueva->id;
     app.crear(std::move(*nueva));
     return Resultado::valor(Objeto().num("abrir", nuevoId).fin());
+  });
+  // The order's technician, one of the shop's list ("" takes it off); true when it changed.
+  r.agregar("ordenes/tecnico", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+    const std::string nombre = args::texto(a, "nombre");
+    const double ahora = app.ahora();
+    const bool hecho = app.upd(args::numero(a, "id"), [&](Orden& o) {
+      auto e = ordenes::ponerTecnico(o, app.cfg.valor(), nombre, ahora);
+      if (e) ordenes::anotar(o, {std::move(*e)});
+      return e.has_value();
+    });
+    return Resultado::valor(hecho ? "true" : "false");
   });
   // "Aprobó" / "No aprobó": the customer's answer to the quote, with the amount of now.
   r.agregar("ordenes/aprobacion", Accion::cambia, [](const rapidjson::Value& a, App& app) {

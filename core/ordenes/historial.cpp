@@ -1,6 +1,7 @@
 #include "ordenes/historial.h"
 
 #include "ordenes/aprobacion.h"
+#include "ordenes/tecnicos.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -263,6 +264,7 @@ std::string textoEvento(const Evento& e) {
   if (tipo == "impreso") return "Impreso: " + texto;
   if (tipo == "presupuesto") return textoPresupuesto(e);
   if (tipo == "garantia") return cortado(texto);
+  if (tipo == "tecnico") return textoTecnico(e);
   if (tipo == "ilegible") return "Historial anterior ilegible: " + cortado(texto);
   if (!texto.empty()) return cortado(texto) + monto;
   return tipo.empty() ? "Anotación" : "Anotación: " + cortado(tipo);

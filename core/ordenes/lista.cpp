@@ -27,20 +27,21 @@ constexpr char kSeparador = '\x01';
 std::string textoBusqueda(const Orden& o) {
   const Cliente& c = clienteDe(o);
   const Equipo& e = equipoDe(o);
-  return texto::TextoBuscable()
-      .telefono(textoDe(c.tel))
+  texto::TextoBuscable t;
+  t.telefono(textoDe(c.tel))
       .numeroDeOrden(textoDe(o.nro))
       .campo(textoDe(c.nombre))
       .codigo(textoDe(e.serial))
-      .campo(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo)))
-      .fin();
+      .campo(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo)));
+  if (!textoDe(o.tecnico).empty()) t.campo(textoDe(o.tecnico));  // only when named: older texts stay as they were
+  return t.fin();
 }
 
 bool coincidePorCampo(const Orden& o, std::string_view s) {
   const Cliente& c = clienteDe(o);
   const Equipo& e = equipoDe(o);
   if (texto::contiene(textoDe(c.tel), s)) return true;
-  for (const auto* campo : {&o.nro, &c.nombre, &e.serial})
+  for (const auto* campo : {&o.nro, &c.nombre, &e.serial, &o.tecnico})
     if (texto::contiene(texto::minusculas(textoDe(*campo)), s)) return true;
   return texto::contiene(texto::minusculas(std::string(textoDe(e.marca)) + " " + std::string(textoDe(e.modelo))), s);
 }

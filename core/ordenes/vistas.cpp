@@ -33,7 +33,8 @@ std::string fila(const Orden& o, double ahora) {
   f.num("id", o.id.value_or(0))
       .txt("emoji", tipoDe(e.tipo.value_or("")).emoji)
       .txt("titulo", o.nro.value_or("") + " · " + clienteDe(o).nombre.value_or(""))
-      .txt("sub", lineaEquipo(e));
+      .txt("sub", lineaEquipo(e))
+      .txtONulo("tecnico", o.tecnico.value_or(""));
   if (auto p = promesaDe(o); p && activa(o)) {
     const bool tarde = vencida(o, ahora);
     f.raw("promesa", Objeto()

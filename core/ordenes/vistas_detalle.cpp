@@ -181,6 +181,19 @@ std::string seccionPagos(App& app, const Orden& o) {
       .fin();
 }
 
+// Who works on it: the shop's list to choose from; nothing while the shop keeps
+// none and the order names nobody.
+std::string seccionTecnico(App& app, const Orden& o) {
+  const auto& lista = app.cfg.valor().tecnicos.value_or(std::vector<std::string>{});
+  const std::string actual = o.tecnico.value_or("");
+  if (lista.empty() && actual.empty()) return "null";
+  Lista opciones;
+  for (const auto& t : lista) opciones.txt(t);
+  // A name taken off the list since stays on the order, and in its choices.
+  if (!actual.empty() && std::find(lista.begin(), lista.end(), actual) == lista.end()) opciones.txt(actual);
+  return Objeto().txt("actual", actual).raw("opciones", opciones.fin()).fin();
+}
+
 }  // namespace
 
 std::string vistaTrabajos(App& app, std::string_view buscar) {
@@ -236,6 +249,7 @@ std::string vistaDetalle(App& app, double id) {
       .txtONulo("debe", debe > 0 ? fmt(debe) : "")
       .si("sinCargos", sinCargos(o))
       .txt("notas", o.notas.value_or(""))
+      .raw("tecnico", seccionTecnico(app, o))
       .fin();
 }
 

@@ -187,9 +187,16 @@ std::string vista(App& app, int R, std::string_view meta) {
     if (c.count > 0) t += " · " + reportes::cifras(redondear(c.garantias * 100.0 / c.count)) + "% de las entregas";
     garantias = json::texto(t);
   }
+  std::string tecnicos = "null";
+  if (const auto pt = reportes::porTecnico(app.ordenes.valor(), c); !pt.empty()) {
+    std::string t = "👷 Entregas por técnico en " + c.label + ":";
+    for (size_t i = 0; i < pt.size(); ++i) t += (i ? " · " : " ") + pt[i].first + " " + std::to_string(pt[i].second);
+    tecnicos = json::texto(t);
+  }
   return Objeto()
       .num("meses", R)
       .raw("garantias", garantias)
+      .raw("tecnicos", tecnicos)
       .raw("tiles", tiles(app, meses, r))
       .raw("flujo", reportes::graficoFlujo(meses))
       .raw("neta", reportes::graficoNeta(meses))

@@ -150,4 +150,16 @@ std::string csv(const std::vector<Mes>& meses) {
   return o;
 }
 
+std::vector<std::pair<std::string, int>> porTecnico(const Ordenes& ordenes, const Mes& mes) {
+  std::map<std::string, int> cuenta;
+  for (const auto& o : ordenes) {
+    if (o.estado.value_or("") != "entregado" || o.tecnico.value_or("").empty()) continue;
+    const double cuando = momentoDeEntrega(o);
+    if (cuando >= mes.inicio && cuando < mes.fin) cuenta[*o.tecnico]++;
+  }
+  std::vector<std::pair<std::string, int>> r(cuenta.begin(), cuenta.end());
+  std::stable_sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return r;
+}
+
 }  // namespace vora::reportes

@@ -52,6 +52,10 @@ struct Actual {
 };
 Actual actual(const Ordenes& ordenes, const std::vector<Mes>& meses, double ahora);
 
+// The orders each technician delivered in the month, most first (equal counts by
+// name); orders that name nobody are left out.
+std::vector<std::pair<std::string, int>> porTecnico(const Ordenes& ordenes, const Mes& mes);
+
 // "VORA-taller-reportes-6meses.csv" and its text.
 std::string nombreCsv(int R);
 std::string csv(const std::vector<Mes>& meses);

@@ -118,7 +118,11 @@ int fase(int argc, char* argv[], bool teclear) {
   std::vector<std::pair<qint64, int>> guardados;
   ventana.puente()->registrar("store_apply", [&](const QJsonObject& a) {
     QJsonArray r;
-    for (bool hecha : ventana.almacen().aplicar(a.value("ops").toArray())) r.append(hecha);
+    // With the first screen the page keeps with each batch, as the program's own command does.
+    const QByteArray portada = a.value("portada").toString().toUtf8();
+    for (bool hecha :
+         ventana.almacen().aplicar(a.value("ops").toArray(), false, portada.isEmpty() ? nullptr : &portada))
+      r.append(hecha);
     const QByteArray& ordenes = ventana.almacen().valores().at("taller_ordenes");
     const qsizetype p = ordenes.indexOf("\"notas\":\"tecla ");
     guardados.emplace_back(QDateTime::currentMSecsSinceEpoch(),

@@ -155,10 +155,10 @@ test('perfil, logo, negocio, precios y trabajos se guardan al momento', async ()
   await p.getByText('$14.50').waitFor();
   await p.getByPlaceholder('Nuevo trabajo (ej: Alineación y balanceo)').fill('Diagnóstico');
   await p.getByPlaceholder('Precio $').fill('0');
-  await p.getByRole('button', { name: 'Agregar' }).click();
+  await p.getByRole('button', { name: 'Agregar', exact: true }).click();
   assert.equal(await p.locator('.admin-trabajos li').count(), 0, 'sin precio no se agrega');
   await p.getByPlaceholder('Precio $').fill('7,5');
-  await p.getByRole('button', { name: 'Agregar' }).click();
+  await p.getByRole('button', { name: 'Agregar', exact: true }).click();
   await p.locator('.admin-trabajos li', { hasText: 'Diagnóstico' }).waitFor();
   assert.equal(await p.getByPlaceholder('Precio $').inputValue(), '');
 
@@ -421,20 +421,23 @@ test('sin la carpeta (pendrive quitado) se avisa y las copias de este equipo sig
   await linea.waitFor({ state: 'detached' });
 });
 
+// One ready order of $38.90, for the screens that show what the administration changed.
+const ORDEN_LISTA = {
+  id: 1,
+  nro: 'T-0001',
+  ts: Date.now(),
+  estado: 'listo',
+  cliente: { nombre: 'Carla', tel: '' },
+  equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A54', falla: 'Pantalla' },
+  mo: [{ id: 1, desc: 'Pantalla', precio: 38.9 }],
+  rep: [],
+  abonos: [],
+  notas: '',
+  fotos: [],
+};
+
 test('el recibo toma el nombre, el logo y la tasa cambiados en el administrador', async () => {
-  const orden = {
-    id: 1,
-    nro: 'T-0001',
-    ts: Date.now(),
-    estado: 'listo',
-    cliente: { nombre: 'Carla', tel: '' },
-    equipo: { tipo: 'telefono', marca: 'Samsung', modelo: 'A54', falla: 'Pantalla' },
-    mo: [{ id: 1, desc: 'Pantalla', precio: 38.9 }],
-    rep: [],
-    abonos: [],
-    notas: '',
-    fotos: [],
-  };
+  const orden = ORDEN_LISTA;
   const p = await abrir({
     almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_ordenes: JSON.stringify([orden]) },
   });
@@ -453,4 +456,31 @@ test('el recibo toma el nombre, el logo y la tasa cambiados en el administrador'
   const [recibo] = await p.evaluate(() => window.__recibos);
   assert.deepEqual(recibo.slice(0, 2), ['[logo]', 'Taller Nuevo']);
   assert.ok(recibo.includes('Equivale a | Bs 1.556.00'), recibo.join('\n'));
+});
+
+test('los técnicos: se anotan en el administrador, se eligen en la orden, salen en la lista y en la búsqueda', async () => {
+  const orden = { ...ORDEN_LISTA, estado: 'diagnostico', mo: [] };
+  const p = await abrir({
+    almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN, taller_ordenes: JSON.stringify([orden]) },
+  });
+  await entrar(p, 'Administrador');
+  const nuevo = p.getByLabel('Nuevo técnico');
+  await nuevo.pressSequentially('Luis');
+  await p.keyboard.press('Enter');
+  await nuevo.pressSequentially('  luis ');
+  await p.keyboard.press('Enter'); // the same name again: left out
+  await nuevo.fill('Ana');
+  await p.keyboard.press('Enter');
+  await p.locator('.admin-trabajo-nombre', { hasText: 'Ana' }).waitFor();
+  assert.deepEqual(JSON.parse(await valorDe(p, 'taller_cfg')).tecnicos, ['Luis', 'Ana']);
+  await p.locator('[data-nav="ordenes"]').click();
+  await p.locator('.fila-orden').first().click();
+  await p.locator('.elegir-tecnico').selectOption('Luis');
+  await p.keyboard.press('Escape');
+  await p.locator('.fila-tecnico', { hasText: '👷 Luis' }).waitFor();
+  await p.getByPlaceholder('Buscar por cliente, teléfono, placa/serial o número de orden…').pressSequentially('luis');
+  await p.locator('.fila-orden', { hasText: 'T-0001' }).waitFor();
+  await captura(p, 'tecnico-en-la-lista');
+  assert.equal(JSON.parse(await valorDe(p, 'taller_ordenes'))[0].tecnico, 'Luis');
+  assert.deepEqual(p.errores, []);
 });

@@ -9,7 +9,7 @@ import { BcvEditor } from './BcvEditor';
 import { CopiaDeSeguridad } from './CopiaDeSeguridad';
 import { DatosTaller } from './DatosTaller';
 import { Impresion } from './Impresion';
-import { MotorPrecios, TrabajosFrecuentes } from './Precios';
+import { MotorPrecios, Tecnicos, TrabajosFrecuentes } from './Precios';
 import { PerfilTaller } from './PerfilTaller';
 import './admin.css';
 
@@ -31,6 +31,9 @@ export function AdminTaller() {
       </Sec>
       <Sec icon="🔧" title="Trabajos frecuentes (mano de obra con precio fijo)">
         <TrabajosFrecuentes v={v} />
+      </Sec>
+      <Sec icon="👷" title="Técnicos (opcional: uno por orden)">
+        <Tecnicos v={v} />
       </Sec>
       <Sec icon="💱" title="Tasa BCV">
         <BcvEditor v={v} />

@@ -149,3 +149,45 @@ export function TrabajosFrecuentes({ v }: { v: VistaAdmin }) {
     </>
   );
 }
+
+// The shop's technicians: a short list to name one per order (optional).
+export function Tecnicos({ v }: { v: VistaAdmin }) {
+  const [nombre, setNombre] = useState('');
+  const agregar = () => {
+    if (hecho('admin/tecnicos/agregar', { nombre })) setNombre('');
+  };
+  return (
+    <>
+      {v.tecnicos.length > 0 && (
+        <ul class="admin-trabajos">
+          {v.tecnicos.map((t, i) => (
+            <li key={`${i}:${t}`}>
+              <span class="admin-trabajo-nombre">{t}</span>
+              <button
+                class="admin-quitar"
+                aria-label={'Quitar ' + t}
+                onClick={() => send('admin/tecnicos/quitar', { i })}
+              >
+                <Icon name="trash" />
+              </button>
+            </li>
+          ))}
+        </ul>
+      )}
+      <div class="admin-agregar">
+        <input
+          class={inp}
+          aria-label="Nuevo técnico"
+          placeholder="Nombre del técnico (ej: Luis)"
+          maxLength={40}
+          value={nombre}
+          onInput={(e) => setNombre(e.currentTarget.value)}
+          onKeyDown={(e) => e.key === 'Enter' && agregar()}
+        />
+        <button class="boton-primario" onClick={agregar}>
+          Agregar técnico
+        </button>
+      </div>
+    </>
+  );
+}

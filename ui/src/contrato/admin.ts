@@ -14,6 +14,7 @@ export interface VistaAdmin {
   tasa: LineaTasa;
   tasas: { fecha: string; tasa: string }[]; // the last 400 days, newest first
   ocultarCostos: boolean;
+  tecnicos: string[]; // the shop's technicians, to name one per order
   papel: { ancho: number; opciones: { ancho: number; label: string }[] };
 }
 

@@ -67,6 +67,7 @@ export interface Llamadas {
   'ordenes/historial': [{ id: number; cuantos: number }, VistaHistorial | null];
   'ordenes/anotar': [{ id: number; que: 'whatsapp' | 'recibo' | 'entrega' | 'etiqueta' }, boolean];
   'ordenes/aprobacion': [{ id: number; aprobo: boolean }, boolean];
+  'ordenes/tecnico': [{ id: number; nombre: string }, boolean];
   'ordenes/garantia/reclamo': [{ id: number; confirmado?: boolean }, { pregunta: string } | { abrir: number }];
   'ordenes/mo/trabajos': [
     { buscar: string },
@@ -153,6 +154,8 @@ export interface Llamadas {
   'admin/rubro': [{ key: string }, boolean];
   'admin/motor': [{ campo: string; texto: string }, string];
   'admin/trabajo/precio': [{ i: number; texto: string }, string | null];
+  'admin/tecnicos/agregar': [{ nombre: string }, boolean];
+  'admin/tecnicos/quitar': [{ i: number }, boolean];
   'admin/trabajo/quitar': [{ i: number }, boolean];
   'admin/trabajo/agregar': [{ name: string; precio: string }, boolean];
   'admin/tasa/estado': [{ texto: string; recienGuardada: boolean }, 'guardada' | 'guardar' | 'sinCambios'];

@@ -15,6 +15,7 @@ export interface FilaOrden {
   emoji: string;
   titulo: string;
   sub: string;
+  tecnico: string | null; // who works on it, when named
   promesa: { texto: string; vencida: boolean } | null;
   estado: { label: string; color: string };
   total: string;
@@ -144,6 +145,8 @@ export interface VistaDetalle {
   debe: string | null;
   sinCargos: boolean;
   notas: string;
+  // Who works on it, from the shop's list; null while the shop keeps none and nobody is named.
+  tecnico: { actual: string; opciones: string[] } | null;
 }
 
 export interface VistaHistorial {

@@ -37,6 +37,7 @@ export interface VistaMetas {
 export interface VistaReportes {
   meses: number;
   garantias: string | null; // the month's warranty claims beside its deliveries, when there are any
+  tecnicos: string | null; // the month's deliveries by technician, when any order names one
   tiles: { label: string; valor: string; cambio: { texto: string; sube: boolean } | null; linea: string }[];
   flujo: GraficoReporte;
   neta: GraficoReporte;

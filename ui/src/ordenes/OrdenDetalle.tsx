@@ -154,6 +154,23 @@ function Resumen({ v, agregar, abrir }: { v: VistaDetalle; agregar: () => void; 
           {r.clave && <span title="No se imprime en los recibos">{r.clave}</span>}
           {r.garantia && <span class="hecho-garantia">🛡️ {r.garantia}</span>}
           {r.reclamos && <span class="hecho-garantia">{r.reclamos}</span>}
+          {v.tecnico && (
+            <label class="hecho-tecnico">
+              👷 Técnico:
+              <select
+                class="elegir-tecnico"
+                value={v.tecnico.actual}
+                onChange={(e) => send('ordenes/tecnico', { id: v.id, nombre: e.currentTarget.value })}
+              >
+                <option value="">—</option>
+                {v.tecnico.opciones.map((t) => (
+                  <option key={t} value={t}>
+                    {t}
+                  </option>
+                ))}
+              </select>
+            </label>
+          )}
           {r.reclamable && (
             <button class="boton-secundario chico" onClick={() => reclamar(v.id, abrir)}>
               🛡️ Reclamo de garantía

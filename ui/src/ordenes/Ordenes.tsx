@@ -132,7 +132,10 @@ const Fila = memo(
         </div>
         <div class="fila-textos">
           <div class="fila-titulo">{f.titulo}</div>
-          <div class="fila-sub">{f.sub}</div>
+          <div class="fila-sub">
+            {f.sub}
+            {f.tecnico && <span class="fila-tecnico"> · 👷 {f.tecnico}</span>}
+          </div>
         </div>
         <div class="fila-marcas">
           {f.promesa && <span class={'promesa' + (f.promesa.vencida ? ' vencida' : '')}>{f.promesa.texto}</span>}

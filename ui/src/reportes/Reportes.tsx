@@ -47,6 +47,7 @@ export function Reportes() {
       </div>
 
       {v.garantias && <p class="reporte-garantias">{v.garantias}</p>}
+      {v.tecnicos && <p class="reporte-garantias">{v.tecnicos}</p>}
       <div class="tiles">
         {v.tiles.map((t) => (
           <Card class="tile" key={t.label}>
