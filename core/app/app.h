@@ -83,12 +83,13 @@ class App {
     const double cuando = ahora();
     std::vector<size_t> cambiadas;
     const uint64_t antes = ordenes.version();
-    bool tocaLaLista = false, tocaElIngreso = false, otroId = false;
+    bool tocaLaLista = false, tocaElIngreso = false, tocaElInicio = false, otroId = false;
     const std::vector<size_t> conEseId = posicionesDe(id);
     const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
       for (size_t i : conEseId) {
         const std::string clave = ordenes::claveEnLista(lista[i]);
         const std::string claveIngreso = ordenes::claveEnIngreso(lista[i]);
+        const std::string claveInicio = caja::claveEnInicio(lista[i]);
         // The order as it was, less its history (which f only appends to).
         auto historial = std::move(lista[i].historial);
         const Orden previa = lista[i];
@@ -99,6 +100,7 @@ class App {
         otroId = otroId || !lista[i].id || *lista[i].id != id;
         tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;
         tocaElIngreso = tocaElIngreso || ordenes::claveEnIngreso(lista[i]) != claveIngreso;
+        tocaElInicio = tocaElInicio || caja::claveEnInicio(lista[i]) != claveInicio;
       }
       return cambiadas;
     });
@@ -107,6 +109,7 @@ class App {
     // were, and every returning customer and device.
     if (cambio && !tocaLaLista) deLaLista_.noCambio(antes, ordenes.version());
     if (cambio && !tocaElIngreso) delIngreso_.noCambio(antes, ordenes.version());
+    if (cambio && !tocaElInicio) delInicio_.noCambio(antes, ordenes.version());
     // Changed in place: every order is where it was, unless its id is another now.
     if (cambio && !otroId) dePosiciones_.noCambio(antes, ordenes.version());
     return cambio;
@@ -138,6 +141,8 @@ class App {
   // Grows when the order list's filters, counts or order may have changed: any change
   // of the orders except those upd finds leave every order where it was.
   uint64_t versionDeLista() { return deLaLista_.de(ordenes.version()); }
+  // The same for the home screen's figures (notes leave them as they were).
+  uint64_t versionDelInicio() { return delInicio_.de(ordenes.version()); }
   ordenes::ListaCalculada listaCalculada;
   // The home screen's figures, kept between redraws.
   caja::InicioGuardado inicioGuardado;
@@ -181,7 +186,7 @@ class App {
     uint64_t version_ = 0;
     uint64_t vistas_ = 0;  // the version of the orders version_ accounts for
   };
-  Derivada deLaLista_, delIngreso_;
+  Derivada deLaLista_, delIngreso_, delInicio_;
   // Orders by id, built again after any change but those upd makes in place.
   Derivada dePosiciones_;
   std::optional<ordenes::PosicionesPorId> porId_;

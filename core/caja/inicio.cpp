@@ -34,6 +34,23 @@ Inicio inicio(const Ordenes& ordenes, double ahora) {
   return r;
 }
 
+std::string claveEnInicio(const Orden& o) {
+  std::string k = o.estado.value_or("");
+  const auto poner = [&k](double v) { k.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  poner(promesaDe(o).value_or(-1));
+  poner(saldo(o));
+  for (const auto& a : abonosDe(o)) {
+    poner(a.ts.value_or(-1));
+    poner(a.monto.value_or(0));
+  }
+  // The rows name the order, its customer and device, and what it owes.
+  k += '\x01' + o.nro.value_or("") + '\x01' + clienteDe(o).nombre.value_or("") + '\x01' + clienteDe(o).tel.value_or("");
+  const Equipo& e = equipoDe(o);
+  k += '\x01' + e.tipo.value_or("") + '\x01' + e.marca.value_or("") + '\x01' + e.modelo.value_or("");
+  poner(o.id.value_or(0));
+  return k;
+}
+
 const Inicio& InicioGuardado::de(const Ordenes& ordenes, uint64_t version, double ahora) {
   if (hecho_ && version == version_ && ahora >= desde_ && ahora < hasta_) return inicio_;
   inicio_ = inicio(ordenes, ahora);

@@ -3,6 +3,7 @@
 // the deliveries that are overdue or due by the end of tomorrow.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct Inicio {
 };
 
 Inicio inicio(const Ordenes& ordenes, double ahora);
+
+// What of an order the figures above are made of: equal keys before and after a
+// change mean that change left them as they were (a note, say).
+std::string claveEnInicio(const Orden& o);
 
 // The figures kept between redraws: worked out again only when the orders changed,
 // or when the clock passed a moment that moves one of them (a promise falling due,

@@ -39,7 +39,7 @@ std::string marcaModelo(const Equipo& e) {
 std::string vistaDeInicio(App& app, size_t cuantas) {
   const double ahora = app.ahora(), tasa = app.bcv();
   const Ordenes& ordenes = app.ordenes.valor();
-  const caja::Inicio& r = app.inicioGuardado.de(ordenes, app.ordenes.version(), ahora);
+  const caja::Inicio& r = app.inicioGuardado.de(ordenes, app.versionDelInicio(), ahora);
   const std::string nombre = app.perfil.valor().nombre.value_or("");
   Objeto o;
   o.txt("saludo", nombre.empty() ? "Bienvenido a tu taller 🔧" : "Hola, " + nombre + " 👋")

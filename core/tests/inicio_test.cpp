@@ -144,5 +144,28 @@ TEST_F(Caja, LaPortadaEsLoQueMuestraElProximoArranque) {
   EXPECT_STREQ(p["vista"]["screen"].GetString(), "home");
 }
 
+// Between redraws the figures are kept across what leaves them as they were (a note
+// typed), never across what moves them: a payment, a line, a state.
+TEST_F(Caja, LoQueNoMueveLasCifrasNoLasRehaceYLoQueLasMueveSi) {
+  pf.reloj = desdeLocal(2026, 12, 15, 17, 0);
+  mem.datos["taller_ordenes"] =
+      R"([{"id":1,"nro":"T-1","ts":1,"estado":"listo","cliente":{"nombre":"Ana"},)"
+      R"("equipo":{"marca":"Ford","modelo":"Ka"},"mo":[{"id":1,"precio":10}],"abonos":[],"notas":""}])";
+  abrir();
+  auto v = ok("caja/inicio/vista");
+  EXPECT_STREQ(v["porCobrar"].GetString(), "$10.00");
+  ok("ordenes/notas", R"({"id":1,"texto":"revisar flex"})");
+  EXPECT_STREQ(ok("caja/inicio/vista")["porCobrar"].GetString(), "$10.00");
+  ok("ordenes/abonar", R"({"id":1,"monto":"4","metodo":"efectivo"})");
+  v = ok("caja/inicio/vista");
+  EXPECT_STREQ(v["porCobrar"].GetString(), "$6.00");
+  EXPECT_STREQ(v["cobradoHoy"].GetString(), "$4.00");
+  EXPECT_STREQ(v["listas"][0]["linea"].GetString(), "Ford Ka · saldo $6.00");
+  ok("ordenes/mo/personalizado", R"({"id":1,"desc":"Flex","modo":"fijo","precio":"5"})");
+  EXPECT_STREQ(ok("caja/inicio/vista")["porCobrar"].GetString(), "$11.00");
+  ok("ordenes/estado", R"({"id":1,"estado":"entregado","confirmado":true})");
+  EXPECT_EQ(ok("caja/inicio/vista")["activas"].GetDouble(), 0);
+}
+
 }  // namespace
 }  // namespace vora
