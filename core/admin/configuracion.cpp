@@ -66,15 +66,18 @@ double cambiarMotor(App& app, CampoMotor campo, std::string_view texto) {
 
 bool cambiarPerfil(App& app, std::string_view campo, const std::string& valor) {
   Perfil p = app.perfil.valor();
-  std::optional<std::string>* f = campo == "nombre" ? &p.nombre
-                                  : campo == "rif"  ? &p.rif
-                                  : campo == "tel"  ? &p.tel
-                                  : campo == "dir"  ? &p.dir
-                                  : campo == "ig"   ? &p.ig
-                                  : campo == "logo" ? &p.logo
-                                                    : nullptr;
+  std::optional<std::string>* f = campo == "nombre"        ? &p.nombre
+                                  : campo == "rif"         ? &p.rif
+                                  : campo == "tel"         ? &p.tel
+                                  : campo == "dir"         ? &p.dir
+                                  : campo == "ig"          ? &p.ig
+                                  : campo == "logo"        ? &p.logo
+                                  : campo == "condiciones" ? &p.condiciones
+                                                           : nullptr;
   if (!f) return false;
   *f = valor;
+  // Terms longer than a receipt should carry are cut at a whole character.
+  if (campo == "condiciones") *f = texto::primeros(valor, kCondicionesMax);
   app.perfil.cambiar(std::move(p));
   return true;
 }

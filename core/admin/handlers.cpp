@@ -46,7 +46,9 @@ std::string vistaAdmin(App& app) {
   o += ",\"tel\":" + texto(p.tel.value_or(""));
   o += ",\"dir\":" + texto(p.dir.value_or(""));
   o += ",\"ig\":" + texto(p.ig.value_or(""));
-  o += "},\"logo\":";
+  o += "},\"condiciones\":" + texto(p.condiciones.value_or(""));
+  o += ",\"condicionesSugeridas\":" + texto(kCondicionesSugeridas);
+  o += ",\"logo\":";
   o += p.logo && !p.logo->empty() ? texto(*p.logo) : "null";
   o += ",\"rubros\":[";
   for (size_t i = 0; i < RUBROS.size(); ++i) {

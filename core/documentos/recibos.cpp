@@ -119,6 +119,23 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   if (pagado > 0) cifras.filas.push_back(fila("Abono recibido", dinero(pagado)));
   filasDeReferencias(o, cifras.filas);
   if (!cifras.filas.empty()) r.bloques.push_back(std::move(cifras));
+  // The shop's terms, a paragraph a row, and the line the customer signs them on.
+  if (!texto::vacio(perfil.condiciones.value_or(""))) {
+    Bloque terminos{Regla::Guiones, 5, 5, 10, "Condiciones del servicio", {}};
+    std::string parrafo;
+    const std::string todo = *perfil.condiciones + "\n";
+    for (char letra : todo) {
+      if (letra != '\n') {
+        parrafo += letra;
+        continue;
+      }
+      if (!texto::vacio(parrafo)) terminos.filas.push_back({std::string(texto::recortar(parrafo)), std::nullopt});
+      parrafo.clear();
+    }
+    terminos.filas.push_back({" ", std::nullopt});
+    terminos.filas.push_back({"Firma del cliente: ____________________", std::nullopt});
+    r.bloques.push_back(std::move(terminos));
+  }
   // The customer asks how the repair goes on WhatsApp, the order already named.
   if (!texto::vacio(perfil.tel.value_or(""))) {
     r.qr = enlaceWA(*perfil.tel, "Hola, consulto por mi orden " + o.nro.value_or(""));

@@ -13,6 +13,14 @@
 
 namespace vora {
 
+// What the administration offers to start the terms from.
+inline constexpr const char* kCondicionesSugeridas =
+    "Los equipos no retirados 90 días después del aviso de que están listos se considerarán abandonados. "
+    "El diagnóstico puede tener un costo aunque no se haga la reparación. El taller no responde por los datos, "
+    "chips o tarjetas de memoria del equipo: respalde su información antes de dejarlo.";
+// The longest terms kept (characters).
+inline constexpr size_t kCondicionesMax = 10000;
+
 struct Perfil {
   std::optional<std::string> nombre;
   std::optional<std::string> rif;
@@ -20,10 +28,18 @@ struct Perfil {
   std::optional<std::string> dir;
   std::optional<std::string> ig;
   std::optional<std::string> logo;  // PNG data URL; absent or empty: no logo
+  // "Condiciones del servicio" printed on the intake's paper for the customer to sign;
+  // absent or empty: none.
+  std::optional<std::string> condiciones;
   json::Forma forma;
   static constexpr auto campos() {
-    return std::tuple{campo("nombre", &Perfil::nombre), campo("rif", &Perfil::rif), campo("tel", &Perfil::tel),
-                      campo("dir", &Perfil::dir),       campo("ig", &Perfil::ig),   campo("logo", &Perfil::logo)};
+    return std::tuple{campo("nombre", &Perfil::nombre),
+                      campo("rif", &Perfil::rif),
+                      campo("tel", &Perfil::tel),
+                      campo("dir", &Perfil::dir),
+                      campo("ig", &Perfil::ig),
+                      campo("logo", &Perfil::logo),
+                      campo("condiciones", &Perfil::condiciones)};
   }
 };
 

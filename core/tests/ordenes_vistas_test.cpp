@@ -55,6 +55,31 @@ TEST_F(Vistas, CrearPreguntaPorElTelefono) {
   EXPECT_TRUE(incompleto->HasMember("error"));
 }
 
+// The shop's terms, when it wrote any: on the intake's paper, a paragraph a row, with
+// the line the customer signs on; a paper without them is as it always was. Terms
+// longer than 10,000 characters are kept cut there.
+TEST_F(Vistas, LasCondicionesSalenEnElReciboConLaFirma) {
+  const auto v = ok("ordenes/crear", R"({"nombre":"Eva","tel":"","tipo":"telefono","marca":"LG","modelo":"K10",)"
+                                     R"("falla":"No carga"})");
+  const std::string id = json::numero(v["id"].GetDouble());
+  const auto sin = n->send("documentos/reciboOrden", R"({"id":)" + id + "}");
+  EXPECT_EQ(sin.find("Condiciones del servicio"), std::string::npos);
+  EXPECT_EQ(sin.find("Firma del cliente"), std::string::npos);
+  const auto admin = ok("admin/vista", "{}");
+  EXPECT_EQ(s(admin["condiciones"]), "");
+  EXPECT_NE(s(admin["condicionesSugeridas"]).find("abandonados"), std::string::npos);
+  ok("admin/perfil", R"({"campo":"condiciones","valor":"Primera condición.\n\n  Segunda condición.  "})");
+  auto r = *json::parse(n->send("documentos/reciboOrden", R"({"id":)" + id + "}"));
+  std::vector<std::string> filas;
+  for (const auto& b : r["ok"]["bloques"].GetArray())
+    if (b.HasMember("cabeza") && b["cabeza"].IsString() && s(b["cabeza"]) == "Condiciones del servicio")
+      for (const auto& f : b["filas"].GetArray()) filas.push_back(s(f["label"]));
+  EXPECT_EQ(filas, (std::vector<std::string>{"Primera condición.", "Segunda condición.", " ",
+                                             "Firma del cliente: ____________________"}));
+  ok("admin/perfil", R"({"campo":"condiciones","valor":")" + std::string(12000, 'x') + R"("})");
+  EXPECT_EQ(s(ok("admin/vista", "{}")["condiciones"]).size(), 10000u);
+}
+
 // What the device looked like when it came in: kept with it (trimmed), shown on the
 // detail and printed on the intake's paper; an intake without it keeps nothing new.
 TEST_F(Vistas, ElEstadoAlRecibirloSeGuardaYSaleEnElRecibo) {

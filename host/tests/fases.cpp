@@ -155,7 +155,9 @@ int fase(int argc, char* argv[], const QString& nombre) {
   ProgramaEnVentana programa(argc, argv);
   Ventana& ventana = programa.ventana();
   auto* v = programa.vista();
-  const QString pantalla = esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
+  const QString pantalla = esperarJs(
+      v,
+      "document.getElementById('root')?.inert ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')");
   std::printf("pantalla=%s\n", qPrintable(pantalla));
   std::printf("titulo=%s\n", qPrintable(ventana.windowTitle()));
   std::printf("idioma=%s\n", qPrintable(esperarJs(

@@ -54,7 +54,9 @@ int fase(int argc, char* argv[]) {
   ProgramaEnVentana programa(argc, argv);
   Ventana& ventana = programa.ventana();
   auto* v = programa.vista();
-  esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
+  esperarJs(
+      v,
+      "document.getElementById('root')?.inert ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')");
   esperarJs(v, kAyudasJs);
   std::printf("admin=%s\n", qPrintable(esperarJs(v, "window.__admin() ? 'si' : ''")));
   ClicReal clic(v);

@@ -54,7 +54,9 @@ int fase(int argc, char* argv[]) {
   Ventana ventana(kPerfilWeb);
   ventana.show();
   auto* v = ventana.vista();
-  esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''");
+  esperarJs(
+      v,
+      "document.getElementById('root')?.inert ? '' : (document.querySelector('[data-screen]')?.dataset.screen ?? '')");
   const QString dialogo = qEnvironmentVariable("VORA_DIALOGO"), caja = qEnvironmentVariable("VORA_CAJA");
 
   // The system's dialogs, answered as a person would: the print dialog with the
@@ -175,7 +177,8 @@ class ImpresionTest : public QObject {
         QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", cfg}},
         QJsonObject{{"key", "taller_perfil"},
                     {"op", "set"},
-                    {"text", R"({"nombre":"Taller Prueba","tel":"0414-7654321","rif":"J-12345678-9"})"}}};
+                    {"text", R"({"nombre":"Taller Prueba","tel":"0414-7654321","rif":"J-12345678-9",)"
+                             R"("condiciones":"Equipos no retirados en 90 días se consideran abandonados."})"}}};
     QJsonArray todas = ops;
     for (const auto& op : otrasClaves) todas.append(op);
     if (!sembrar(d.path() + "/data", {}, {}, todas)) return "no se pudo sembrar";
@@ -309,6 +312,10 @@ class ImpresionTest : public QObject {
     // What the device looked like when it came in, on the paper itself.
     QVERIFY2(p.texto.contains("Estado al recibir:") && p.texto.contains("Rayón en la tapa"), qPrintable(p.texto));
     QVERIFY2(p.texto.contains("Recibido con:") && p.texto.contains("Cargador, Forro"), qPrintable(p.texto));
+    // The shop's terms, wrapped to the roll, and the line the customer signs on.
+    QVERIFY2(p.texto.contains("Condiciones del servicio") && p.texto.contains("abandonados.") &&
+                 p.texto.contains("Firma del cliente:"),
+             qPrintable(p.texto));
     QVERIFY2(p.imagenes == 0 || p.ppiMinimo >= 203, qPrintable(QString::number(p.ppiMinimo)));
     QVERIFY2(leerCodigo(cups_.salida(cola), 203).startsWith("https://wa.me/58"),
              qPrintable(leerCodigo(cups_.salida(cola), 203)));

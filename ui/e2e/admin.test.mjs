@@ -484,3 +484,16 @@ test('los técnicos: se anotan en el administrador, se eligen en la orden, salen
   assert.equal(JSON.parse(await valorDe(p, 'taller_ordenes'))[0].tecnico, 'Luis');
   assert.deepEqual(p.errores, []);
 });
+
+test('las condiciones del servicio: el texto sugerido, editado, y en el comprobante con la línea de la firma', async () => {
+  const p = await abrir({ almacen: { taller_cfg: CFG_MECANICA, taller_pin: PIN } });
+  await entrar(p, 'Administrador');
+  await p.getByRole('button', { name: 'Usar el texto sugerido' }).click();
+  const campo = p.locator('.admin-condiciones');
+  assert.match(await campo.inputValue(), /^Los equipos no retirados 90 días/);
+  await campo.press('End');
+  await campo.pressSequentially(' Garantía: 30 días.');
+  assert.match(JSON.parse(await valorDe(p, 'taller_perfil')).condiciones, /abandonados\..* Garantía: 30 días\.$/s);
+  await captura(p, 'admin-condiciones');
+  assert.deepEqual(p.errores, []);
+});

@@ -61,6 +61,24 @@ export function PerfilTaller({ v }: { v: VistaAdmin }) {
           onChange={(e) => void elegirLogo(e.currentTarget.files?.[0])}
         />
       </div>
+      <Campo etiqueta="Condiciones del servicio (salen en el comprobante de recepción, con la firma del cliente)">
+        <textarea
+          class={inp + ' admin-condiciones'}
+          rows={4}
+          maxLength={10000}
+          placeholder="Vacío: el comprobante sale sin condiciones."
+          value={v.condiciones}
+          onInput={(e) => send('admin/perfil', { campo: 'condiciones', valor: e.currentTarget.value })}
+        />
+      </Campo>
+      {!v.condiciones && (
+        <button
+          class="boton-secundario chico"
+          onClick={() => send('admin/perfil', { campo: 'condiciones', valor: v.condicionesSugeridas })}
+        >
+          Usar el texto sugerido
+        </button>
+      )}
       <span class="lab admin-etiqueta">Tipo de negocio (define qué equipos se muestran al crear órdenes)</span>
       <div class="admin-rubros">
         {v.rubros.map((r) => (

@@ -5,6 +5,8 @@ import type { LineaTasa } from './shell';
 
 export interface VistaAdmin {
   perfil: { nombre: string; rif: string; tel: string; dir: string; ig: string };
+  condiciones: string; // "Condiciones del servicio" printed on the intake's paper; empty: none
+  condicionesSugeridas: string; // a text to start from
   logo: string | null;
   rubros: { key: string; label: string; elegido: boolean }[];
   motor: { tarifaHora: string; margenRep: string; garantiaDias: string };
