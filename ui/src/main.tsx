@@ -28,7 +28,13 @@ async function arrancar(): Promise<void> {
   // the last batch is drawn meanwhile, when it still holds now, and stays inert until
   // core has them.
   const dibujada = await dibujarPortada(raiz, fuentes);
-  await Promise.all([nucleo, fuentes, ganchos]);
+  try {
+    await Promise.all([nucleo, fuentes, ganchos]);
+  } catch (e) {
+    // Core never got the store: no screen that looks alive without it.
+    if (dibujada) render(null, raiz);
+    throw e;
+  }
   performance.mark('vora-nucleo');
   if (dibujada) {
     dejarPortada(); // the screens redraw from core, in place
