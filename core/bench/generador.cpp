@@ -4,7 +4,7 @@ namespace vora::bench {
 
 namespace {
 
-std::string generar(int n, bool conFoto, size_t largoPropia) {
+std::string generar(int n, bool conFoto, size_t largoPropia, int activas = -1) {
   std::string foto;
   if (conFoto) {
     foto = "data:image/jpeg;base64,/9j/";
@@ -17,8 +17,11 @@ std::string generar(int n, bool conFoto, size_t largoPropia) {
     const std::string k = std::to_string(i);
     if (i) t += ',';
     t += R"J({"id":)J" + std::to_string(1765000000000 + i * 60000LL) + R"J(,"nro":"T-)J" + std::to_string(10000 + i) +
-         R"J(","ts":)J" + std::to_string(1765000000000 + i * 60000LL) + R"J(,"estado":")J" + estados[i % 6] + '"';
-    if (i % 6 == 5) t += R"J(,"entregadoTs":)J" + std::to_string(1765000900000 + i * 60000LL);
+         R"J(","ts":)J" + std::to_string(1765000000000 + i * 60000LL) + R"J(,"estado":")J";
+    // A shop's ten years: all delivered but the last `activas` (each of those overdue).
+    const bool entregada = activas >= 0 ? i < n - activas : i % 6 == 5;
+    t += std::string(activas < 0 ? estados[i % 6] : entregada ? "entregado" : estados[i % 5]) + '"';
+    if (entregada) t += R"J(,"entregadoTs":)J" + std::to_string(1765000900000 + i * 60000LL);
     t += R"J(,"cliente":{"nombre":"Cliente Número )J" + k + R"J(","tel":"0414-555 )J" +
          std::to_string(1000 + i % 9000) + R"J("},"equipo":{"tipo":"telefono","marca":"Samsung","modelo":"Galaxy A)J" +
          std::to_string(i % 90) + R"J(","serial":"35678901234)J" + k +
@@ -54,5 +57,6 @@ std::string generar(int n, bool conFoto, size_t largoPropia) {
 
 std::string ordenesGeneradas(int n, bool conFoto) { return generar(n, conFoto, 0); }
 std::string ordenesConFotosPropias(int n, size_t largo) { return generar(n, false, largo); }
+std::string ordenesDeUnTaller(int n, int activas) { return generar(n, false, 0, activas); }
 
 }  // namespace vora::bench

@@ -6,6 +6,8 @@
 // and the memory of every process of the program, over an empty store and over
 // 10,000, 30,000 and 100,000 orders (a busy shop after ten years); the first start
 // over a store no page has written yet, and one after a run that changed something.
+// `vora_host_bench taller`: the same over 10,000 and 100,000 orders of which only the
+// 40 newest are still open (and overdue), as a shop's store is after years.
 
 #include <QApplication>
 #include <QDateTime>
@@ -244,6 +246,9 @@ int main(int argc, char* argv[]) {
   // `fotos`: a shop that photographs every intake (a 20,000-character photo of its
   // own on each order) beside the same counts without photos.
   const bool conFotos = argc == 2 && QString(argv[1]) == "fotos";
+  // `taller`: a shop after years, every order delivered but the 40 newest (all of
+  // them overdue), beside the worst case above (about half of them overdue).
+  const bool taller = argc == 2 && QString(argv[1]) == "taller";
   // VORA_BENCH_ORDENES=n runs the phases over n orders instead of 10,000.
   bool conCuantas = false;
   const int cuantas = qEnvironmentVariableIntValue("VORA_BENCH_ORDENES", &conCuantas);
@@ -252,6 +257,8 @@ int main(int argc, char* argv[]) {
     tamanos = {{0, false}, {10000, false}, {30000, false}, {100000, false}};
   else if (conFotos)
     tamanos = {{3000, false}, {3000, true}, {10000, false}, {10000, true}};
+  else if (taller)
+    tamanos = {{10000, false}, {100000, false}};
   else
     tamanos = {{conCuantas ? cuantas : 10000, false}};
   for (const auto& [n, todasConFoto] : tamanos) {
@@ -266,6 +273,8 @@ int main(int argc, char* argv[]) {
       std::string ordenes = "[]";
       if (todasConFoto) {
         ordenes = vora::bench::ordenesConFotosPropias(n, 20000);
+      } else if (taller) {
+        ordenes = vora::bench::ordenesDeUnTaller(n, 40);
       } else if (n > 0) {
         std::string con = vora::bench::ordenesGeneradas(conFoto, true),
                     sin = vora::bench::ordenesGeneradas(n - conFoto, false);
@@ -287,8 +296,9 @@ int main(int argc, char* argv[]) {
     QStringList fases{"arrancar", "arrancar", "teclear", "carpeta"};
     // The last start follows a run that changed something, as every start of a shop's
     // day does: it draws the first screen kept with the last batch.
-    if (escala || conFotos) fases = n ? QStringList{"arrancar", "teclear", "arrancar"} : QStringList{"arrancar"};
-    if (argc == 2 && !escala && !conFotos) fases = QStringList{argv[1]};  // one of them alone
+    if (escala || conFotos || taller)
+      fases = n ? QStringList{"arrancar", "teclear", "arrancar"} : QStringList{"arrancar"};
+    if (argc == 2 && !escala && !conFotos && !taller) fases = QStringList{argv[1]};  // one of them alone
     for (const QString& f : fases) {
       if (f == "carpeta") entorno.insert("VORA_CARPETA_ELEGIDA", datos.path() + "/carpeta");
       if (f == "archivos") entorno.insert("VORA_ARCHIVOS_GRANDES", "1");
