@@ -28,26 +28,32 @@
   }
   if (!(window.qt && window.qt.webChannelTransport)) return;
   // The store's bytes come in pieces ("/almacen.bin?desde=N"): the first 8 bytes of
-  // the whole say how many follow them. Once the first piece has said it, the others
-  // are all asked for at once, and each waits here only until src/core.ts copies it
-  // into core's memory.
+  // the whole say how many follow them. Once the first piece has said it, the next
+  // few are asked for at once, and one more each time src/core.ts takes one to copy
+  // into core's memory: a store of gigabytes never waits here whole.
+  var EN_CAMINO = 4;
   var piezas = {};
+  var largo = 0; // of each piece (the first one's)
+  var total = 0; // of the whole, header included
   function pedir(desde) {
+    if (piezas[desde] || (total && desde >= total)) return;
     var marca = desde === 0 ? 'vora-volcado' : 'vora-volcado-pieza';
     piezas[desde] = bytes('./almacen.bin?desde=' + desde, marca, 'el almacén').then(function (b) {
       var p = new Uint8Array(b);
       if (desde === 0 && p.length >= 8) {
-        var total = 8 + p[0] + p[1] * 256 + p[2] * 65536 + p[3] * 16777216 + p[4] * 4294967296;
-        for (var d = p.length; p.length > 0 && d < total; d += p.length) pedir(d);
+        total = 8 + p[0] + p[1] * 256 + p[2] * 65536 + p[3] * 16777216 + p[4] * 4294967296;
+        largo = p.length;
+        for (var i = 1; largo > 0 && i <= EN_CAMINO; i++) pedir(i * largo);
       }
       return p;
     });
     piezas[desde].catch(function () {});
   }
   window.__voraPieza = function (desde) {
-    if (!piezas[desde]) pedir(desde);
+    pedir(desde);
     var p = piezas[desde];
     delete piezas[desde];
+    if (desde > 0 && largo > 0) pedir(desde + EN_CAMINO * largo);
     return p;
   };
   // The first screen kept with the last batch, drawn while core reads the store
