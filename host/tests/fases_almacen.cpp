@@ -109,16 +109,8 @@ void faseNotasGrandes([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEn
 }
 
 void faseTema([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineView* v) {
-  // One change through the navigation's theme button, waited for until the store holds it.
-  const QByteArray antes =
-      ventana.almacen().valores().count("taller_theme") ? ventana.almacen().valores().at("taller_theme") : "";
-  esperarJs(v,
-            "document.querySelector('.nav-item.tema') ? (document.querySelector('.nav-item.tema').click(), 'si') : ''");
-  QElapsedTimer reloj;
-  reloj.start();
-  while (reloj.elapsed() < 15000 && (!ventana.almacen().valores().count("taller_theme") ||
-                                     ventana.almacen().valores().at("taller_theme") == antes))
-    QTest::qWait(20);
+  esperarJs(v, "document.querySelector('.nav-item.tema') ? 'si' : ''");
+  cambiarTemaYGuardar(ventana, v);
   std::printf("portada=%s\n", ventana.almacen().portada() ? "si" : "no");
   std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme ?? ''")));
 }

@@ -90,16 +90,7 @@ int fase(int argc, char* argv[]) {
               b->click();
             }
         }
-        const QByteArray antes = ventana.almacen().valores().count("taller_theme")
-                                     ? ventana.almacen().valores().at("taller_theme")
-                                     : QByteArray();
-        v->page()->runJavaScript("document.querySelector('.nav-item.tema')?.click()");
-        QElapsedTimer reloj;
-        reloj.start();
-        while (reloj.elapsed() < 15000 && (!ventana.almacen().valores().count("taller_theme") ||
-                                           ventana.almacen().valores().at("taller_theme") == antes))
-          QTest::qWait(20);
-        std::printf("guardado=%s\n", reloj.elapsed() < 15000 ? "si" : "no");
+        std::printf("guardado=%s\n", cambiarTemaYGuardar(ventana, v) ? "si" : "no");
         const QString tecla = dialogo == "aceptar" ? "Return" : "Escape";
         QProcess xdotool;
         xdotool.setProcessChannelMode(QProcess::MergedChannels);

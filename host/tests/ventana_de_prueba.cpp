@@ -35,6 +35,19 @@ QString correrFase(const QString& nombre, const QProcessEnvironment& entorno, in
   return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
 }
 
+bool cambiarTemaYGuardar(Ventana& ventana, QWebEngineView* vista) {
+  const auto tema = [&ventana] {
+    const auto& valores = ventana.almacen().valores();
+    return valores.count("taller_theme") ? valores.at("taller_theme") : QByteArray();
+  };
+  const QByteArray antes = tema();
+  vista->page()->runJavaScript("document.querySelector('.nav-item.tema')?.click()");
+  QElapsedTimer reloj;
+  reloj.start();
+  while (reloj.elapsed() < 15000 && tema() == antes) QTest::qWait(20);
+  return tema() != antes;
+}
+
 ClicReal::ClicReal(QWebEngineView* v) : vista_(v) {
   connect(&reloj_, &QTimer::timeout, this, [this] {
     vista_->page()->runJavaScript(

@@ -38,6 +38,10 @@ QString correrFase(const QString& nombre, const QProcessEnvironment& entorno, in
 // Runs a script in the page until it gives a non-empty text, or 30 s pass.
 QString esperarJs(QWebEngineView* vista, const QString& script);
 
+// One change through the page, as the owner makes it: the navigation's theme button,
+// waited for (up to 15 s) until the window's store holds it; whether it did.
+bool cambiarTemaYGuardar(Ventana& ventana, QWebEngineView* vista);
+
 // A store with a workshop set up and one order in it (T-0002, Carla Muestra), with the
 // PIN's record when given, more orders, and more keys (`masOps`: store operations
 // laid over the rest, a shop's profile or settings).
