@@ -84,9 +84,8 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   const double ts = o.ts.value_or(0);
 
   Bloque datos;
-  datos.filas = {fila("Orden", o.nro.value_or(""), true),
-                 fila("Fecha", tiempo::fechaCorta(ts) + " " + tiempo::hora(ts)), fila("Cliente", c.nombre.value_or("")),
-                 fila("Teléfono", c.tel.value_or(""))};
+  datos.filas = {fila("Orden", o.nro.value_or(""), true), fila("Fecha", tiempo::fechaHora(ts)),
+                 fila("Cliente", c.nombre.value_or("")), fila("Teléfono", c.tel.value_or(""))};
   filaDoc(c, datos.filas);
   r.bloques.push_back(std::move(datos));
 
@@ -262,10 +261,8 @@ Recibo ReciboCierreTaller(const ResumenCierre& c, const Perfil& perfil) {
                               ? fila("Día", tiempo::fechaCorta(c.desde))
                               : fila("Mes", std::string(tiempo::mesLargo(d.mes)) + " " + std::to_string(d.anio)));
   }
-  if (c.generado > 0)
-    datos.filas.push_back(fila("Generado", tiempo::fechaCorta(c.generado) + " " + tiempo::hora(c.generado)));
-  if (c.impreso > 0)
-    datos.filas.push_back(fila("Impreso", tiempo::fechaCorta(c.impreso) + " " + tiempo::hora(c.impreso)));
+  if (c.generado > 0) datos.filas.push_back(fila("Generado", tiempo::fechaHora(c.generado)));
+  if (c.impreso > 0) datos.filas.push_back(fila("Impreso", tiempo::fechaHora(c.impreso)));
   datos.filas.insert(datos.filas.end(),
                      {fila("Órdenes entregadas", json::numero(c.entregas)), fila("Mano de obra", dinero(c.totMO)),
                       fila("Repuestos (venta)", dinero(c.totRep)), fila("Costo de repuestos", "− $" + fmt(c.costoRep)),

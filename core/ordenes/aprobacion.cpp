@@ -1,21 +1,19 @@
 #include "ordenes/aprobacion.h"
 
 #include "domain/dinero.h"
+#include "ordenes/historial.h"
 #include "ordenes/lista.h"
 #include "time/calendario.h"
 
 namespace vora::ordenes {
 
 namespace {
-Evento evento(std::string_view que, double monto, double ahora) {
-  Evento e;
-  e.ts = ahora;
-  e.tipo = "presupuesto";
+Evento respuesta(std::string_view que, double monto, double ahora) {
+  Evento e = evento("presupuesto", ahora);
   e.texto = std::string(que);
   e.monto = monto;
   return e;
 }
-std::string cuando(double ts) { return tiempo::fechaCorta(ts) + " " + tiempo::hora(ts); }
 }  // namespace
 
 bool llevaPresupuesto(const Orden& o) {
@@ -42,7 +40,7 @@ Evento respuestaAlPresupuesto(Orden& o, bool aprobo, double ahora) {
   a.ts = ahora;
   a.monto = total;
   o.aprobacion = a;
-  return evento(aprobo ? "aprobado" : "rechazado", total, ahora);
+  return respuesta(aprobo ? "aprobado" : "rechazado", total, ahora);
 }
 
 bool esperaAprobacion(const Orden& o) {
@@ -54,9 +52,9 @@ std::optional<std::string> lineaAprobacion(const Orden& o) {
   const std::string estado = o.aprobacion->estado.value_or("");
   const double ts = o.aprobacion->ts.value_or(0), monto = o.aprobacion->monto.value_or(0);
   if (estado == "esperando")
-    return "Esperando aprobación del presupuesto de $" + fmt(monto) + " (enviado el " + cuando(ts) + ")";
-  if (estado == "aprobada") return "Presupuesto aprobado: $" + fmt(monto) + " · " + cuando(ts);
-  if (estado == "rechazada") return "Presupuesto no aprobado · " + cuando(ts);
+    return "Esperando aprobación del presupuesto de $" + fmt(monto) + " (enviado el " + tiempo::fechaHora(ts) + ")";
+  if (estado == "aprobada") return "Presupuesto aprobado: $" + fmt(monto) + " · " + tiempo::fechaHora(ts);
+  if (estado == "rechazada") return "Presupuesto no aprobado · " + tiempo::fechaHora(ts);
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ordenes/historial.h"
 #include "time/calendario.h"
 
 namespace vora::ordenes {
@@ -54,14 +55,9 @@ Orden abrirReclamo(Orden& entregada, const std::string& nro, double ahora) {
   de.id = entregada.id;
   de.nro = entregada.nro;
   o.garantiaDe = de;
-  Evento creada;
-  creada.ts = ahora;
-  creada.tipo = "creada";
-  Evento reclamo;
-  reclamo.ts = ahora;
-  reclamo.tipo = "garantia";
+  Evento reclamo = evento("garantia", ahora);
   reclamo.texto = "Reclamo de garantía de " + entregada.nro.value_or("");
-  o.historial.emplace(std::vector<Evento>{creada, reclamo});
+  o.historial.emplace(std::vector<Evento>{creada(ahora), reclamo});
   Enlace a;
   a.id = o.id;
   a.nro = nro;

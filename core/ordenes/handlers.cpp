@@ -231,9 +231,7 @@ void registrarOrdenes(Registro& r) {
     app.upd(id, [&](Orden& o) {
       if (nueva) return false;  // one claim, even for a number kept twice
       nueva = ordenes::abrirReclamo(o, nro, ahora);
-      Evento e;
-      e.ts = ahora;
-      e.tipo = "garantia";
+      Evento e = ordenes::evento("garantia", ahora);
       e.texto = "Se abrió el reclamo de garantía " + nro;
       ordenes::anotar(o, {e});
       return true;

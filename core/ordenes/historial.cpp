@@ -22,13 +22,6 @@ namespace {
 // A kept text too long for one line of the tab is cut.
 std::string cortado(std::string_view t) { return texto::corto(t, 300); }
 
-Evento evento(std::string_view tipo, double ahora) {
-  Evento e;
-  e.ts = ahora;
-  e.tipo = std::string(tipo);
-  return e;
-}
-
 std::string textoRep(const LineaRep& l) {
   const double q = cantidadDe(l);
   std::string t = l.name.value_or("");
@@ -188,6 +181,13 @@ void anotar(Orden& o, std::vector<Evento> eventos) {
     }
   }
   for (auto& e : eventos) o.historial->push_back(std::move(e));
+}
+
+Evento evento(std::string_view tipo, double ahora) {
+  Evento e;
+  e.ts = ahora;
+  e.tipo = std::string(tipo);
+  return e;
 }
 
 Evento creada(double ahora) { return evento("creada", ahora); }

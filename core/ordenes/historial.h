@@ -21,6 +21,8 @@ std::vector<Evento> cambios(const Orden& antes, const Orden& despues, double aho
 // its text becomes the first event of the new list.
 void anotar(Orden& o, std::vector<Evento> eventos);
 
+// An event of this kind, now; the members its kind needs are filled by the caller.
+Evento evento(std::string_view tipo, double ahora);
 // The events of a kind said by who did it.
 Evento creada(double ahora);
 Evento whatsappEnviado(const Orden& o, double ahora);

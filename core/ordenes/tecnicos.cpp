@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ordenes/historial.h"
 #include "text/busqueda.h"
 #include "text/texto.h"
 
@@ -38,9 +39,7 @@ std::optional<Evento> ponerTecnico(Orden& o, const Config& c, std::string_view n
   if (nombre == actual) return std::nullopt;
   const auto& lista = c.tecnicos.value_or(std::vector<std::string>{});
   if (!nombre.empty() && std::find(lista.begin(), lista.end(), nombre) == lista.end()) return std::nullopt;
-  Evento e;
-  e.ts = ahora;
-  e.tipo = "tecnico";
+  Evento e = evento("tecnico", ahora);
   if (nombre.empty()) {
     o.tecnico.reset();
     e.de = actual;

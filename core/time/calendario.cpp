@@ -106,4 +106,6 @@ std::string hora(double ms) {
   return dos(f.hora) + ":" + dos(f.minuto);
 }
 
+std::string fechaHora(double ms) { return fechaCorta(ms) + " " + hora(ms); }
+
 }  // namespace vora::tiempo

@@ -34,6 +34,7 @@ std::string diaDeMes(double ms);    // "5 de marzo"
 std::string diaMesAnio(double ms);  // "5 mar 2026"
 std::string dia2Mes(double ms);     // "05 mar"
 std::string hora(double ms);        // "09:07"
+std::string fechaHora(double ms);   // "5/3/2026 09:07"
 
 const char* mesCorto(int mes);  // 1-12: "ene" … "dic"
 const char* mesLargo(int mes);  // 1-12: "enero" … "diciembre"
