@@ -14,6 +14,7 @@ Nucleo::Nucleo(StorageBackend& backend, Platform& platform) {
   registrarBienvenida(registro_);
   registrarCopias(registro_);
   registrarOrdenes(registro_);
+  registrarEvidencia(registro_);
   registrarDocumentos(registro_);
   registrarAdmin(registro_);
   registrarClientes(registro_);

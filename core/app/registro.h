@@ -50,6 +50,7 @@ void registrarDominio(Registro& r);
 void registrarBienvenida(Registro& r);
 void registrarCopias(Registro& r);
 void registrarOrdenes(Registro& r);
+void registrarEvidencia(Registro& r);
 void registrarDocumentos(Registro& r);
 void registrarAdmin(Registro& r);
 void registrarClientes(Registro& r);

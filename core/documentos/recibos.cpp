@@ -7,10 +7,11 @@
 #include "domain/dinero.h"
 #include "json/json.h"
 #include "json/objeto.h"
+#include "ordenes/firmas.h"
+#include "ordenes/garantia.h"
 #include "ordenes/ingreso.h"
 #include "text/texto.h"
 #include "time/calendario.h"
-#include "ordenes/garantia.h"
 
 namespace vora::documentos {
 
@@ -50,6 +51,19 @@ void filasDeReferencias(const Orden& o, std::vector<FilaRecibo>& filas) {
       filas.push_back(
           fila("  Ref. " + std::string(nombreDePago(a.metodo.value_or(""))), *a.ref + " · " + montoDePago(a)));
 }
+
+// The customer's signature drawn on screen, above their name; false when that
+// moment was not signed (the paper then has a line to sign on by hand, when the
+// shop has terms the customer agrees to).
+bool firmaDelCliente(Recibo& r, const Orden& o, std::string_view momento) {
+  const auto f = ordenes::firmaDe(o, momento);
+  if (!f) return false;
+  r.firma = *f;
+  r.firmante = clienteDe(o).nombre.value_or("");
+  return true;
+}
+
+bool conCondiciones(const Perfil& p) { return !texto::vacio(p.condiciones.value_or("")); }
 
 // The customer's ID, when one was typed.
 void filaDoc(const Cliente& c, std::vector<FilaRecibo>& filas) {
@@ -119,7 +133,8 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
   filasDeReferencias(o, cifras.filas);
   if (!cifras.filas.empty()) r.bloques.push_back(std::move(cifras));
   // The shop's terms, a paragraph a row, and the line the customer signs them on.
-  if (!texto::vacio(perfil.condiciones.value_or(""))) {
+  const bool firmado = firmaDelCliente(r, o, "ingreso");
+  if (conCondiciones(perfil)) {
     Bloque terminos{Regla::Guiones, 5, 5, 10, "Condiciones del servicio", {}};
     std::string parrafo;
     const std::string todo = *perfil.condiciones + "\n";
@@ -131,8 +146,10 @@ Recibo ReciboOrden(const Orden& o, const Perfil& perfil, double tasa) {
       if (!texto::vacio(parrafo)) terminos.filas.push_back({std::string(texto::recortar(parrafo)), std::nullopt});
       parrafo.clear();
     }
-    terminos.filas.push_back({" ", std::nullopt});
-    terminos.filas.push_back({"Firma del cliente: ____________________", std::nullopt});
+    if (!firmado) {
+      terminos.filas.push_back({" ", std::nullopt});
+      terminos.filas.push_back({kLineaDeFirma, std::nullopt});
+    }
     r.bloques.push_back(std::move(terminos));
   }
   // The customer asks how the repair goes on WhatsApp, the order already named.
@@ -220,6 +237,8 @@ Recibo ReciboEntrega(const Orden& o, const Perfil& perfil, double tasa, double g
   filasDeReferencias(o, cuenta.filas);
   cuenta.filas.push_back(debe > 0 ? fila("SALDO PENDIENTE", dinero(debe), true) : fila("Cuenta", "CANCELADA ✓", true));
   r.bloques.push_back(std::move(cuenta));
+  if (!firmaDelCliente(r, o, "entrega") && conCondiciones(perfil))
+    r.bloques.push_back({Regla::Ninguna, 14, 0, 10, {}, {{kLineaDeFirma, std::nullopt}}});
   return r;
 }
 
@@ -312,6 +331,7 @@ std::string aJson(const Recibo& r) {
     bloques.raw(o.raw("filas", filas.fin()).fin());
   }
   return Objeto()
+      .raw("firma", r.firma.empty() ? "null" : Objeto().txt("imagen", r.firma).txt("nombre", r.firmante).fin())
       .txtONulo("qr", r.qr)
       .txtONulo("qrPie", r.qrPie)
       .txt("nombre", r.nombre)

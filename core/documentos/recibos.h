@@ -14,6 +14,9 @@
 
 namespace vora::documentos {
 
+// The line a customer signs on by hand, on a paper not signed on screen.
+inline constexpr const char* kLineaDeFirma = "Firma del cliente: ____________________";
+
 struct FilaRecibo {
   std::string label;
   std::optional<std::string> valor;  // none: the label alone on its line
@@ -38,6 +41,9 @@ struct Recibo {
   std::vector<Bloque> bloques;
   // A code to scan under the blocks (a wa.me address) and the line under it; empty: none.
   std::string qr, qrPie;
+  // The customer's signature above their name; empty: not signed (the paper may
+  // then carry a line to sign on, among its blocks).
+  std::string firma, firmante;
 };
 
 // The small tag stuck on a device at the bench: the order number large, whose it is,

@@ -119,6 +119,16 @@ struct Evento {
   }
 };
 
+// The customer's signatures, each an image (a PNG data URL, kept apart like the photos).
+struct Firmas {
+  std::optional<std::string> ingreso;  // when the device was handed in
+  std::optional<std::string> entrega;  // when it was taken back
+  json::Forma forma;
+  static constexpr auto campos() {
+    return std::tuple{campo("ingreso", &Firmas::ingreso), campo("entrega", &Firmas::entrega)};
+  }
+};
+
 // One work order.
 // The customer's answer to a quote sent by WhatsApp: "esperando" since it was sent,
 // then "aprobada" (with the amount approved) or "rechazada", with when.
@@ -160,6 +170,7 @@ struct Orden {
   std::optional<Enlace> garantiaDe;             // a warranty claim: the delivered order it is for
   std::optional<std::vector<Enlace>> reclamos;  // the claims opened from this order
   std::optional<std::string> tecnico;           // who works on it, from the shop's list
+  std::optional<Firmas> firmas;
   json::Forma forma;
   static constexpr auto campos() {
     return std::tuple{campo("id", &Orden::id),
@@ -179,7 +190,8 @@ struct Orden {
                       campo("aprobacion", &Orden::aprobacion),
                       campo("garantiaDe", &Orden::garantiaDe),
                       campo("reclamos", &Orden::reclamos),
-                      campo("tecnico", &Orden::tecnico)};
+                      campo("tecnico", &Orden::tecnico),
+                      campo("firmas", &Orden::firmas)};
   }
 };
 

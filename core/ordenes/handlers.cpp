@@ -56,6 +56,8 @@ ordenes::FormIngreso formulario(const rapidjson::Value& a) {
   f.accesoriosOtro = args::texto(a, "accesoriosOtro");
   if (auto p = args::texto(a, "promesa"); !p.empty()) f.promesa = p;
   if (auto foto = args::texto(a, "foto"); !foto.empty()) f.foto = foto;
+  f.fotos = args::textos(a, "fotos");
+  f.firma = args::texto(a, "firma");
   return f;
 }
 

@@ -1,6 +1,8 @@
 #include "ordenes/historial.h"
 
 #include "ordenes/aprobacion.h"
+#include "ordenes/firmas.h"
+#include "ordenes/fotos.h"
 #include "ordenes/tecnicos.h"
 
 #include <algorithm>
@@ -265,6 +267,8 @@ std::string textoEvento(const Evento& e) {
   if (tipo == "presupuesto") return textoPresupuesto(e);
   if (tipo == "garantia") return cortado(texto);
   if (tipo == "tecnico") return textoTecnico(e);
+  if (tipo == "foto") return textoFoto(e);
+  if (tipo == "firma") return textoFirma(e);
   if (tipo == "ilegible") return "Historial anterior ilegible: " + cortado(texto);
   if (!texto.empty()) return cortado(texto) + monto;
   return tipo.empty() ? "Anotación" : "Anotación: " + cortado(tipo);

@@ -6,6 +6,8 @@
 
 #include "domain/catalogos.h"
 #include "domain/dinero.h"
+#include "ordenes/firmas.h"
+#include "ordenes/fotos.h"
 #include "ordenes/historial.h"
 #include "text/texto.h"
 #include "time/calendario.h"
@@ -216,9 +218,11 @@ Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
   o.rep.emplace();
   o.abonos.emplace();
   o.notas = "";
-  o.fotos.emplace();
-  if (f.foto && !f.foto->empty()) o.fotos->push_back(*f.foto);
+  o.fotos = fotosDelIngreso(f.fotos);
+  if (o.fotos->empty() && f.foto && !f.foto->empty()) o.fotos->push_back(*f.foto);
   o.historial.emplace(1, creada(ahora));
+  if (f.firma.size() <= kFirmaMax)
+    if (auto firmada = firmar(o, "ingreso", f.firma, ahora)) o.historial->push_back(std::move(*firmada));
   return o;
 }
 

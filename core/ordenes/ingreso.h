@@ -70,6 +70,8 @@ struct FormIngreso {
   std::string accesoriosOtro;           // anything else that came with it
   std::optional<std::string> promesa;   // "YYYY-MM-DD"
   std::optional<std::string> foto;      // reduced JPEG as a data URL
+  std::vector<std::string> fotos;       // or several, in the order taken (foto: the one of older callers)
+  std::string firma;                    // the customer's signature, checked by the pad (ordenes/firmas.h)
 };
 
 bool completo(const FormIngreso& f);

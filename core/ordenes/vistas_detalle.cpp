@@ -13,6 +13,8 @@
 #include "json/objeto.h"
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
+#include "ordenes/firmas.h"
+#include "ordenes/fotos.h"
 #include "ordenes/lista.h"
 #include "text/busqueda.h"
 #include "text/texto.h"
@@ -91,6 +93,12 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
                              ? Objeto().txt("linea", *lineaAprobacion(o)).si("esperando", esperaAprobacion(o)).fin()
                              : "null")
       .raw("fotos", fotos.fin())
+      .si("masFotos", !o.fotos || o.fotos->size() < kMaxFotos)
+      .raw("firmas", Objeto()
+                         .txtONulo("ingreso", firmaDe(o, "ingreso").value_or(""))
+                         .txtONulo("entrega", firmaDe(o, "entrega").value_or(""))
+                         .si("entregada", o.estado.value_or("") == "entregado")
+                         .fin())
       .si("vacio", moDe(o).empty() && repDe(o).empty())
       .raw("mo", mo.fin())
       .raw("rep", rep.fin())

@@ -6,6 +6,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QJsonArray>
@@ -311,6 +315,82 @@ class ImpresionTest : public QObject {
     QVERIFY2(leerCodigo(cups_.salida(cola), 203).startsWith("https://wa.me/58"),
              qPrintable(leerCodigo(cups_.salida(cola), 203)));
     guardarCaptura(cups_.salida(cola), "impreso-recibo-" + (ancho.isEmpty() ? "76" : ancho) + (fijo ? "-fijo" : ""));
+  }
+
+  // An intake signed on screen, with three photos: the paper has the signature above
+  // the customer's name, as sharp as the roll prints, and no line to sign on by hand.
+  void laFirmaDelIngresoSaleSobreElNombre() {
+    limpiar("recibos");
+    QImage firma(480, 120, QImage::Format_RGB32);
+    firma.fill(Qt::white);
+    {
+      QPainter lapiz(&firma);
+      lapiz.setRenderHint(QPainter::Antialiasing);
+      lapiz.setPen(QPen(QColor(17, 17, 17), 3));
+      QPainterPath trazo({8, 90});
+      trazo.cubicTo(120, -20, 200, 160, 300, 40);
+      trazo.cubicTo(360, 0, 420, 120, 472, 30);
+      lapiz.drawPath(trazo);
+    }
+    const auto comoDataUrl = [](const QImage& img, const char* formato, const char* tipo) {
+      QByteArray bytes;
+      QBuffer b(&bytes);
+      b.open(QIODevice::WriteOnly);
+      img.save(&b, formato);
+      return QString("data:image/%1;base64,").arg(tipo) + QString::fromLatin1(bytes.toBase64());
+    };
+    QJsonArray fotos;
+    for (QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+      QImage foto(280, 210, QImage::Format_RGB32);
+      foto.fill(c);
+      fotos.append(comoDataUrl(foto, "JPEG", "jpeg"));
+    }
+    QJsonObject orden{{"id", 1},
+                      {"nro", "T-0002"},
+                      {"ts", 1765800000000.0},
+                      {"estado", "recibido"},
+                      {"cliente", QJsonObject{{"nombre", "Carla Muestra"}, {"tel", "0414-1234567"}}},
+                      {"equipo", QJsonObject{{"tipo", "telefono"}, {"marca", "Samsung"}, {"modelo", "A54"}}},
+                      {"mo", QJsonArray{}},
+                      {"rep", QJsonArray{}},
+                      {"abonos", QJsonArray{}},
+                      {"fotos", fotos},
+                      {"firmas", QJsonObject{{"ingreso", comoDataUrl(firma, "PNG", "png")}}}};
+    const QJsonArray ordenes{QJsonObject{{"key", "taller_ordenes"},
+                                         {"op", "set"},
+                                         {"text", QString::fromUtf8(QJsonDocument(QJsonArray{orden}).toJson())}}};
+    const QString salida = correrFase({}, "recibos", {}, {}, ordenes);
+    QVERIFY2(salida.contains("impreso=impreso"), qPrintable(salida));
+    QVERIFY(cups_.esperarTrabajo("recibos"));
+    guardarCaptura(cups_.salida("recibos"), "impreso-recibo-firmado");
+    const PaginaImpresa p = leerPdf(cups_.salida("recibos"));
+    QCOMPARE(p.paginas, 1);
+    QVERIFY2(p.texto.contains("Condiciones del servicio") && p.texto.contains("Carla Muestra"), qPrintable(p.texto));
+    QVERIFY2(!p.texto.contains("Firma del cliente:"), qPrintable(p.texto));
+    QVERIFY2(p.imagenes >= 1 && p.ppiMinimo >= 200, qPrintable(QString("%1 %2").arg(p.imagenes).arg(p.ppiMinimo)));
+  }
+
+  // Terms of 10,000 characters print whole, wrapped inside the roll's column: the
+  // paper grows longer, never wider, and its last words are there.
+  void unasCondicionesLargasSeImprimenEnterasYEnvueltas() {
+    limpiar("recibos");
+    QString largas;
+    for (int i = 0; largas.size() < 9980; ++i) largas += QString("Cláusula %1 del servicio técnico. ").arg(i);
+    largas = largas.left(9980) + " FIN-DE-LAS-CONDICIONES";
+    const QJsonObject perfil{{"nombre", "Taller Prueba"}, {"tel", "0414-7654321"}, {"condiciones", largas}};
+    const QJsonArray ops{QJsonObject{
+        {"key", "taller_perfil"}, {"op", "set"}, {"text", QString::fromUtf8(QJsonDocument(perfil).toJson())}}};
+    const QString salida = correrFase({}, "recibos", {}, {}, ops);
+    QVERIFY2(salida.contains("impreso=impreso"), qPrintable(salida));
+    QVERIFY(cups_.esperarTrabajo("recibos"));
+    guardarCaptura(cups_.salida("recibos"), "impreso-recibo-condiciones-largas");
+    const PaginaImpresa p = leerPdf(cups_.salida("recibos"));
+    QVERIFY2(qAbs(p.anchoPt - 76 * kPtPorMm) < 1.5, qPrintable(QString::number(p.anchoPt)));
+    QString junto = p.texto;
+    junto.remove(QRegularExpression("\\s"));
+    QVERIFY2(junto.contains("FIN-DE-LAS-CONDICIONES") && junto.contains("Cláusula0delservicio"),
+             qPrintable(p.texto.right(400)));
+    QVERIFY2(p.texto.contains("Firma del cliente:"), qPrintable(p.texto.right(400)));
   }
 
   // The small tag goes to the label printer on its 62 × 29 mm label; its code reads.

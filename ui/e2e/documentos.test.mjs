@@ -55,6 +55,14 @@ async function abrirDetalle(navegador = uso.navegador, orden = ORDEN, chip = nul
   return p;
 }
 
+// The order delivered yesterday, paid in full.
+const ENTREGADA = {
+  ...ORDEN,
+  estado: 'entregado',
+  entregadoTs: AHORA - DIA,
+  abonos: [{ monto: 38.9, ts: AHORA - DIA }],
+};
+
 const CABECERA = ['Dozezu El Rayo', 'RIF: J-12345678-9', 'Av. Bolívar, Maracay', '0414-5550000'];
 
 test('cada documento llena el área de impresión con su recibo; el código de desbloqueo nunca sale', async () => {
@@ -203,20 +211,14 @@ test('el presupuesto enviado por WhatsApp espera la respuesta, y «Aprobó» la 
 });
 
 test('un reclamo de garantía abre la orden nueva del mismo equipo, enlazada con la entregada', async () => {
-  const entregada = {
-    ...ORDEN,
-    estado: 'entregado',
-    entregadoTs: AHORA - DIA,
-    abonos: [{ monto: 38.9, ts: AHORA - DIA }],
-  };
-  const p = await abrirDetalle(uso.navegador, entregada, 'Todas');
+  const p = await abrirDetalle(uso.navegador, ENTREGADA, 'Todas');
   await p.locator('.hecho-garantia', { hasText: 'En garantía hasta' }).waitFor();
   await p.getByRole('button', { name: '🛡️ Reclamo de garantía' }).click();
   await p.locator('.modal-titulo', { hasText: 'T-0003 · Carla Muestra' }).waitFor();
   await p.locator('.hecho-garantia', { hasText: 'Garantía de T-0002' }).waitFor();
   await captura(p, 'reclamo-garantia');
   const [nueva, vieja] = await ordenesDe(p);
-  assert.deepEqual(nueva.garantiaDe, { id: entregada.id, nro: 'T-0002' });
+  assert.deepEqual(nueva.garantiaDe, { id: ENTREGADA.id, nro: 'T-0002' });
   assert.deepEqual(vieja.reclamos, [{ id: nueva.id, nro: 'T-0003' }]);
   assert.deepEqual([nueva.mo, nueva.rep, nueva.abonos], [[], [], []]);
   assert.equal(nueva.equipo.serial, '3569');
@@ -408,5 +410,130 @@ test('la etiqueta del equipo y el código del comprobante se leen con un lector 
   assert.equal(await p.locator('.fila-orden').count(), 1);
   await p.keyboard.press('Enter');
   await p.locator('.pie-botones').waitFor();
+  assert.deepEqual(p.errores, []);
+});
+
+// A stroke as a hand draws it: pressed, moved in small steps, released.
+async function firmarConElRaton(p, forma = (t) => [40 + 480 * t, 100 + 50 * Math.sin(t * 12)]) {
+  const caja = await p.locator('.firma-lienzo').boundingBox();
+  const escala = caja.width / 600;
+  const [x0, y0] = forma(0);
+  await p.mouse.move(caja.x + x0 * escala, caja.y + y0 * escala);
+  await p.mouse.down();
+  for (let i = 1; i <= 40; i++) {
+    const [x, y] = forma(i / 40);
+    await p.mouse.move(caja.x + x * escala, caja.y + y * escala);
+  }
+  await p.mouse.up();
+}
+
+const imagenDePrueba = (p, color) =>
+  p.evaluate(async (c) => {
+    const lienzo = document.createElement('canvas');
+    lienzo.width = 640;
+    lienzo.height = 480;
+    const ctx = lienzo.getContext('2d');
+    ctx.fillStyle = c;
+    ctx.fillRect(0, 0, 640, 480);
+    return lienzo.toDataURL('image/png').split(',')[1];
+  }, color);
+
+test('la entrega se firma en la pantalla: un punto no es firma; la firma sale sobre el nombre; las fotos se ven en grande', async () => {
+  const p = await abrirDetalle(uso.navegador, ENTREGADA, 'Todas');
+  // Photos added from the detail (two at once), then opened large and gone through by key.
+  const [roja, azul] = [await imagenDePrueba(p, '#c00'), await imagenDePrueba(p, '#00c')];
+  await p.locator('.fotos input[type="file"]').setInputFiles([
+    { name: 'antes.png', mimeType: 'image/png', buffer: Buffer.from(roja, 'base64') },
+    { name: 'despues.png', mimeType: 'image/png', buffer: Buffer.from(azul, 'base64') },
+  ]);
+  await p.waitForFunction(() => document.querySelectorAll('.foto-tira-boton').length === 2);
+  await p.getByRole('button', { name: 'Ver la foto 1 en grande' }).click();
+  await p.locator('.modal-titulo', { hasText: 'Foto 1 de 2' }).waitFor();
+  await p.keyboard.press('ArrowRight');
+  await p.locator('.modal-titulo', { hasText: 'Foto 2 de 2' }).waitFor();
+  await captura(p, 'foto-grande');
+  await p.keyboard.press('Escape');
+  await p.locator('.modal-titulo', { hasText: 'Foto' }).waitFor({ state: 'detached' });
+  await p.locator('.modal-titulo', { hasText: 'T-0002' }).waitFor();
+  // A wrong shot taken out, after a question, from its large view.
+  await p.getByRole('button', { name: 'Ver la foto 2 en grande' }).click();
+  await p.getByRole('button', { name: 'Quitar esta foto' }).click();
+  await p.locator('.modal-titulo', { hasText: 'Foto' }).waitFor({ state: 'detached' });
+  assert.equal(await p.locator('.foto-tira-boton').count(), 1);
+  assert.deepEqual(await p.evaluate(() => window.__preguntas), [
+    '¿Quitar esta foto de la orden? Queda anotado en el historial.',
+  ]);
+
+  // One dot is no signature: the pad says so and keeps nothing.
+  await p.getByRole('button', { name: '✍️ Firmar la entrega' }).click();
+  const caja = await p.locator('.firma-lienzo').boundingBox();
+  await p.mouse.click(caja.x + caja.width / 2, caja.y + caja.height / 2);
+  await p.getByRole('button', { name: 'Guardar firma' }).click();
+  await p
+    .getByRole('alert')
+    .filter({ hasText: 'La firma quedó muy corta. Pide al cliente que firme otra vez, con su nombre o su rúbrica.' })
+    .waitFor();
+  assert.equal((await ordenesDe(p))[0].firmas, undefined);
+  await p.getByRole('button', { name: 'Borrar' }).click();
+  await firmarConElRaton(p);
+  await captura(p, 'firma-pad');
+  await p.getByRole('button', { name: 'Guardar firma' }).click();
+  await p.locator('.firma-hecha', { hasText: 'Firma de entrega ✓' }).waitFor();
+  const [guardada] = await ordenesDe(p);
+  assert.match(guardada.firmas.entrega, /^data:image\/png;base64,/);
+  assert.equal(guardada.fotos.length, 1);
+  assert.deepEqual(
+    guardada.historial.map((e) => [e.tipo, e.texto]),
+    [
+      ['foto', 'agregada'],
+      ['foto', 'agregada'],
+      ['foto', 'quitada'],
+      ['firma', 'entrega'],
+    ],
+  );
+  // The pad's image is the ink alone, some kilobytes.
+  assert.ok(guardada.firmas.entrega.length < 40_000, String(guardada.firmas.entrega.length));
+  // The delivery's paper carries it above the customer's name, and no line to sign on.
+  await p.locator('.pie-botones button', { hasText: 'Recibo' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 1);
+  const recibo = await p.evaluate(() => window.__recibos[0]);
+  assert.deepEqual(recibo.slice(recibo.indexOf('[firma]'), recibo.indexOf('[firma]') + 2), [
+    '[firma]',
+    'Carla Muestra',
+  ]);
+  assert.ok(!recibo.some((r) => r.startsWith('Firma del cliente')));
+  assert.deepEqual(p.errores, []);
+});
+
+test('el ingreso se firma en el formulario: la firma sale en el comprobante sobre el nombre del cliente', async () => {
+  const p = await abrirDetalle();
+  await p.keyboard.press('Escape');
+  await p.locator('button', { hasText: 'Nueva orden' }).click();
+  const modal = p.locator('[role="dialog"]');
+  await modal.getByPlaceholder('Nombre y apellido').pressSequentially('Luis Pardo');
+  await modal.getByPlaceholder('04XX-XXXXXXX').pressSequentially('0414-2223344');
+  await modal.getByPlaceholder('Modelo…').pressSequentially('Moto G');
+  await modal.getByPlaceholder('Ej: no enciende, ruido al frenar, pantalla rota…').pressSequentially('No carga');
+  await modal.getByRole('button', { name: 'Firmar en la pantalla' }).click();
+  await firmarConElRaton(p);
+  // Escape on a pad with ink asks first; refused, the signature stays to be saved.
+  await p.evaluate(() => (window.__respuesta = false));
+  await p.keyboard.press('Escape');
+  await p.evaluate(() => (window.__respuesta = true));
+  await p.getByRole('button', { name: 'Guardar firma' }).click();
+  await modal.locator('.firma-mini').waitFor();
+  await modal.getByRole('button', { name: 'Firmar de nuevo' }).waitFor();
+  await modal.locator('button', { hasText: 'Crear e imprimir' }).click();
+  await p.locator('.modal-titulo', { hasText: 'Luis Pardo' }).waitFor();
+  const [nueva] = await ordenesDe(p);
+  assert.match(nueva.firmas.ingreso, /^data:image\/png;base64,/);
+  assert.deepEqual(
+    nueva.historial.slice(0, 2).map((e) => e.tipo),
+    ['creada', 'firma'],
+  );
+  await p.waitForFunction(() => window.__recibos.length === 1);
+  const recibo = await p.evaluate(() => window.__recibos[0]);
+  assert.deepEqual(recibo.slice(recibo.indexOf('[firma]'), recibo.indexOf('[firma]') + 2), ['[firma]', 'Luis Pardo']);
+  await p.locator('.firma-hecha', { hasText: 'Firma de recepción ✓' }).waitFor();
   assert.deepEqual(p.errores, []);
 });

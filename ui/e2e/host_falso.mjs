@@ -23,11 +23,17 @@ export function hostFalso({ almacen, locales, sinHost, archivosIniciales }) {
     window.__impresiones.push(area.textContent);
     // The receipt line by line: "label | value" for rows, the text for the rest.
     window.__recibos.push(
-      [...area.querySelectorAll('.recibo-cabecera > *, .recibo-cabeza, .rrow, .recibo-pie')].map((e) =>
+      [
+        ...area.querySelectorAll(
+          '.recibo-cabecera > *, .recibo-cabeza, .rrow, .recibo-firma > img, .recibo-firma-nombre, .recibo-pie',
+        ),
+      ].map((e) =>
         e.classList.contains('rrow') && !e.classList.contains('sola')
           ? `${e.children[0].textContent} | ${e.children[1].textContent}`
           : e.tagName === 'IMG'
-            ? '[logo]'
+            ? e.closest('.recibo-firma')
+              ? '[firma]'
+              : '[logo]'
             : e.textContent,
       ),
     );

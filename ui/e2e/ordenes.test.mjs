@@ -236,15 +236,19 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
     .locator('input[type="file"]')
     .setInputFiles({ name: 'grande.png', mimeType: 'image/png', buffer: await imagen(4000, 3000) });
   await modal.locator('.foto-mini').waitFor();
-  assert.equal(await modal.locator('.boton-foto').innerText(), 'Cambiar foto');
+  assert.equal(await modal.locator('.boton-foto').first().innerText(), 'Agregar otra foto (1 de 6)');
+  // A file that is no picture adds nothing and takes nothing away.
   await modal
     .locator('input[type="file"]')
     .setInputFiles({ name: 'roto.png', mimeType: 'image/png', buffer: Buffer.from('no es imagen') });
-  await modal.locator('.boton-foto', { hasText: 'Tomar / elegir foto' }).waitFor();
-  await modal
-    .locator('input[type="file"]')
-    .setInputFiles({ name: 'grande.png', mimeType: 'image/png', buffer: await imagen(4000, 3000) });
-  await modal.locator('.foto-mini').waitFor();
+  // Two more chosen at once, then the middle one taken out again.
+  await modal.locator('input[type="file"]').setInputFiles([
+    { name: 'b.png', mimeType: 'image/png', buffer: await imagen(300, 300) },
+    { name: 'c.png', mimeType: 'image/png', buffer: await imagen(200, 100) },
+  ]);
+  await p.waitForFunction(() => document.querySelectorAll('[role="dialog"] .foto-mini').length === 3);
+  await modal.getByRole('button', { name: 'Quitar la foto 2', exact: true }).click();
+  assert.equal(await modal.locator('.foto-mini').count(), 2);
   await captura(p, 'ingreso-foto');
   await p.evaluate(() => (window.__respuesta = false));
   await modal.locator('button', { hasText: 'Crear e imprimir' }).click();
@@ -259,7 +263,7 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
   assert.equal(nueva.cliente.tel, '414123456');
   assert.equal(nueva.promesa, Date.parse('2026-12-18T18:00:00-04:00'));
   assert.equal(nueva.equipo.tipo, 'vehiculo');
-  assert.equal(nueva.fotos.length, 1);
+  assert.equal(nueva.fotos.length, 2);
   assert.match(nueva.fotos[0], /^data:image\/jpeg;base64,/);
   const medida = (url) =>
     p.evaluate(
@@ -272,6 +276,7 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
       url,
     );
   assert.deepEqual(await medida(nueva.fotos[0]), [280, 210]);
+  assert.deepEqual(await medida(nueva.fotos[1]), [200, 100]);
   await p.waitForFunction(() => window.__impresiones.length === 1);
   assert.match(await p.evaluate(() => window.__impresiones[0]), /Comprobante de recepción.*T-0013/);
   assert.equal(nueva.equipo.estadoFisico, 'rayón en la puerta');

@@ -31,4 +31,5 @@ export interface Recibo {
     cabeza: string | null;
     filas: { label: string; valor: string | null; negrita: boolean; grande: boolean }[];
   }[];
+  firma: { imagen: string; nombre: string } | null; // signed on screen: above the customer's name
 }

@@ -14,6 +14,9 @@ import type { Catalogos, FormBienvenida, VistaBienvenida, VistaShell } from './s
 
 export type SinArgs = Record<string, never>;
 
+// The ink of a signature in the pad's units (600 wide): strokes' length and their box.
+export type Trazo = { largo: number; ancho: number; alto: number };
+
 // Idle work in slices: how many milliseconds of idle time this slice may take.
 export type Trozo = { ms?: number };
 
@@ -68,6 +71,13 @@ export interface Llamadas {
   'ordenes/anotar': [{ id: number; que: 'whatsapp' | 'recibo' | 'entrega' | 'etiqueta' }, boolean];
   'ordenes/aprobacion': [{ id: number; aprobo: boolean }, boolean];
   'ordenes/tecnico': [{ id: number; nombre: string }, boolean];
+  'ordenes/fotos/agregar': [{ id: number; foto: string }, boolean];
+  'ordenes/fotos/quitar': [{ id: number; indice: number }, boolean];
+  'ordenes/firma/revisar': [Trazo & { bytes: number }, { problema: string | null }];
+  'ordenes/firmar': [
+    Trazo & { id: number; momento: 'ingreso' | 'entrega'; firma: string },
+    { problema: string; firmado?: undefined } | { problema: null; firmado: boolean },
+  ];
   'ordenes/garantia/reclamo': [{ id: number; confirmado?: boolean }, { pregunta: string } | { abrir: number }];
   'ordenes/mo/trabajos': [
     { buscar: string },

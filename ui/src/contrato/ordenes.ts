@@ -45,6 +45,8 @@ export interface FormIngreso {
   accesoriosOtro: string; // anything else that came with it
   promesa: string; // "YYYY-MM-DD" or empty
   foto: string; // data URL or empty
+  fotos?: string[]; // several, in the order taken (up to six; foto then unused)
+  firma?: string; // the customer's signature as drawn, after ordenes/firma/revisar
 }
 
 export interface DatosEquipo {
@@ -110,6 +112,8 @@ export interface VistaDetalle {
     reclamos: string | null; // "Garantía de T-0042" / "Reclamo de garantía: T-0057"
     reclamable: boolean; // delivered: a warranty claim can be opened from it
     fotos: string[];
+    masFotos: boolean; // room for one more (six at most)
+    firmas: { ingreso: string | null; entrega: string | null; entregada: boolean };
     vacio: boolean;
     mo: { desc: string; precio: string }[];
     rep: { texto: string; precio: string }[];

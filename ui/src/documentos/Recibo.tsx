@@ -1,6 +1,7 @@
 // The receipt column: the business header, the title, blocks of rows separated by
 // rules, and the footer line. Every text comes from core's row model.
 
+import { useState } from 'preact/hooks';
 import { ver, type Recibo } from '../core';
 import { CodigoQR } from './CodigoQR';
 import './recibo.css';
@@ -31,6 +32,7 @@ export function ReciboWrap({ r }: { r: Recibo }) {
           ))}
         </div>
       ))}
+      {r.firma && <FirmaEnPapel imagen={r.firma.imagen} nombre={r.firma.nombre} />}
       {r.qr && (
         <div class="recibo-qr">
           <CodigoQR texto={r.qr} mm={26} />
@@ -38,6 +40,33 @@ export function ReciboWrap({ r }: { r: Recibo }) {
         </div>
       )}
       <div class="recibo-pie">{r.pie}</div>
+    </div>
+  );
+}
+
+// The customer's signature above a rule and their name, at the 203 dots an inch of a
+// receipt printer (a pixel of the pad to a dot of the roll: as large, against the
+// paper, as it was drawn against the pad). A signature the store no longer has
+// leaves the line to sign on by hand, never a broken image.
+const MM_POR_PUNTO = 25.4 / 203;
+
+function FirmaEnPapel({ imagen, nombre }: { imagen: string; nombre: string }) {
+  const [rota, setRota] = useState(false);
+  const [ancho, setAncho] = useState<number | null>(null);
+  return (
+    <div class="recibo-firma">
+      {rota ? (
+        <div class="rrow sola">Firma del cliente: ____________________</div>
+      ) : (
+        <img
+          src={imagen}
+          alt="Firma del cliente"
+          style={ancho ? { width: `${(ancho * MM_POR_PUNTO).toFixed(2)}mm` } : undefined}
+          onLoad={(e) => setAncho(e.currentTarget.naturalWidth)}
+          onError={() => setRota(true)}
+        />
+      )}
+      <div class="recibo-firma-nombre">{nombre}</div>
     </div>
   );
 }

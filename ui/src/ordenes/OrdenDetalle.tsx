@@ -16,6 +16,8 @@ import { EstadoStepper } from './EstadoStepper';
 import { Historial } from './Historial';
 import { LineasMO } from './LineasMO';
 import { LineasRep } from './LineasRep';
+import { Firmas } from './Firmas';
+import { TiraDeFotos } from './Fotos';
 
 type Tab = 'resumen' | 'trabajo' | 'pagos' | 'notas' | 'historial';
 
@@ -219,21 +221,8 @@ function Resumen({ v, agregar, abrir }: { v: VistaDetalle; agregar: () => void; 
             )}
           </div>
         )}
-        {r.fotos.length > 0 && (
-          <div class="fotos">
-            {r.fotos.map((f, i) => (
-              // A photo the store no longer has is left out, never shown broken.
-              <img
-                key={`${i}:${f}`}
-                src={f}
-                width={48}
-                height={48}
-                alt={`Foto ${i + 1} del equipo`}
-                onError={(e) => (e.currentTarget.hidden = true)}
-              />
-            ))}
-          </div>
-        )}
+        <TiraDeFotos id={v.id} fotos={r.fotos} masFotos={r.masFotos} />
+        <Firmas id={v.id} firmas={r.firmas} />
       </div>
       <div class="encabezado-linea">
         <h3 class="subtitulo">Lo realizado en esta orden</h3>

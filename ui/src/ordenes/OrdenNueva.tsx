@@ -1,5 +1,5 @@
 // The intake form: who the customer is, what device comes in, what fault is
-// reported, and one photo. Returning customers and their devices, the type
+// reported, its photos and the customer's signature. Returning customers and their devices, the type
 // chips, completeness and the phone check come from core.
 
 import { useRef, useState } from 'preact/hooks';
@@ -7,8 +7,8 @@ import { prepararEnReposo, ver, type DatosEquipo, type FormIngreso } from '../co
 import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
 import { AvisoRif, Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
-import { comprimirImg } from './foto';
-import { guardarFoto } from '../platform/imagen';
+import { FirmaCliente } from './Firma';
+import { fotosElegidas, MAX_FOTOS } from './Fotos';
 
 interface Props {
   onClose: () => void;
@@ -34,7 +34,10 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     accesoriosOtro: '',
     promesa: '',
     foto: '',
+    fotos: [],
+    firma: '',
   });
+  const [firmando, setFirmando] = useState(false);
   const [sugerir, setSugerir] = useState(false);
   const [cliente, setCliente] = useState(-1);
   const [equipo, setEquipo] = useState(-1);
@@ -50,7 +53,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     equipo,
   });
   const poner = (cambios: Partial<FormIngreso>) => setF((x) => ({ ...x, ...cambios }));
-  const campo = (k: Exclude<keyof FormIngreso, 'accesorios'>) => ({
+  const campo = (k: Exclude<keyof FormIngreso, 'accesorios' | 'fotos' | 'firma'>) => ({
     value: f[k],
     onInput: (e: { currentTarget: HTMLInputElement | HTMLTextAreaElement }) => poner({ [k]: e.currentTarget.value }),
   });
@@ -82,13 +85,14 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     setEquipo(-1);
     poner({ marca: '', modelo: '', serial: '', clave: '', km: '' });
   };
-  const elegirFoto = async (e: { currentTarget: HTMLInputElement }) => {
+  const fotos = f.fotos ?? [];
+  const elegirFotos = async (e: { currentTarget: HTMLInputElement }) => {
     const input = e.currentTarget;
-    const elegido = input.files?.[0];
+    const nuevas = await fotosElegidas(input.files, MAX_FOTOS - fotos.length);
     input.value = ''; // the same file may be chosen again
-    if (!elegido) return;
-    poner({ foto: await guardarFoto((await comprimirImg(elegido)) ?? '') });
+    if (nuevas.length) setF((x) => ({ ...x, fotos: [...(x.fotos ?? []), ...nuevas].slice(0, MAX_FOTOS) }));
   };
+  const quitarFoto = (i: number) => setF((x) => ({ ...x, fotos: (x.fotos ?? []).filter((_, k) => k !== i) }));
 
   const crear = (imprimir: boolean) => {
     if (!v.completo) return;
@@ -279,15 +283,55 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
         />
       </div>
       <div class={lab + ' foto-etiqueta'}>
-        <Icon name="camera" /> Foto del equipo al recibirlo (opcional, te protege de reclamos)
+        <Icon name="camera" /> Fotos del equipo al recibirlo (opcional, te protegen de reclamos)
       </div>
       <div class="foto-fila">
-        <button class="boton-foto" onClick={() => archivo.current!.click()}>
-          {f.foto ? 'Cambiar foto' : 'Tomar / elegir foto'}
-        </button>
-        <input ref={archivo} type="file" accept="image/*" capture="environment" hidden onChange={elegirFoto} />
-        {f.foto && <img class="foto-mini" src={f.foto} width={54} height={54} alt="Foto del equipo" />}
+        {fotos.length < MAX_FOTOS && (
+          <button class="boton-foto" onClick={() => archivo.current!.click()}>
+            {fotos.length ? `Agregar otra foto (${fotos.length} de ${MAX_FOTOS})` : 'Tomar / elegir foto'}
+          </button>
+        )}
+        <input
+          ref={archivo}
+          type="file"
+          accept="image/*"
+          capture="environment"
+          multiple
+          hidden
+          onChange={elegirFotos}
+        />
+        {fotos.map((foto, i) => (
+          <span key={`${i}:${foto}`} class="foto-con-quitar">
+            <img class="foto-mini" src={foto} width={54} height={54} alt={`Foto ${i + 1} del equipo`} />
+            <button class="foto-quitar" aria-label={`Quitar la foto ${i + 1}`} onClick={() => quitarFoto(i)}>
+              ✕
+            </button>
+          </span>
+        ))}
       </div>
+      <div class={lab + ' foto-etiqueta firma-etiqueta'}>✍️ Firma del cliente (opcional)</div>
+      <div class="foto-fila">
+        {f.firma && <img class="firma-mini" src={f.firma} alt="Firma del cliente" />}
+        <button class="boton-foto" onClick={() => setFirmando(true)}>
+          {f.firma ? 'Firmar de nuevo' : 'Firmar en la pantalla'}
+        </button>
+        {f.firma && (
+          <button class="boton-secundario chico" onClick={() => poner({ firma: '' })}>
+            Quitar firma
+          </button>
+        )}
+      </div>
+      {firmando && (
+        <FirmaCliente
+          titulo="Firma del cliente · recepción"
+          sub="El cliente firma que entregó el equipo como dice la orden y acepta las condiciones del servicio."
+          onClose={() => setFirmando(false)}
+          onFirma={(firma) => {
+            poner({ firma });
+            setFirmando(false);
+          }}
+        />
+      )}
     </Modal>
   );
 }
