@@ -537,3 +537,31 @@ test('el ingreso se firma en el formulario: la firma sale en el comprobante sobr
   await p.locator('.firma-hecha', { hasText: 'Firma de recepción ✓' }).waitFor();
   assert.deepEqual(p.errores, []);
 });
+
+// The store lost a photo's or a signature's row: shown as absent, and the paper keeps
+// the line to sign on by hand.
+test('una foto o una firma que el almacén ya no tiene no se ve rota ni rompe nada', async () => {
+  const perdida = 'vora://app/fotos/' + '0'.repeat(64);
+  const p = await abrirDetalle(
+    uso.navegador,
+    { ...ENTREGADA, fotos: [perdida], firmas: { entrega: perdida } },
+    'Todas',
+  );
+  await p.waitForFunction(
+    () => !document.querySelector('.foto-tira-boton') && !!document.querySelector('.firma-hecha'),
+  );
+  assert.equal(await p.locator('.firma-hecha img').isHidden(), true);
+  await p.getByRole('button', { name: '📷 Agregar foto' }).waitFor();
+  await p.locator('.pie-botones button', { hasText: 'Recibo' }).click();
+  await p.waitForFunction(() => window.__recibos.length === 1);
+  const recibo = await p.evaluate(() => window.__recibos[0]);
+  assert.ok(!recibo.includes('[firma]'));
+  assert.deepEqual(
+    recibo.slice(
+      recibo.indexOf('Firma del cliente: ____________________'),
+      recibo.indexOf('Firma del cliente: ____________________') + 2,
+    ),
+    ['Firma del cliente: ____________________', 'Carla Muestra'],
+  );
+  assert.deepEqual(p.errores, []);
+});

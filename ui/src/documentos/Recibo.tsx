@@ -52,7 +52,6 @@ const MM_POR_PUNTO = 25.4 / 203;
 
 function FirmaEnPapel({ imagen, nombre }: { imagen: string; nombre: string }) {
   const [rota, setRota] = useState(false);
-  const [ancho, setAncho] = useState<number | null>(null);
   return (
     <div class="recibo-firma">
       {rota ? (
@@ -61,8 +60,9 @@ function FirmaEnPapel({ imagen, nombre }: { imagen: string; nombre: string }) {
         <img
           src={imagen}
           alt="Firma del cliente"
-          style={ancho ? { width: `${(ancho * MM_POR_PUNTO).toFixed(2)}mm` } : undefined}
-          onLoad={(e) => setAncho(e.currentTarget.naturalWidth)}
+          onLoad={(e) =>
+            (e.currentTarget.style.width = `${(e.currentTarget.naturalWidth * MM_POR_PUNTO).toFixed(2)}mm`)
+          }
           onError={() => setRota(true)}
         />
       )}

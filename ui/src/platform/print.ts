@@ -74,6 +74,19 @@ async function porElHost(opciones: Impresion, alImprimir?: () => void): Promise<
   }
 }
 
+// The paper is measured and printed with its pictures (the logo, a signature) in
+// place: each loaded or given up, and what their loading changed drawn.
+const ESPERA_IMAGENES_MS = 3000;
+async function imagenesListas(): Promise<void> {
+  const pendientes = [...area().querySelectorAll('img')].filter((i) => !i.complete);
+  const todas = Promise.all(
+    pendientes.map((i) => new Promise((listo) => ['load', 'error'].forEach((e) => i.addEventListener(e, listo)))),
+  );
+  // A picture that never answers does not hold the paper back for good.
+  await Promise.race([todas, new Promise((listo) => setTimeout(listo, ESPERA_IMAGENES_MS))]);
+  if (pendientes.length) await new Promise((listo) => setTimeout(listo));
+}
+
 // `alImprimir` runs once the paper was handed to a printer (in a browser, when its
 // dialog opens): a request replaced within the 80 ms, or a cancelled dialog, says nothing.
 export function imprimir(recibo: VNode, alImprimir?: () => void, opciones: Impresion = {}): void {
@@ -83,9 +96,10 @@ export function imprimir(recibo: VNode, alImprimir?: () => void, opciones: Impre
   }
   render(recibo, area());
   if (pendiente !== undefined) clearTimeout(pendiente);
-  pendiente = setTimeout(() => {
+  pendiente = setTimeout(async () => {
     pendiente = undefined;
     enCurso++;
+    await imagenesListas();
     if (enHost()) {
       void porElHost(opciones, alImprimir);
       return;
