@@ -165,6 +165,9 @@ struct Orden {
   std::optional<std::vector<Abono>> abonos;
   std::optional<std::string> notas;
   std::optional<std::vector<std::string>> fotos;
+  // The same photos larger, for their large view: each at its photo's place, "" where
+  // a photo has none (one of before, or kept by an older program).
+  std::optional<std::vector<std::string>> fotosGrandes;
   std::optional<std::vector<Evento>> historial;  // oldest first; only ever appended to
   std::optional<Aprobacion> aprobacion;
   std::optional<Enlace> garantiaDe;             // a warranty claim: the delivered order it is for
@@ -186,6 +189,7 @@ struct Orden {
                       campo("abonos", &Orden::abonos),
                       campo("notas", &Orden::notas),
                       campo("fotos", &Orden::fotos),
+                      campo("fotosGrandes", &Orden::fotosGrandes),
                       campo("historial", &Orden::historial),
                       campo("aprobacion", &Orden::aprobacion),
                       campo("garantiaDe", &Orden::garantiaDe),

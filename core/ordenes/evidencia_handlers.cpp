@@ -20,10 +20,10 @@ ordenes::Trazo trazoDe(const rapidjson::Value& a) {
 void registrarEvidencia(Registro& r) {
   // A photo more, from the detail; true when the order had room for it.
   r.agregar("ordenes/fotos/agregar", Accion::cambia, [](const rapidjson::Value& a, App& app) {
-    const std::string foto = args::texto(a, "foto");
+    const std::string foto = args::texto(a, "foto"), grande = args::texto(a, "grande");
     const double ahora = app.ahora();
     const bool hecho = app.upd(args::numero(a, "id"), [&](Orden& o) {
-      auto e = ordenes::agregarFoto(o, foto, ahora);
+      auto e = ordenes::agregarFoto(o, foto, grande, ahora);
       if (e) ordenes::anotar(o, {std::move(*e)});
       return e.has_value();
     });

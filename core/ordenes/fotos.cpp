@@ -4,16 +4,15 @@
 
 namespace vora::ordenes {
 
-std::vector<std::string> fotosDelIngreso(const std::vector<std::string>& elegidas) {
-  std::vector<std::string> r;
-  for (const auto& f : elegidas)
-    if (!f.empty() && r.size() < kMaxFotos) r.push_back(f);
-  return r;
-}
-
-std::optional<Evento> agregarFoto(Orden& o, const std::string& foto, double ahora) {
+std::optional<Evento> agregarFoto(Orden& o, const std::string& foto, const std::string& grande, double ahora) {
   if (!o.fotos) o.fotos.emplace();
   if (foto.empty() || o.fotos->size() >= kMaxFotos) return std::nullopt;
+  // The larger ones only once there is any, each at its photo's place.
+  if (!grande.empty() || o.fotosGrandes) {
+    if (!o.fotosGrandes) o.fotosGrandes.emplace();
+    o.fotosGrandes->resize(o.fotos->size());
+    o.fotosGrandes->push_back(grande);
+  }
   o.fotos->push_back(foto);
   Evento e = evento("foto", ahora);
   e.texto = "agregada";
@@ -23,6 +22,8 @@ std::optional<Evento> agregarFoto(Orden& o, const std::string& foto, double ahor
 std::optional<Evento> quitarFoto(Orden& o, size_t indice, double ahora) {
   if (!o.fotos || indice >= o.fotos->size()) return std::nullopt;
   o.fotos->erase(o.fotos->begin() + static_cast<std::ptrdiff_t>(indice));
+  if (o.fotosGrandes && indice < o.fotosGrandes->size())
+    o.fotosGrandes->erase(o.fotosGrandes->begin() + static_cast<std::ptrdiff_t>(indice));
   Evento e = evento("foto", ahora);
   e.texto = "quitada";
   return e;

@@ -12,12 +12,10 @@ namespace vora::ordenes {
 
 inline constexpr size_t kMaxFotos = 6;
 
-// The photos an intake brings, in the order chosen: the empty ones left out, and
-// none past the sixth.
-std::vector<std::string> fotosDelIngreso(const std::vector<std::string>& elegidas);
-
-// One more photo, noted in the history; nothing when it is empty or the order has six.
-std::optional<Evento> agregarFoto(Orden& o, const std::string& foto, double ahora);
+// One more photo (and the same larger, or ""), and the history's entry for it;
+// nothing when it is empty or the order has six. The intake adds its photos so,
+// without their entries: the order's creation tells of them.
+std::optional<Evento> agregarFoto(Orden& o, const std::string& foto, const std::string& grande, double ahora);
 // The photo at `indice` taken out (a wrong shot), noted in the history; nothing when there is none there.
 std::optional<Evento> quitarFoto(Orden& o, size_t indice, double ahora);
 

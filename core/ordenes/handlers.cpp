@@ -57,6 +57,7 @@ ordenes::FormIngreso formulario(const rapidjson::Value& a) {
   if (auto p = args::texto(a, "promesa"); !p.empty()) f.promesa = p;
   if (auto foto = args::texto(a, "foto"); !foto.empty()) f.foto = foto;
   f.fotos = args::textos(a, "fotos");
+  f.fotosGrandes = args::textos(a, "fotosGrandes");
   f.firma = args::texto(a, "firma");
   return f;
 }

@@ -218,8 +218,10 @@ Orden nuevaOrden(const FormIngreso& f, const Ordenes& lista, double ahora) {
   o.rep.emplace();
   o.abonos.emplace();
   o.notas = "";
-  o.fotos = fotosDelIngreso(f.fotos);
-  if (o.fotos->empty() && f.foto && !f.foto->empty()) o.fotos->push_back(*f.foto);
+  o.fotos.emplace();
+  if (f.fotos.empty() && f.foto) agregarFoto(o, *f.foto, "", ahora);
+  for (size_t i = 0; i < f.fotos.size(); ++i)
+    agregarFoto(o, f.fotos[i], i < f.fotosGrandes.size() ? f.fotosGrandes[i] : "", ahora);
   o.historial.emplace(1, creada(ahora));
   if (f.firma.size() <= kFirmaMax)
     if (auto firmada = firmar(o, "ingreso", f.firma, ahora)) o.historial->push_back(std::move(*firmada));

@@ -65,13 +65,14 @@ std::string lineaSugerencia(const ClientePrev& c);
 struct FormIngreso {
   std::string nombre, tel, doc;
   std::string tipo, marca, modelo, serial, km, clave, falla;
-  std::string estadoFisico;             // optional: only kept when something is written
-  std::vector<std::string> accesorios;  // ticked in the type's checklist (accesoriosDe)
-  std::string accesoriosOtro;           // anything else that came with it
-  std::optional<std::string> promesa;   // "YYYY-MM-DD"
-  std::optional<std::string> foto;      // reduced JPEG as a data URL
-  std::vector<std::string> fotos;       // or several, in the order taken (foto: the one of older callers)
-  std::string firma;                    // the customer's signature, checked by the pad (ordenes/firmas.h)
+  std::string estadoFisico;               // optional: only kept when something is written
+  std::vector<std::string> accesorios;    // ticked in the type's checklist (accesoriosDe)
+  std::string accesoriosOtro;             // anything else that came with it
+  std::optional<std::string> promesa;     // "YYYY-MM-DD"
+  std::optional<std::string> foto;        // reduced JPEG as a data URL
+  std::vector<std::string> fotos;         // or several, in the order taken (foto: the one of older callers)
+  std::vector<std::string> fotosGrandes;  // the same, larger, at the same places
+  std::string firma;                      // the customer's signature, checked by the pad (ordenes/firmas.h)
 };
 
 bool completo(const FormIngreso& f);

@@ -62,7 +62,7 @@ std::string stepper(const Orden& o) {
 
 std::string resumen(const Orden& o, double ahora, bool verCostos, double garantiaDias) {
   const Equipo& e = equipoDe(o);
-  Lista mo, rep, pagos, fotos;
+  Lista mo, rep, pagos, fotos, grandes;
   for (const auto& l : moDe(o))
     mo.raw(Objeto().txt("desc", l.desc.value_or("")).txt("precio", fmt(l.precio.value_or(0))).fin());
   for (const auto& l : repDe(o)) {
@@ -75,7 +75,14 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
     pagos.txt("$" + fmt(a.monto.value_or(0)) + " · " + std::string(nombreDePago(a.metodo.value_or(""))) + " · " +
               tiempo::fechaCorta(a.ts.value_or(0)));
   if (o.fotos)
-    for (const auto& f : *o.fotos) fotos.txt(f);
+    for (size_t i = 0; i < o.fotos->size(); ++i) {
+      fotos.txt((*o.fotos)[i]);
+      const std::string g = o.fotosGrandes && i < o.fotosGrandes->size() ? (*o.fotosGrandes)[i] : "";
+      if (g.empty())
+        grandes.raw("null");
+      else
+        grandes.txt(g);
+    }
   const double ganancia = gananciaRep(o);
   const auto p = promesaDe(o);
   return Objeto()
@@ -93,6 +100,7 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
                              ? Objeto().txt("linea", *lineaAprobacion(o)).si("esperando", esperaAprobacion(o)).fin()
                              : "null")
       .raw("fotos", fotos.fin())
+      .raw("grandes", grandes.fin())
       .si("masFotos", !o.fotos || o.fotos->size() < kMaxFotos)
       .raw("firmas", Objeto()
                          .txtONulo("ingreso", firmaDe(o, "ingreso").value_or(""))

@@ -21,9 +21,9 @@ std::string lista(int desde, int hasta) {
 class Evidencia : public Historial {
  protected:
   rapidjson::Document detalle(double id) { return ok("ordenes/detalle", R"({"id":)" + json::numero(id) + "}"); }
-  std::vector<std::string> fotos(double id) {
+  std::vector<std::string> fotos(double id, const char* cuales = "fotos") {
     std::vector<std::string> r;
-    for (const auto& f : detalle(id)["resumen"]["fotos"].GetArray()) r.push_back(f.GetString());
+    for (const auto& f : detalle(id)["resumen"][cuales].GetArray()) r.push_back(s(f));
     return r;
   }
   rapidjson::Document recibo(const char* cual, double id) {
@@ -54,6 +54,12 @@ TEST_F(Evidencia, ElIngresoGuardaHastaSeisFotosYLaFirma) {
   const double otra = crear(R"(,"fotos":["",)" + lista(1, 8).substr(1));
   EXPECT_EQ(fotos(otra), (std::vector<std::string>{foto(1), foto(2), foto(3), foto(4), foto(5), foto(6)}));
   EXPECT_FALSE(detalle(otra)["resumen"]["masFotos"].GetBool());
+  // Each larger one stays at its photo's place, also when an empty photo was left out.
+  pf.reloj += 1000;
+  const double grandes = crear(R"(,"fotos":["","a","b"],"fotosGrandes":["x","A",""])");
+  EXPECT_EQ(fotos(grandes), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(fotos(grandes, "grandes"), (std::vector<std::string>{"A", "null"}));
+  EXPECT_EQ(fotos(id, "grandes"), (std::vector<std::string>{"null", "null", "null"}));
   // The one photo of an older caller is still the first.
   pf.reloj += 1000;
   EXPECT_EQ(fotos(crear(R"(,"foto":")" + foto(9) + "\"")), std::vector<std::string>{foto(9)});
@@ -64,14 +70,18 @@ TEST_F(Evidencia, ElDetalleAgregaFotosHastaSeisYQuitaUnaEquivocada) {
   const std::string ids = json::numero(id);
   for (int i = 2; i <= 6; ++i) {
     a(10, i);
-    EXPECT_TRUE(ok("ordenes/fotos/agregar", R"({"id":)" + ids + R"(,"foto":")" + foto(i) + "\"}").GetBool());
+    const std::string grande = i % 2 ? R"(,"grande":"G)" + std::to_string(i) + "\"" : "";
+    EXPECT_TRUE(
+        ok("ordenes/fotos/agregar", R"({"id":)" + ids + R"(,"foto":")" + foto(i) + "\"" + grande + "}").GetBool());
   }
+  EXPECT_EQ(fotos(id, "grandes"), (std::vector<std::string>{"null", "null", "G3", "null", "G5", "null"}));
   EXPECT_FALSE(ok("ordenes/fotos/agregar", R"({"id":)" + ids + R"(,"foto":")" + foto(7) + "\"}").GetBool());
   EXPECT_FALSE(ok("ordenes/fotos/agregar", R"({"id":)" + ids + R"(,"foto":""})").GetBool());
   EXPECT_EQ(fotos(id).size(), 6u);
   a(11, 0);
   EXPECT_TRUE(ok("ordenes/fotos/quitar", R"({"id":)" + ids + R"(,"indice":1})").GetBool());
   EXPECT_EQ(fotos(id), (std::vector<std::string>{foto(1), foto(3), foto(4), foto(5), foto(6)}));
+  EXPECT_EQ(fotos(id, "grandes"), (std::vector<std::string>{"null", "G3", "null", "G5", "null"}));
   for (const char* mal : {R"("indice":5)", R"("indice":-1)", R"("indice":"x")"})
     EXPECT_FALSE(ok("ordenes/fotos/quitar", R"({"id":)" + ids + "," + mal + "}").GetBool()) << mal;
   EXPECT_FALSE(ok("ordenes/fotos/agregar", R"({"id":12345,"foto":")" + foto(1) + "\"}").GetBool());
@@ -151,8 +161,9 @@ TEST_F(Evidencia, UnaOrdenSinEsosMiembrosSeLeeComoAntes) {
   EXPECT_TRUE(d["resumen"]["firmas"]["ingreso"].IsNull());
   EXPECT_TRUE(recibo("reciboOrden", 5)["firma"].IsNull());
   // An intake that took none stores nothing new.
-  crear();
+  crear(R"(,"fotos":[")" + foto(1) + R"("])");
   EXPECT_EQ(mem.datos["taller_ordenes"].find("firmas"), std::string::npos);
+  EXPECT_EQ(mem.datos["taller_ordenes"].find("fotosGrandes"), std::string::npos);
 }
 
 }  // namespace

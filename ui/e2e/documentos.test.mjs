@@ -451,6 +451,8 @@ test('la entrega se firma en la pantalla: un punto no es firma; la firma sale so
   await p.locator('.modal-titulo', { hasText: 'Foto 1 de 2' }).waitFor();
   await p.keyboard.press('ArrowRight');
   await p.locator('.modal-titulo', { hasText: 'Foto 2 de 2' }).waitFor();
+  // Large, as it was taken (640 px here), not the 280 px of the strip.
+  await p.waitForFunction(() => document.querySelector('.foto-grande')?.naturalWidth === 640);
   await captura(p, 'foto-grande');
   await p.keyboard.press('Escape');
   await p.locator('.modal-titulo', { hasText: 'Foto' }).waitFor({ state: 'detached' });

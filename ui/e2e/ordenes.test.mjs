@@ -277,6 +277,9 @@ test('la fecha prometida se guarda a las 18:00 y vuelve la misma; la foto se red
     );
   assert.deepEqual(await medida(nueva.fotos[0]), [280, 210]);
   assert.deepEqual(await medida(nueva.fotos[1]), [200, 100]);
+  // Its large view has the same photo at 1280 px; a small picture has nothing larger.
+  assert.deepEqual(await medida(nueva.fotosGrandes[0]), [1280, 960]);
+  assert.equal(nueva.fotosGrandes[1], '');
   await p.waitForFunction(() => window.__impresiones.length === 1);
   assert.match(await p.evaluate(() => window.__impresiones[0]), /Comprobante de recepción.*T-0013/);
   assert.equal(nueva.equipo.estadoFisico, 'rayón en la puerta');

@@ -71,7 +71,7 @@ export interface Llamadas {
   'ordenes/anotar': [{ id: number; que: 'whatsapp' | 'recibo' | 'entrega' | 'etiqueta' }, boolean];
   'ordenes/aprobacion': [{ id: number; aprobo: boolean }, boolean];
   'ordenes/tecnico': [{ id: number; nombre: string }, boolean];
-  'ordenes/fotos/agregar': [{ id: number; foto: string }, boolean];
+  'ordenes/fotos/agregar': [{ id: number; foto: string; grande?: string }, boolean];
   'ordenes/fotos/quitar': [{ id: number; indice: number }, boolean];
   'ordenes/firma/revisar': [Trazo & { bytes: number }, { problema: string | null }];
   'ordenes/firmar': [

@@ -46,6 +46,7 @@ export interface FormIngreso {
   promesa: string; // "YYYY-MM-DD" or empty
   foto: string; // data URL or empty
   fotos?: string[]; // several, in the order taken (up to six; foto then unused)
+  fotosGrandes?: string[]; // the same, larger, at the same places
   firma?: string; // the customer's signature as drawn, after ordenes/firma/revisar
 }
 
@@ -112,6 +113,7 @@ export interface VistaDetalle {
     reclamos: string | null; // "Garantía de T-0042" / "Reclamo de garantía: T-0057"
     reclamable: boolean; // delivered: a warranty claim can be opened from it
     fotos: string[];
+    grandes: (string | null)[]; // each photo larger, for its large view, when it has one
     masFotos: boolean; // room for one more (six at most)
     firmas: { ingreso: string | null; entrega: string | null; entregada: boolean };
     vacio: boolean;

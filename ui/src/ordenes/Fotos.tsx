@@ -6,19 +6,25 @@ import { hecho } from '../core';
 import { preguntar } from '../platform/dialogs';
 import { guardarFoto } from '../platform/imagen';
 import { Modal } from '../shell/widgets';
-import { comprimirImg } from './foto';
+import { comprimirConGrande } from './foto';
 import './fotos.css';
 
 export const MAX_FOTOS = 6;
 
-// The chosen files that are pictures, reduced and kept by the host, at most `cuantas`
-// of them in the order chosen; a file that is no picture is left out.
-export async function fotosElegidas(archivos: FileList | null, cuantas: number): Promise<string[]> {
-  const r: string[] = [];
+export interface Elegida {
+  foto: string;
+  grande: string; // "" when the picture is no larger than its small one
+}
+
+// The chosen files that are pictures, reduced (small and large) and kept by the host,
+// at most `cuantas` of them in the order chosen; a file that is no picture is left out.
+export async function fotosElegidas(archivos: FileList | null, cuantas: number): Promise<Elegida[]> {
+  const r: Elegida[] = [];
   for (const a of [...(archivos ?? [])]) {
     if (r.length >= cuantas) break;
-    const foto = await guardarFoto((await comprimirImg(a)) ?? '');
-    if (foto) r.push(foto);
+    const c = await comprimirConGrande(a);
+    const foto = await guardarFoto(c?.foto ?? '');
+    if (foto) r.push({ foto, grande: c?.grande ? await guardarFoto(c.grande) : '' });
   }
   return r;
 }
@@ -34,7 +40,17 @@ function Miniatura({ src, n, onAbrir }: { src: string; n: number; onAbrir: () =>
   );
 }
 
-export function TiraDeFotos({ id, fotos, masFotos }: { id: number; fotos: string[]; masFotos: boolean }) {
+export function TiraDeFotos({
+  id,
+  fotos,
+  grandes,
+  masFotos,
+}: {
+  id: number;
+  fotos: string[];
+  grandes: (string | null)[];
+  masFotos: boolean;
+}) {
   const [abierta, setAbierta] = useState<number | null>(null);
   const archivo = useRef<HTMLInputElement>(null);
   const elegir = async (e: { currentTarget: HTMLInputElement }) => {
@@ -42,7 +58,7 @@ export function TiraDeFotos({ id, fotos, masFotos }: { id: number; fotos: string
     const archivos = input.files;
     const nuevas = await fotosElegidas(archivos, MAX_FOTOS - fotos.length);
     input.value = ''; // the same file may be chosen again
-    for (const foto of nuevas) hecho('ordenes/fotos/agregar', { id, foto });
+    for (const { foto, grande } of nuevas) hecho('ordenes/fotos/agregar', { id, foto, grande });
   };
   const quitarFoto = (i: number) => {
     if (!preguntar('¿Quitar esta foto de la orden? Queda anotado en el historial.')) return;
@@ -61,7 +77,12 @@ export function TiraDeFotos({ id, fotos, masFotos }: { id: number; fotos: string
       )}
       <input ref={archivo} type="file" accept="image/*" multiple hidden onChange={elegir} />
       {abierta !== null && abierta < fotos.length && (
-        <VerFoto fotos={fotos} inicio={abierta} onQuitar={quitarFoto} onClose={() => setAbierta(null)} />
+        <VerFoto
+          fotos={fotos.map((f, i) => grandes[i] ?? f)}
+          inicio={abierta}
+          onQuitar={quitarFoto}
+          onClose={() => setAbierta(null)}
+        />
       )}
     </div>
   );

@@ -35,6 +35,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     promesa: '',
     foto: '',
     fotos: [],
+    fotosGrandes: [],
     firma: '',
   });
   const [firmando, setFirmando] = useState(false);
@@ -53,7 +54,7 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     equipo,
   });
   const poner = (cambios: Partial<FormIngreso>) => setF((x) => ({ ...x, ...cambios }));
-  const campo = (k: Exclude<keyof FormIngreso, 'accesorios' | 'fotos' | 'firma'>) => ({
+  const campo = (k: Exclude<keyof FormIngreso, 'accesorios' | 'fotos' | 'fotosGrandes' | 'firma'>) => ({
     value: f[k],
     onInput: (e: { currentTarget: HTMLInputElement | HTMLTextAreaElement }) => poner({ [k]: e.currentTarget.value }),
   });
@@ -90,9 +91,19 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     const input = e.currentTarget;
     const nuevas = await fotosElegidas(input.files, MAX_FOTOS - fotos.length);
     input.value = ''; // the same file may be chosen again
-    if (nuevas.length) setF((x) => ({ ...x, fotos: [...(x.fotos ?? []), ...nuevas].slice(0, MAX_FOTOS) }));
+    if (!nuevas.length) return;
+    setF((x) => ({
+      ...x,
+      fotos: [...(x.fotos ?? []), ...nuevas.map((n) => n.foto)].slice(0, MAX_FOTOS),
+      fotosGrandes: [...(x.fotosGrandes ?? []), ...nuevas.map((n) => n.grande)].slice(0, MAX_FOTOS),
+    }));
   };
-  const quitarFoto = (i: number) => setF((x) => ({ ...x, fotos: (x.fotos ?? []).filter((_, k) => k !== i) }));
+  const quitarFoto = (i: number) =>
+    setF((x) => ({
+      ...x,
+      fotos: (x.fotos ?? []).filter((_, k) => k !== i),
+      fotosGrandes: (x.fotosGrandes ?? []).filter((_, k) => k !== i),
+    }));
 
   const crear = (imprimir: boolean) => {
     if (!v.completo) return;
@@ -266,7 +277,10 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
                 class={'chip-accesorio' + (marcado ? ' marcado' : '')}
                 aria-pressed={marcado}
                 onClick={() =>
-                  poner({ accesorios: marcado ? f.accesorios.filter((x) => x !== a) : [...f.accesorios, a] })
+                  setF((x) => ({
+                    ...x,
+                    accesorios: x.accesorios.includes(a) ? x.accesorios.filter((y) => y !== a) : [...x.accesorios, a],
+                  }))
                 }
               >
                 {marcado ? '✓ ' : ''}
