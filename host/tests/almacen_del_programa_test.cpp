@@ -80,6 +80,9 @@ class AlmacenDelProgramaTest : public QObject, ConDatos {
     const QString yo = QCoreApplication::applicationFilePath();
     const QString primera = correr(yo, {"--fase", "portada"}, nullptr, &e);
     QVERIFY2(primera.contains("orden=nucleo,pantalla"), qPrintable(primera));  // nothing kept yet
+    // ... but that start leaves one, with no change of the owner's.
+    QVERIFY2(primera.contains("guardada=si"), qPrintable(primera));
+    QVERIFY2(correr(yo, {"--fase", "portada"}, nullptr, &e).contains("orden=pantalla,nucleo"), "");
     const QString tema = correr(yo, {"--fase", "tema"}, nullptr, &e);
     QVERIFY2(tema.contains("portada=si"), qPrintable(tema));
     const QString segunda = correr(yo, {"--fase", "portada"}, nullptr, &e);
@@ -99,6 +102,7 @@ class AlmacenDelProgramaTest : public QObject, ConDatos {
     }
     const QString tercera = correr(yo, {"--fase", "portada"}, nullptr, &e);
     QVERIFY2(tercera.contains("orden=nucleo,pantalla"), qPrintable(tercera));
+    QVERIFY2(tercera.contains("guardada=si"), qPrintable(tercera));
   }
   void almacenConTopeRechazaYGuardaElViejo() {
     QTemporaryDir d;

@@ -126,6 +126,11 @@ void fasePortada([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineV
   std::printf("inerte=%s\n", qPrintable(esperarJs(v, "String(document.getElementById('root').inert)")));
   std::printf("tema=%s\n", qPrintable(esperarJs(v, "document.documentElement.dataset.theme ?? ''")));
   std::printf("inicio=%s\n", qPrintable(esperarJs(v, "document.querySelector('[data-screen]')?.dataset.screen ?? ''")));
+  // A start that had none leaves the next start's first screen by itself.
+  QElapsedTimer espera;
+  espera.start();
+  while (!ventana.almacen().portada() && espera.elapsed() < 30000) QTest::qWait(20);
+  std::printf("guardada=%s\n", ventana.almacen().portada() ? "si" : "no");
 }
 
 }  // namespace

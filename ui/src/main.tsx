@@ -2,7 +2,7 @@ import { render } from 'preact';
 import { dejarPortada, iniciarNucleo, prepararEnReposo, usarPortada, type Portada } from './core';
 import { crearPlataforma } from './platform';
 import { vigilarCopias } from './platform/backup';
-import { abrirAlmacen } from './platform/almacen';
+import { abrirAlmacen, enviar } from './platform/almacen';
 import { retomarClave } from './platform/carpeta';
 import { escucharFinDeImpresion } from './platform/print';
 import { App } from './shell/App';
@@ -44,6 +44,9 @@ async function arrancar(): Promise<void> {
     performance.mark('vora-render');
     // The page benchmark measures up to the first frame after the first screen.
     requestAnimationFrame(() => performance.mark('vora-pantalla'));
+    // This start had no first screen kept for it: the next one will, without waiting
+    // for a change of the owner's.
+    requestAnimationFrame(() => setTimeout(() => void enviar(true)));
   }
   requestAnimationFrame(() => performance.mark('vora-pantalla-viva'));
   prepararEnReposo();

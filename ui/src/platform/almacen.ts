@@ -82,20 +82,23 @@ export function almacenCambio(): void {
   if (temporizador === undefined) temporizador = setTimeout(() => void enviar(), RETRASO_ENVIO_MS);
 }
 
-// Sends the waiting changes, after the batch already travelling; false when there were none.
-export async function enviar(): Promise<boolean> {
+// Sends the waiting changes, after the batch already travelling; false when there were
+// none. `portadaSola`: with none waiting, the next start's first screen alone still goes,
+// as a batch of no changes (a start that found none kept: the first ever, or after the
+// host wrote by itself), so that start too draws before core has read every record.
+export async function enviar(portadaSola = false): Promise<boolean> {
   if (temporizador !== undefined) clearTimeout(temporizador);
   temporizador = undefined;
   host ??= await conectarHost();
   if (!host) return false;
   while (enVuelo) await enVuelo;
   const lote = almacen.lote();
-  if (lote === '[]') return false;
+  // The next start's first screen, as core sees it with these changes: in the same transaction.
+  const portada = lote === '[]' && !portadaSola ? null : portadaActual();
+  if (lote === '[]' && !portada) return false;
   enVuelo = (async () => {
     let guardadas: boolean[];
     try {
-      // The next start's first screen goes in the same transaction.
-      const portada = portadaActual();
       const extra = portada ? `,"portada":${JSON.stringify(portada)}` : '';
       guardadas = (await host!.invokeTexto('store_apply', `{"ops":${lote}${extra}}`)) as boolean[];
     } catch {
