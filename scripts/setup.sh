@@ -10,6 +10,7 @@ PAQUETES=(
   emscripten rapidjson-dev libfmt-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format-14
   chromium chromium-l10n zbar-tools xvfb xauth fonts-noto-color-emoji fonts-liberation poppler-utils python3
   g++-mingw-w64-x86-64-posix wine64
+  libpq-dev postgresql openssl
 )
 # The ui's tools need Node.js 20 or newer; use the machine's own when it has one.
 command -v node >/dev/null && command -v npm >/dev/null || PAQUETES+=(nodejs npm)

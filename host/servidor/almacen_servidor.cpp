@@ -1,0 +1,306 @@
+#include "servidor/almacen_servidor.h"
+
+#include <QHashFunctions>
+#include <cmath>
+
+#include "fotos.h"
+#include "servidor/registros.h"
+
+namespace vora::host::servidor {
+
+namespace {
+
+constexpr char kPrograma[] = "vora-dozezu";
+
+std::pair<size_t, size_t> huellaDe(const QByteArray& t) {
+  return {qHashBits(t.constData(), static_cast<size_t>(t.size()), 0x9e3779b9u),
+          qHashBits(t.constData(), static_cast<size_t>(t.size()), 0x85ebca6bu)};
+}
+
+QByteArray u8(const QString& s) { return s.toUtf8(); }
+QByteArray num(qint64 n) { return QByteArray::number(n); }
+QByteArray num(double n) { return QByteArray::number(n, 'g', 17); }
+
+const char* const kEsquema[] = {
+    "CREATE TABLE vora_meta (clave text PRIMARY KEY, valor text NOT NULL)",
+    // Every key: kept whole (its text here) or as records (its rows below).
+    "CREATE TABLE vora_claves (clave text PRIMARY KEY, registros boolean NOT NULL, texto text NOT NULL, "
+    "version bigint NOT NULL)",
+    "CREATE TABLE vora_registros (clave text NOT NULL REFERENCES vora_claves ON DELETE CASCADE, id text NOT NULL, "
+    "pos double precision NOT NULL, texto text NOT NULL, version bigint NOT NULL, PRIMARY KEY (clave, id))",
+    "CREATE TABLE vora_fotos (hash text PRIMARY KEY, datos text NOT NULL)",
+    "CREATE SEQUENCE vora_numeros",
+};
+
+}  // namespace
+
+bool AlmacenServidor::abrir(const DatosServidor& d, const QString& carpeta, QString* error) {
+  vistas_.clear();
+  fotos_.clear();
+  return c_.abrir(d, carpeta, error) && preparar(error);
+}
+
+bool AlmacenServidor::preparar(QString* error) {
+  const QString otroPrograma =
+      "Esa base de datos del servidor ya tiene datos de otro programa, así que no se escribió nada en ella. "
+      "Usa una base de datos vacía para el taller.";
+  const Filas nuestra = c_.ejecutar("SELECT to_regclass('vora_meta') IS NOT NULL");
+  if (!nuestra.ok || nuestra.filas.empty()) {
+    if (error) *error = "El servidor del taller no respondió como se esperaba.";
+    return false;
+  }
+  if (nuestra.filas[0][0] == QByteArray("t")) {
+    const Filas p = c_.ejecutar("SELECT valor FROM vora_meta WHERE clave = 'programa'");
+    if (p.ok && !p.filas.empty() && p.filas[0][0] == QByteArray(kPrograma)) return true;
+    if (error) *error = otroPrograma;
+    return false;
+  }
+  // An empty database becomes the shop's; one with tables of its own is someone else's.
+  const Filas ajenas = c_.ejecutar(
+      "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+      "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'v', 'm', 'S', 'p')");
+  if (!ajenas.ok || ajenas.filas.empty() || ajenas.filas[0][0] != QByteArray("0")) {
+    if (error) *error = otroPrograma;
+    return false;
+  }
+  bool bien = c_.ejecutar("BEGIN").ok;
+  for (const char* sql : kEsquema) bien = bien && c_.ejecutar(sql).ok;
+  bien = bien && c_.ejecutar("INSERT INTO vora_meta VALUES ('programa', $1), ('esquema', '1')", {kPrograma}).ok;
+  if (bien && c_.ejecutar("COMMIT").ok) return true;
+  c_.ejecutar("ROLLBACK");
+  if (error) *error = "No se pudieron preparar las tablas del taller en el servidor (¿el usuario puede crearlas?).";
+  return false;
+}
+
+std::optional<std::map<QString, QByteArray>> AlmacenServidor::cargar(QString* error) {
+  // One snapshot of both tables: what another PC commits meanwhile is the next read's.
+  c_.ejecutar("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  const Filas claves = c_.ejecutar("SELECT clave, registros, texto, version FROM vora_claves");
+  const Filas filas = c_.ejecutar("SELECT clave, id, pos, texto, version FROM vora_registros ORDER BY clave, pos");
+  const Filas fotos = c_.ejecutar("SELECT hash FROM vora_fotos");
+  c_.ejecutar("COMMIT");
+  if (!claves.ok || !filas.ok || !fotos.ok) {
+    if (error) *error = "No se pudieron leer los datos del taller en el servidor.";
+    return std::nullopt;
+  }
+  std::map<QString, Clave> vistas;
+  for (const auto& f : claves.filas) {
+    Clave c;
+    c.registros = f[1] == QByteArray("t");
+    c.texto = f[2].value_or(QByteArray());
+    c.version = f[3].value_or("0").toLongLong();
+    vistas[QString::fromUtf8(*f[0])] = std::move(c);
+  }
+  std::map<QString, std::vector<Registro>> listas;
+  for (const auto& f : filas.filas) {
+    const QString clave = QString::fromUtf8(*f[0]);
+    Registro r{*f[1], f[3].value_or(QByteArray())};
+    Visto v{f[4].value_or("0").toLongLong(), f[2].value_or("0").toDouble(), huellaDe(r.texto)};
+    vistas[clave].filas[r.id] = v;
+    listas[clave].push_back(std::move(r));
+  }
+  std::map<QString, QByteArray> textos;
+  for (const auto& [clave, c] : vistas) textos[clave] = c.registros ? unir(listas[clave]) : c.texto;
+  fotos_.clear();
+  for (const auto& f : fotos.filas) fotos_.insert(*f[0]);
+  vistas_ = std::move(vistas);
+  return textos;
+}
+
+bool AlmacenServidor::subirFotos(const QByteArray& texto, const BuscarFoto& foto, std::set<QByteArray>& subidas) {
+  for (const QByteArray& h : fotos::referencias(texto)) {
+    if (fotos_.count(h) || subidas.count(h)) continue;
+    const auto url = foto ? foto(h) : std::nullopt;
+    if (!url) continue;  // a photo this PC lacks too: the record keeps its reference
+    if (!c_.ejecutar("INSERT INTO vora_fotos (hash, datos) VALUES ($1, $2) ON CONFLICT DO NOTHING", {h, *url}).ok)
+      return false;
+    subidas.insert(h);
+  }
+  return true;
+}
+
+bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& texto, Clave& nueva,
+                                    std::vector<Choque>& choques) {
+  const QByteArray k = u8(clave);
+  const auto it = vistas_.find(clave);
+  const Clave* antes = it == vistas_.end() ? nullptr : &it->second;
+  const auto registros = enRegistros(texto);
+  nueva.registros = registros.has_value();
+  nueva.texto = registros ? QByteArray() : texto;
+  // The key's own row: its text when kept whole; versioned either way.
+  if (!antes) {
+    const Filas f = c_.ejecutar(
+        "INSERT INTO vora_claves (clave, registros, texto, version) VALUES ($1, $2, $3, 1) "
+        "ON CONFLICT DO NOTHING RETURNING version",
+        {k, nueva.registros ? "t" : "f", nueva.texto});
+    if (!f.ok) return false;
+    if (f.filas.empty()) choques.push_back({clave, {}});
+    nueva.version = 1;
+  } else if (antes->registros != nueva.registros || (!nueva.registros && huellaDe(antes->texto) != huellaDe(texto))) {
+    const Filas f = c_.ejecutar(
+        "UPDATE vora_claves SET registros = $2, texto = $3, version = version + 1 WHERE clave = $1 AND version = $4 "
+        "RETURNING version",
+        {k, nueva.registros ? "t" : "f", nueva.texto, num(antes->version)});
+    if (!f.ok) return false;
+    if (f.filas.empty()) choques.push_back({clave, {}});
+    nueva.version = f.filas.empty() ? antes->version : f.filas[0][0]->toLongLong();
+  } else {
+    nueva.version = antes->version;
+  }
+  if (!nueva.registros) {
+    // A list that became a text kept whole: its rows go.
+    if (antes && antes->registros && !c_.ejecutar("DELETE FROM vora_registros WHERE clave = $1", {k}).ok) return false;
+    return true;
+  }
+  const std::map<QByteArray, Visto> vacio;
+  const auto& vistos = antes && antes->registros ? antes->filas : vacio;
+  // Where each record stands: a record seen before keeps its place while the list
+  // keeps their order (a new order at the front takes one before the first).
+  const auto& rs = *registros;
+  std::vector<double> pos(rs.size(), NAN);
+  bool enOrden = true;
+  double ultimo = -INFINITY;
+  for (size_t i = 0; i < rs.size(); ++i) {
+    const auto v = vistos.find(rs[i].id);
+    if (v == vistos.end()) continue;
+    if (v->second.pos <= ultimo) enOrden = false;
+    ultimo = v->second.pos;
+    pos[i] = v->second.pos;
+  }
+  const bool renumerar = !enOrden;
+  if (renumerar)
+    for (size_t i = 0; i < rs.size(); ++i) pos[i] = static_cast<double>(i);
+  else
+    for (size_t i = 0; i < rs.size();) {
+      if (!std::isnan(pos[i])) {
+        ++i;
+        continue;
+      }
+      size_t j = i;
+      while (j < rs.size() && std::isnan(pos[j])) ++j;
+      const double a = i > 0 ? pos[i - 1] : (j < rs.size() ? pos[j] - static_cast<double>(j - i) - 1 : -1);
+      const double b = j < rs.size() ? pos[j] : a + static_cast<double>(j - i) + 1;
+      for (size_t m = i; m < j; ++m)
+        pos[m] = a + (b - a) * static_cast<double>(m - i + 1) / static_cast<double>(j - i + 1);
+      i = j;
+    }
+  std::set<QByteArray> presentes;
+  for (size_t i = 0; i < rs.size(); ++i) {
+    const Registro& r = rs[i];
+    presentes.insert(r.id);
+    const auto v = vistos.find(r.id);
+    Visto nuevo{1, pos[i], huellaDe(r.texto)};
+    if (v == vistos.end()) {
+      const Filas f = c_.ejecutar(
+          "INSERT INTO vora_registros (clave, id, pos, texto, version) VALUES ($1, $2, $3, $4, 1) "
+          "ON CONFLICT DO NOTHING RETURNING version",
+          {k, r.id, num(pos[i]), r.texto});
+      if (!f.ok) return false;
+      if (f.filas.empty()) choques.push_back({clave, r.id});
+    } else if (v->second.huella != nuevo.huella) {
+      const Filas f = c_.ejecutar(
+          "UPDATE vora_registros SET texto = $3, pos = $4, version = version + 1 "
+          "WHERE clave = $1 AND id = $2 AND version = $5 RETURNING version",
+          {k, r.id, r.texto, num(pos[i]), num(v->second.version)});
+      if (!f.ok) return false;
+      if (f.filas.empty())
+        choques.push_back({clave, r.id});
+      else
+        nuevo.version = f.filas[0][0]->toLongLong();
+    } else {
+      nuevo.version = v->second.version;
+      // Only its place moved: no change of its text, no new version.
+      if (renumerar && pos[i] != v->second.pos &&
+          !c_.ejecutar("UPDATE vora_registros SET pos = $3 WHERE clave = $1 AND id = $2", {k, r.id, num(pos[i])}).ok)
+        return false;
+    }
+    nueva.filas[r.id] = nuevo;
+  }
+  for (const auto& [id, v] : vistos) {
+    if (presentes.count(id)) continue;
+    const Filas f = c_.ejecutar("DELETE FROM vora_registros WHERE clave = $1 AND id = $2 AND version = $3 RETURNING 1",
+                                {k, id, num(v.version)});
+    if (!f.ok) return false;
+    if (!f.filas.empty()) continue;
+    // Not there at that version: changed by another PC (a conflict), or removed there too (nothing to do).
+    const Filas sigue = c_.ejecutar("SELECT 1 FROM vora_registros WHERE clave = $1 AND id = $2", {k, id});
+    if (!sigue.ok) return false;
+    if (!sigue.filas.empty()) choques.push_back({clave, id});
+  }
+  return true;
+}
+
+bool AlmacenServidor::quitarClave(const QString& clave, std::vector<Choque>& choques) {
+  const auto it = vistas_.find(clave);
+  if (it == vistas_.end()) return true;
+  const Filas f = c_.ejecutar("DELETE FROM vora_claves WHERE clave = $1 AND version = $2 RETURNING 1",
+                              {u8(clave), num(it->second.version)});
+  if (!f.ok) return false;
+  if (f.filas.empty()) {
+    const Filas sigue = c_.ejecutar("SELECT 1 FROM vora_claves WHERE clave = $1", {u8(clave)});
+    if (!sigue.ok) return false;
+    if (!sigue.filas.empty()) choques.push_back({clave, {}});
+  }
+  return true;
+}
+
+AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std::optional<QByteArray>>& cambios,
+                                                    const BuscarFoto& foto) {
+  Resultado r;
+  if (!c_.abierta()) {
+    r.error = "sin conexión con el servidor";
+    return r;
+  }
+  std::map<QString, std::optional<Clave>> nuevas;
+  std::set<QByteArray> subidas;
+  bool bien = c_.ejecutar("BEGIN").ok;
+  for (auto it = cambios.begin(); bien && it != cambios.end(); ++it) {
+    if (!it->second) {
+      bien = quitarClave(it->first, r.choques);
+      nuevas[it->first] = std::nullopt;
+      continue;
+    }
+    bien = subirFotos(*it->second, foto, subidas);
+    Clave nueva;
+    bien = bien && escribirClave(it->first, *it->second, nueva, r.choques);
+    nuevas[it->first] = std::move(nueva);
+  }
+  if (bien && r.choques.empty()) {
+    QByteArray aviso;
+    for (const auto& [clave, _] : cambios) aviso += (aviso.isEmpty() ? "" : "\n") + u8(clave);
+    // Told on commit only, to every PC listening; a long list is just "everything".
+    if (aviso.size() > 7000) aviso = "*";
+    bien = c_.ejecutar("SELECT pg_notify($1, $2)", {kCanal, aviso}).ok && c_.ejecutar("COMMIT").ok;
+  } else {
+    c_.ejecutar("ROLLBACK");
+  }
+  if (!bien) {
+    r.error = "El servidor del taller no guardó los últimos cambios.";
+    r.choques.clear();
+    return r;
+  }
+  if (!r.choques.empty()) return r;
+  for (auto& [clave, c] : nuevas) {
+    if (c)
+      vistas_[clave] = std::move(*c);
+    else
+      vistas_.erase(clave);
+  }
+  fotos_.insert(subidas.begin(), subidas.end());
+  r.ok = true;
+  return r;
+}
+
+std::optional<QByteArray> AlmacenServidor::foto(const QByteArray& hash) {
+  const Filas f = c_.ejecutar("SELECT datos FROM vora_fotos WHERE hash = $1", {hash});
+  if (!f.ok || f.filas.empty()) return std::nullopt;
+  return f.filas[0][0];
+}
+
+std::optional<qint64> AlmacenServidor::siguienteNumero() {
+  const Filas f = c_.ejecutar("SELECT nextval('vora_numeros')");
+  if (!f.ok || f.filas.empty() || !f.filas[0][0]) return std::nullopt;
+  return f.filas[0][0]->toLongLong();
+}
+
+}  // namespace vora::host::servidor

@@ -1,0 +1,80 @@
+#pragma once
+// The shop's data on its PostgreSQL server, for the PCs that share it. The page's
+// keys keep their texts byte for byte; on the server a list of records is one row per
+// record with its version, any other key one row with its version, photos once each
+// by hash. A batch is one transaction that writes only what changed since this PC
+// last read it, and each row only if no other PC changed it meanwhile: a row changed
+// first elsewhere stops the whole batch and is named, so nothing is ever overwritten
+// unseen. After each commit the other PCs are told which keys changed (NOTIFY vora).
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "servidor/conexion.h"
+
+namespace vora::host::servidor {
+
+inline constexpr char kCanal[] = "vora";
+
+class AlmacenServidor {
+ public:
+  // Connects and readies the server: the program's tables are made on an empty
+  // database; one that holds anything else is refused and nothing is written to it.
+  bool abrir(const DatosServidor& d, const QString& carpeta, QString* error);
+  bool abierto() const { return c_.abierta(); }
+
+  // Every key's text, as this PC's own store would give it; what was read becomes
+  // what the next batch is measured against.
+  std::optional<std::map<QString, QByteArray>> cargar(QString* error);
+
+  struct Choque {
+    QString clave;
+    QByteArray id;  // the record's id; empty for a key kept whole
+    bool operator==(const Choque& o) const { return clave == o.clave && id == o.id; }
+  };
+  struct Resultado {
+    bool ok = false;
+    QString error;                // the server failed (the batch was not kept)
+    std::vector<Choque> choques;  // rows another PC changed first (the batch was not kept)
+  };
+  // Each key's new text (nothing: the key removed). The photos the texts refer to are
+  // taken from `foto` when the server has not got them yet.
+  using BuscarFoto = std::function<std::optional<QByteArray>(const QByteArray& hash)>;
+  Resultado aplicar(const std::map<QString, std::optional<QByteArray>>& cambios, const BuscarFoto& foto = {});
+
+  // A photo the server keeps, by its hash.
+  std::optional<QByteArray> foto(const QByteArray& hash);
+
+  // The next order number, the same for no two PCs.
+  std::optional<qint64> siguienteNumero();
+
+ private:
+  // A record as last seen: its version, where it stands, and a fingerprint of its
+  // text (128 bits: not the text itself, which the local store holds already).
+  struct Visto {
+    qint64 version = 0;
+    double pos = 0;
+    std::pair<size_t, size_t> huella;
+  };
+  struct Clave {
+    bool registros = false;
+    qint64 version = 0;
+    QByteArray texto;                   // a key kept whole
+    std::map<QByteArray, Visto> filas;  // a list of records, by id
+  };
+  bool preparar(QString* error);
+  bool escribirClave(const QString& clave, const QByteArray& texto, Clave& nueva, std::vector<Choque>& choques);
+  bool quitarClave(const QString& clave, std::vector<Choque>& choques);
+  bool subirFotos(const QByteArray& texto, const BuscarFoto& foto, std::set<QByteArray>& subidas);
+
+  Conexion c_;
+  std::map<QString, Clave> vistas_;  // what this PC last read or wrote
+  std::set<QByteArray> fotos_;       // hashes the server has
+};
+
+}  // namespace vora::host::servidor

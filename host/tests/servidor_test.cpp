@@ -1,0 +1,217 @@
+// The shop's data on a real PostgreSQL server, started by the test: two PCs' stores
+// on one server keep every key's text byte for byte, write only what changed, never
+// overwrite a record the other PC changed first, and refuse a wrong password, a
+// changed certificate or a database of another program with a clear sentence.
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtConcurrent>
+
+#include "postgres_de_prueba.h"
+#include "servidor/almacen_servidor.h"
+#include "servidor/registros.h"
+
+using namespace vora::host;
+using servidor::AlmacenServidor;
+
+namespace {
+
+const QByteArray kOrdenes = R"([{"id":3,"nro":"T-0003","cliente":{"id":9,"nombre":"Ana"},"notas":""},)"
+                            "{\"id\":2,\"nro\":\"T-0002\",\"notas\":\"con \\\"comillas\\\" y ]\"},"
+                            R"({"id":1,"nro":"T-0001","notas":""}])";
+
+std::map<QString, std::optional<QByteArray>> textos(std::initializer_list<std::pair<const char*, QByteArray>> l) {
+  std::map<QString, std::optional<QByteArray>> m;
+  for (const auto& [k, v] : l) m[k] = v;
+  return m;
+}
+
+QByteArray conNotas(QByteArray ordenes, const char* nro, const char* notas) {
+  const qsizetype i = ordenes.indexOf(QByteArray("\"nro\":\"") + nro + "\"");
+  const qsizetype n = ordenes.indexOf("\"notas\":\"", i) + 9;
+  return ordenes.replace(n, ordenes.indexOf('"', n) - n, notas);
+}
+
+}  // namespace
+
+class ServidorTest : public QObject {
+  Q_OBJECT
+  prueba::PostgresDePrueba pg_;
+  QTemporaryDir pcs_;
+  int bases_ = 0;
+
+  // A database of its own for the test, and the data to reach it.
+  servidor::DatosServidor nuevaBase() {
+    const QString base = QString("taller%1").arg(++bases_);
+    const QString usuario = QString("taller%1").arg(bases_);
+    if (!pg_.crearBase(base, usuario, "clave-" + usuario)) return {};
+    return pg_.datos(base, usuario, "clave-" + usuario);
+  }
+  // One PC's store on the server.
+  bool abrir(AlmacenServidor& a, const servidor::DatosServidor& d, const QString& pc) {
+    QString error;
+    const bool ok = a.abrir(d, pcs_.path() + "/" + pc, &error);
+    if (!ok) qWarning() << error;
+    return ok;
+  }
+
+ private slots:
+  void initTestCase() {
+    QString error;
+    QVERIFY2(pg_.iniciar(&error), qPrintable(error));
+  }
+
+  // Texts of every shape: a list of records, a setting, the PIN as plain text, a list
+  // without ids, an empty list, a list with spaces. What one PC writes, the other
+  // reads back byte for byte.
+  void losTextosVuelvenByteAByte() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b;
+    QVERIFY(abrir(a, d, "a"));
+    const auto escritos = textos({{"taller_ordenes", kOrdenes},
+                                  {"taller_cfg", R"({"rubro":"celulares","tarifaHora":10})"},
+                                  {"taller_pin", "1234"},
+                                  {"taller_tasas", "[36.5,37.1]"},
+                                  {"taller_gastos", "[]"},
+                                  {"taller_trabajos", R"([ {"id":1,"name":"Limpieza"} ])"}});
+    QVERIFY(a.aplicar(escritos).ok);
+    QVERIFY(abrir(b, d, "b"));
+    const auto leidos = b.cargar(nullptr);
+    QVERIFY(leidos);
+    QCOMPARE(leidos->size(), escritos.size());
+    for (const auto& [k, v] : escritos) QCOMPARE(leidos->at(k), *v);
+    // The orders are a row each; the list with spaces is kept whole.
+    QCOMPARE(servidor::enRegistros(kOrdenes)->size(), size_t(3));
+    QVERIFY(!servidor::enRegistros(R"([ {"id":1,"name":"Limpieza"} ])"));
+  }
+
+  // Two PCs, two different orders changed at once: both kept. A new order at the
+  // front and one removed come out where the list has them.
+  void ordenesDistintasSeGuardanLasDos() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b, c;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b"));
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", kOrdenes}})).ok);
+    QVERIFY(b.cargar(nullptr));
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", conNotas(kOrdenes, "T-0003", "pantalla pedida")}})).ok);
+    QVERIFY(b.aplicar(textos({{"taller_ordenes", conNotas(kOrdenes, "T-0001", "cliente avisado")}})).ok);
+    QVERIFY(abrir(c, d, "c"));
+    const QByteArray ambas = conNotas(conNotas(kOrdenes, "T-0003", "pantalla pedida"), "T-0001", "cliente avisado");
+    QCOMPARE(c.cargar(nullptr)->at("taller_ordenes"), ambas);
+    // A new order in front, the oldest removed.
+    QByteArray nueva = ambas;
+    nueva.insert(1, R"({"id":4,"nro":"T-0004","notas":""},)");
+    nueva.replace(R"(,{"id":1,"nro":"T-0001","notas":"cliente avisado"})", "");
+    QVERIFY(c.aplicar(textos({{"taller_ordenes", nueva}})).ok);
+    QVERIFY(a.cargar(nullptr));
+    QCOMPARE(a.cargar(nullptr)->at("taller_ordenes"), nueva);
+  }
+
+  // The same order changed first at the other PC: the whole batch stops (the setting
+  // that came with it too), naming the order; read again, it goes.
+  void laMismaOrdenCambiadaAntesEnElOtroEquipoDetieneElLote() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b, c;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b") && abrir(c, d, "c"));
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", kOrdenes}, {"taller_cfg", "{}"}})).ok);
+    QVERIFY(b.cargar(nullptr));
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", conNotas(kOrdenes, "T-0002", "abono en caja")}})).ok);
+    const auto r = b.aplicar(
+        textos({{"taller_ordenes", conNotas(kOrdenes, "T-0002", "nota del banco")}, {"taller_cfg", R"({"x":1})"}}));
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.isEmpty());
+    QCOMPARE(r.choques.size(), size_t(1));
+    QCOMPARE(r.choques[0].clave, QString("taller_ordenes"));
+    QCOMPARE(r.choques[0].id, QByteArray("2"));
+    const auto ahora = c.cargar(nullptr);
+    QCOMPARE(ahora->at("taller_ordenes"), conNotas(kOrdenes, "T-0002", "abono en caja"));
+    QCOMPARE(ahora->at("taller_cfg"), QByteArray("{}"));
+    // Read again (what a merge starts from), the next batch is measured against it.
+    QVERIFY(b.cargar(nullptr));
+    QVERIFY(b.aplicar(textos({{"taller_cfg", R"({"x":1})"}})).ok);
+    // A record removed at one PC and changed at the other: a conflict too.
+    QVERIFY(a.cargar(nullptr));
+    QVERIFY(
+        b.aplicar(textos({{"taller_ordenes", conNotas(conNotas(kOrdenes, "T-0002", "abono en caja"), "T-0003", "x")}}))
+            .ok);
+    QByteArray sinLa3 = conNotas(kOrdenes, "T-0002", "abono en caja");
+    sinLa3.replace(R"({"id":3,"nro":"T-0003","cliente":{"id":9,"nombre":"Ana"},"notas":""},)", "");
+    const auto quitar = a.aplicar(textos({{"taller_ordenes", sinLa3}}));
+    QVERIFY(!quitar.ok);
+    QCOMPARE(quitar.choques.size(), size_t(1));
+    QCOMPARE(quitar.choques[0].id, QByteArray("3"));
+  }
+
+  // The photos a record refers to reach the server once, for the other PC to show.
+  void lasFotosLleganUnaVez() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b"));
+    const QByteArray hash(64, 'a');
+    const QByteArray url = "data:image/jpeg;base64,/9j/4AAQ";
+    int pedidas = 0;
+    const auto foto = [&](const QByteArray& h) -> std::optional<QByteArray> {
+      ++pedidas;
+      return h == hash ? std::optional<QByteArray>(url) : std::nullopt;
+    };
+    const QByteArray orden = QByteArray("[{\"id\":1,\"fotos\":[\"vora://app/fotos/") + hash + "\"]}]";
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", orden}}), foto).ok);
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", orden}, {"taller_otra", orden}}), foto).ok);
+    QCOMPARE(pedidas, 1);
+    QVERIFY(b.cargar(nullptr));
+    QCOMPARE(b.foto(hash), std::optional<QByteArray>(url));
+  }
+
+  // Two intakes at the same moment on two PCs never get the same number.
+  void dosIngresosALaVezDosNumeros() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b"));
+    auto enA = QtConcurrent::run([&a] {
+      std::vector<qint64> r;
+      for (int i = 0; i < 50; ++i) r.push_back(a.siguienteNumero().value_or(-1));
+      return r;
+    });
+    std::vector<qint64> todos;
+    for (int i = 0; i < 50; ++i) todos.push_back(b.siguienteNumero().value_or(-1));
+    for (qint64 n : enA.result()) todos.push_back(n);
+    std::sort(todos.begin(), todos.end());
+    QVERIFY(todos.front() > 0);
+    QVERIFY(std::adjacent_find(todos.begin(), todos.end()) == todos.end());
+  }
+
+  // What refuses to connect says why, and nothing is written.
+  void claveEquivocadaBaseAjenaYCertificadoCambiado() {
+    const auto d = nuevaBase();
+    AlmacenServidor a;
+    QString error;
+    auto mala = d;
+    mala.clave = "otra";
+    QVERIFY(!a.abrir(mala, pcs_.path() + "/m", &error));
+    QCOMPARE(error,
+             QString("El servidor del taller no aceptó el usuario o la contraseña. Revisa el código de conexión."));
+    // A database that holds another program's tables is left as it is.
+    const auto ajena = nuevaBase();
+    QVERIFY(pg_.comoAdministrador(ajena.base, "CREATE TABLE facturas (n int)"));
+    QVERIFY(!a.abrir(ajena, pcs_.path() + "/m", &error));
+    QCOMPARE(error, QString("Esa base de datos del servidor ya tiene datos de otro programa, así que no se escribió "
+                            "nada en ella. Usa una base de datos vacía para el taller."));
+    QVERIFY(pg_.comoAdministrador(ajena.base, "SELECT 1 WHERE to_regclass('vora_meta') IS NULL"));
+    // The server shows another certificate: refused before anything is sent.
+    QVERIFY(abrir(a, d, "a"));
+    QVERIFY(a.aplicar(textos({{"taller_cfg", "{}"}})).ok);
+    QVERIFY(pg_.cambiarCertificado());
+    AlmacenServidor b;
+    QVERIFY(!b.abrir(d, pcs_.path() + "/b", &error));
+    QCOMPARE(error, QString("El servidor del taller mostró un certificado distinto al que este equipo conoce, así que "
+                            "no se envió nada. Si el servidor cambió, une este equipo otra vez con un código nuevo."));
+    // Joined again with the new certificate, the data are as they were.
+    AlmacenServidor c;
+    QVERIFY(abrir(c, pg_.datos(d.base, d.usuario, d.clave), "c"));
+    QCOMPARE(c.cargar(nullptr)->at("taller_cfg"), QByteArray("{}"));
+  }
+};
+
+QTEST_GUILESS_MAIN(ServidorTest)
+#include "servidor_test.moc"
