@@ -267,9 +267,10 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
   }
   if (bien && r.choques.empty()) {
     QByteArray aviso;
-    for (const auto& [clave, _] : cambios) aviso += (aviso.isEmpty() ? "" : "\n") + u8(clave);
+    for (const auto& [clave, _] : cambios) aviso += "\n" + u8(clave);
     // Told on commit only, to every PC listening; a long list is just "everything".
-    if (aviso.size() > 7000) aviso = "*";
+    if (aviso.size() > 7000) aviso = "\n*";
+    aviso.prepend(equipo_);
     bien = c_.ejecutar("SELECT pg_notify($1, $2)", {kCanal, aviso}).ok && c_.ejecutar("COMMIT").ok;
   } else {
     c_.ejecutar("ROLLBACK");

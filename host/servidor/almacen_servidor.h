@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUuid>
 #include <functional>
 #include <map>
 #include <optional>
@@ -53,6 +54,9 @@ class AlmacenServidor {
   // The next order number, the same for no two PCs.
   std::optional<qint64> siguienteNumero();
 
+  // This PC's mark on what it tells the others (Escucha leaves its own news out).
+  const QByteArray& equipo() const { return equipo_; }
+
  private:
   // A record as last seen: its version, where it stands, and a fingerprint of its
   // text (128 bits: not the text itself, which the local store holds already).
@@ -75,6 +79,7 @@ class AlmacenServidor {
   Conexion c_;
   std::map<QString, Clave> vistas_;  // what this PC last read or wrote
   std::set<QByteArray> fotos_;       // hashes the server has
+  QByteArray equipo_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
 };
 
 }  // namespace vora::host::servidor

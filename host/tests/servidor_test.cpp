@@ -4,12 +4,15 @@
 // changed certificate or a database of another program with a clear sentence.
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtConcurrent>
 
 #include "postgres_de_prueba.h"
+#include "proxy_de_prueba.h"
 #include "servidor/almacen_servidor.h"
+#include "servidor/escucha.h"
 #include "servidor/registros.h"
 
 using namespace vora::host;
@@ -179,6 +182,65 @@ class ServidorTest : public QObject {
     std::sort(todos.begin(), todos.end());
     QVERIFY(todos.front() > 0);
     QVERIFY(std::adjacent_find(todos.begin(), todos.end()) == todos.end());
+  }
+
+  // A commit at one PC is news at the other the moment it happens; a PC is not told
+  // of its own batches.
+  void elOtroEquipoSeEnteraAlMomento() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b"));
+    servidor::Escucha deA(d, pcs_.path() + "/ea", a.equipo()), deB(d, pcs_.path() + "/eb", b.equipo());
+    QVERIFY(deA.empezar(nullptr) && deB.empezar(nullptr));
+    QSignalSpy enA(&deA, &servidor::Escucha::cambiaron), enB(&deB, &servidor::Escucha::cambiaron);
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", kOrdenes}, {"taller_cfg", "{}"}})).ok);
+    QVERIFY(enB.wait(10000));
+    QCOMPARE(enB.takeFirst().at(0).toStringList(), (QStringList{"taller_cfg", "taller_ordenes"}));
+    QVERIFY(b.cargar(nullptr));
+    QVERIFY(b.aplicar(textos({{"taller_cfg", R"({"x":1})"}})).ok);
+    QVERIFY(enA.wait(10000));
+    // A heard B's batch alone, not its own one before it.
+    QCOMPARE(enA.size(), 1);
+    QCOMPARE(enA.takeFirst().at(0).toStringList(), QStringList{"taller_cfg"});
+  }
+
+  // The server stopped and started again: the listener notices both, and once back
+  // takes every key as changed (what was said meanwhile never reached it).
+  void elServidorSeCaeYVuelve() {
+    const auto d = nuevaBase();
+    AlmacenServidor a;
+    QVERIFY(abrir(a, d, "a"));
+    servidor::Escucha e(d, pcs_.path() + "/e", "otro");
+    QVERIFY(e.empezar(nullptr));
+    QSignalSpy perdida(&e, &servidor::Escucha::conexionPerdida), vuelta(&e, &servidor::Escucha::conexionRecuperada),
+        cambios(&e, &servidor::Escucha::cambiaron);
+    QVERIFY(pg_.detener());
+    QVERIFY(perdida.wait(20000));
+    QVERIFY(pg_.arrancar());
+    QVERIFY(vuelta.wait(20000));
+    QVERIFY(!cambios.isEmpty() || cambios.wait(5000));
+    QCOMPARE(cambios.takeFirst().at(0).toStringList(), QStringList{"*"});
+  }
+
+  // The connection cut in the middle of a batch: the server keeps none of it.
+  void unCorteEnMedioDelLoteNoDejaNadaAMedias() {
+    const auto d = nuevaBase();
+    prueba::ProxyDePrueba proxy(d.puerto);
+    auto porProxy = d;
+    porProxy.puerto = proxy.puerto();
+    AlmacenServidor a, testigo;
+    QVERIFY(abrir(a, porProxy, "a") && abrir(testigo, d, "t"));
+    QByteArray muchas = "[";
+    for (int i = 1; i <= 300; ++i)
+      muchas += (i > 1 ? "," : "") + QByteArray("{\"id\":") + QByteArray::number(i) + ",\"notas\":\"" +
+                QByteArray(100, 'n') + "\"}";
+    muchas += "]";
+    proxy.cortarTras(20000);
+    const auto r = a.aplicar(textos({{"taller_ordenes", muchas}, {"taller_cfg", "{}"}}));
+    QVERIFY(proxy.corto());
+    QVERIFY(!r.ok);
+    QVERIFY(!r.error.isEmpty());
+    QVERIFY(testigo.cargar(nullptr)->empty());
   }
 
   // What refuses to connect says why, and nothing is written.
