@@ -34,6 +34,20 @@ QByteArray conNotas(std::vector<servidor::Registro>& rs, size_t i, const QByteAr
   return servidor::unir(rs);
 }
 
+// The same, with the stretch of the old text it replaced (as the page says it).
+std::pair<QByteArray, AlmacenServidor::Cambio> cambioDeNotas(std::vector<servidor::Registro>& rs, size_t i,
+                                                             const QByteArray& notas) {
+  qsizetype inicio = 1, largo = 1;
+  for (size_t j = 0; j < rs.size(); ++j) {
+    if (j < i) inicio += rs[j].texto.size() + 1;
+    largo += rs[j].texto.size() + (j ? 1 : 0);
+  }
+  largo += 1;
+  const QByteArray& t = rs[i].texto;
+  const qsizetype a = t.indexOf("\"notas\":\"") + 9, b = t.indexOf("\",\"fotos\"", a);
+  return {conNotas(rs, i, notas), AlmacenServidor::Cambio{inicio + a, inicio + b, largo}};
+}
+
 double percentil(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
@@ -69,23 +83,30 @@ int main(int argc, char** argv) {
     if (!b.cargar(nullptr)) return 1;
     std::printf("otro equipo lee todo: %lld ms\n", static_cast<long long>(t.elapsed()));
 
-    // A note typed at A: the batch's commit, on the server's disk.
-    std::vector<double> disco;
-    for (int i = 0; i < 30; ++i) {
-      const Cambios c{{"taller_ordenes", conNotas(rs, 5, "nota " + QByteArray::number(i))}};
-      t.start();
-      if (!a.aplicar(c).ok) return 1;
-      disco.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+    // A note typed at A: the batch's commit, on the server's disk; the list read whole,
+    // and read where the page says it changed.
+    for (bool conTramo : {false, true}) {
+      std::vector<double> disco;
+      for (int i = 0; i < 30; ++i) {
+        auto [texto, tramo] = cambioDeNotas(rs, 5, "nota " + QByteArray::number(i) + (conTramo ? "t" : ""));
+        const Cambios c{{"taller_ordenes", texto}};
+        std::map<QString, AlmacenServidor::Cambio> tramos;
+        if (conTramo) tramos["taller_ordenes"] = tramo;
+        t.start();
+        if (!a.aplicar(c, {}, tramos).ok) return 1;
+        disco.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+      }
+      std::printf("de la tecla al disco del servidor (%s): mediana %.1f ms, peor %.1f ms (30 cambios)\n",
+                  conTramo ? "leída donde cambió" : "lista leída entera", percentil(disco, 0.5), percentil(disco, 1.0));
     }
-    std::printf("de la tecla al disco del servidor: mediana %.1f ms, peor %.1f ms (30 cambios)\n",
-                percentil(disco, 0.5), percentil(disco, 1.0));
 
     // A change at A, heard at B.
     servidor::Escucha eb(d, pcs.path() + "/eb", b.equipo());
     if (!eb.empezar(&error)) return 1;
     std::vector<double> aviso;
     for (int i = 0; i < 100; ++i) {
-      const Cambios c{{"taller_ordenes", conNotas(rs, 7, "aviso " + QByteArray::number(i))}};
+      auto [texto, tramo] = cambioDeNotas(rs, 7, "aviso " + QByteArray::number(i));
+      const Cambios c{{"taller_ordenes", texto}};
       QEventLoop bucle;
       QElapsedTimer desde;
       double ms = -1;
@@ -95,7 +116,7 @@ int main(int argc, char** argv) {
       });
       QTimer::singleShot(10000, &bucle, &QEventLoop::quit);
       desde.start();
-      if (!a.aplicar(c).ok) return 1;
+      if (!a.aplicar(c, {}, {{"taller_ordenes", tramo}}).ok) return 1;
       if (ms < 0) bucle.exec();
       QObject::disconnect(con);
       if (ms < 0) return 1;
@@ -115,17 +136,23 @@ int main(int argc, char** argv) {
     std::vector<QFuture<std::pair<int, QByteArray>>> hilos;
     for (int e = 0; e < kEquipos; ++e)
       hilos.push_back(QtConcurrent::run([&, e] {
+        // Each PC's own copy of the list, its notes overwritten in place (the same
+        // length each time): what is measured is the server, not the making of texts.
         auto propios = rs;
+        auto [texto, tramo] = cambioDeNotas(propios, 100 + static_cast<size_t>(e), QByteArray(24, ' '));
         QElapsedTimer reloj;
         reloj.start();
         int hechos = 0;
         QByteArray ultima;
         while (reloj.elapsed() < 5000) {
-          ultima = "equipo " + QByteArray::number(e) + " cambio " + QByteArray::number(hechos);
+          ultima = QByteArray("equipo ") + QByteArray::number(e) + " cambio " +
+                   QByteArray::number(hechos).rightJustified(9, '0');
+          texto.replace(tramo.desde, 24, ultima.leftJustified(24, ' '));
           if (!equipos[static_cast<size_t>(e)]
-                   ->aplicar({{"taller_ordenes", conNotas(propios, 100 + static_cast<size_t>(e), ultima)}})
+                   ->aplicar({{"taller_ordenes", texto}}, {}, {{"taller_ordenes", tramo}})
                    .ok)
             break;
+          tramo = {tramo.desde, tramo.desde + 24, texto.size()};  // from now on, 24 bytes over 24
           ++hechos;
         }
         return std::make_pair(hechos, ultima);

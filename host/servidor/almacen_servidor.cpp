@@ -100,7 +100,20 @@ std::optional<std::map<QString, QByteArray>> AlmacenServidor::cargar(QString* er
     listas[clave].push_back(std::move(r));
   }
   std::map<QString, QByteArray> textos;
-  for (const auto& [clave, c] : vistas) textos[clave] = c.registros ? unir(listas[clave]) : c.texto;
+  for (auto& [clave, c] : vistas) {
+    if (!c.registros) {
+      textos[clave] = c.texto;
+      continue;
+    }
+    // The list's text, and where each record stands in it.
+    QByteArray t("[");
+    for (const auto& r : listas[clave]) {
+      if (t.size() > 1) t += ',';
+      c.tramos.push_back({t.size(), t.size() + r.texto.size(), r.id});
+      t += r.texto;
+    }
+    textos[clave] = t + ']';
+  }
   fotos_.clear();
   for (const auto& f : fotos.filas) fotos_.insert(*f[0]);
   vistas_ = std::move(vistas);
@@ -119,47 +132,110 @@ bool AlmacenServidor::subirFotos(const QByteArray& texto, const BuscarFoto& foto
   return true;
 }
 
-bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& texto, Clave& nueva,
+bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& texto, const Cambio* tramo, Nueva& nueva,
                                     std::vector<Choque>& choques) {
   const QByteArray k = u8(clave);
   const auto it = vistas_.find(clave);
   const Clave* antes = it == vistas_.end() ? nullptr : &it->second;
-  const auto registros = enRegistros(texto);
-  nueva.registros = registros.has_value();
-  nueva.texto = registros ? QByteArray() : texto;
+  Clave& c = nueva.clave;
+
+  // A change inside a list already seen: only the records around it are read again.
+  if (antes && antes->registros && tramo && !antes->tramos.empty() && tramo->desde > 0 &&
+      tramo->hasta < tramo->largoViejo && tramo->desde <= tramo->hasta) {
+    const auto& ts = antes->tramos;
+    const qsizetype corrimiento = texto.size() - tramo->largoViejo;
+    // The first record ending at or after the change and the last starting at or before
+    // it, one more on each side (a change at a comma touches both).
+    size_t i0 = static_cast<size_t>(std::lower_bound(ts.begin(), ts.end(), tramo->desde,
+                                                     [](const servidor::Tramo& t, qsizetype d) { return t.fin < d; }) -
+                                    ts.begin());
+    size_t i1 =
+        static_cast<size_t>(std::upper_bound(ts.begin(), ts.end(), tramo->hasta,
+                                             [](qsizetype h, const servidor::Tramo& t) { return h < t.inicio; }) -
+                            ts.begin());
+    i0 = i0 > 0 ? i0 - 1 : 0;
+    i1 = std::min(ts.size(), i1 + 1);
+    if (i0 < i1) {
+      const qsizetype inicio = ts[i0].inicio, fin = ts[i1 - 1].fin + corrimiento;
+      auto rs =
+          fin > inicio ? servidor::tramosEntre(texto, inicio, fin) : std::optional<std::vector<servidor::Tramo>>();
+      std::vector<QByteArray> antesIds;
+      for (size_t m = i0; m < i1; ++m) antesIds.push_back(ts[m].id);
+      const double posAntes = i0 > 0 ? antes->filas.at(ts[i0 - 1].id).pos : -INFINITY;
+      const double posDespues = i1 < ts.size() ? antes->filas.at(ts[i1].id).pos : INFINITY;
+      // An id that stands elsewhere in the list too makes the list no list of records;
+      // records seen before out of their order (a list sorted anew) take new places:
+      // either way the whole list is read.
+      bool entera = !rs;
+      double ultimo = posAntes;
+      if (rs)
+        for (const auto& t : *rs) {
+          const auto v = antes->filas.find(t.id);
+          if (v == antes->filas.end()) continue;
+          if (std::find(antesIds.begin(), antesIds.end(), t.id) == antesIds.end() || v->second.pos <= ultimo)
+            entera = true;
+          ultimo = v->second.pos;
+        }
+      if (ultimo >= posDespues) entera = true;
+      if (!entera) {
+        c = Clave{};
+        c.registros = true;
+        c.version = antes->version;
+        nueva.entera = false;
+        nueva.desde = i0;
+        nueva.hasta = i1;
+        nueva.corrimiento = corrimiento;
+        return escribirRegistros(k, clave, texto, *rs, antes->filas, antesIds, posAntes, posDespues, nueva, choques);
+      }
+    }
+  }
+
+  const auto registros = servidor::tramosDe(texto);
+  c.registros = registros.has_value();
+  c.texto = registros ? QByteArray() : texto;
   // The key's own row: its text when kept whole; versioned either way.
   if (!antes) {
     const Filas f = c_.ejecutar(
         "INSERT INTO vora_claves (clave, registros, texto, version) VALUES ($1, $2, $3, 1) "
         "ON CONFLICT DO NOTHING RETURNING version",
-        {k, nueva.registros ? "t" : "f", nueva.texto});
+        {k, c.registros ? "t" : "f", c.texto});
     if (!f.ok) return false;
     if (f.filas.empty()) choques.push_back({clave, {}});
-    nueva.version = 1;
-  } else if (antes->registros != nueva.registros || (!nueva.registros && huellaDe(antes->texto) != huellaDe(texto))) {
+    c.version = 1;
+  } else if (antes->registros != c.registros || (!c.registros && huellaDe(antes->texto) != huellaDe(texto))) {
     const Filas f = c_.ejecutar(
         "UPDATE vora_claves SET registros = $2, texto = $3, version = version + 1 WHERE clave = $1 AND version = $4 "
         "RETURNING version",
-        {k, nueva.registros ? "t" : "f", nueva.texto, num(antes->version)});
+        {k, c.registros ? "t" : "f", c.texto, num(antes->version)});
     if (!f.ok) return false;
     if (f.filas.empty()) choques.push_back({clave, {}});
-    nueva.version = f.filas.empty() ? antes->version : f.filas[0][0]->toLongLong();
+    c.version = f.filas.empty() ? antes->version : f.filas[0][0]->toLongLong();
   } else {
-    nueva.version = antes->version;
+    c.version = antes->version;
   }
-  if (!nueva.registros) {
+  if (!c.registros) {
     // A list that became a text kept whole: its rows go.
     if (antes && antes->registros && !c_.ejecutar("DELETE FROM vora_registros WHERE clave = $1", {k}).ok) return false;
     return true;
   }
   const std::map<QByteArray, Visto> vacio;
   const auto& vistos = antes && antes->registros ? antes->filas : vacio;
+  std::vector<QByteArray> antesIds;
+  for (const auto& [id, v] : vistos) antesIds.push_back(id);
+  return escribirRegistros(k, clave, texto, *registros, vistos, antesIds, -INFINITY, INFINITY, nueva, choques);
+}
+
+bool AlmacenServidor::escribirRegistros(const QByteArray& k, const QString& clave, const QByteArray& texto,
+                                        const std::vector<servidor::Tramo>& rs,
+                                        const std::map<QByteArray, Visto>& vistos, const std::vector<QByteArray>& antes,
+                                        double posAntes, double posDespues, Nueva& nueva,
+                                        std::vector<Choque>& choques) {
   // Where each record stands: a record seen before keeps its place while the list
-  // keeps their order (a new order at the front takes one before the first).
-  const auto& rs = *registros;
+  // keeps their order; a new one takes a place between its neighbours (a new order at
+  // the front, one before the first).
   std::vector<double> pos(rs.size(), NAN);
   bool enOrden = true;
-  double ultimo = -INFINITY;
+  double ultimo = posAntes;
   for (size_t i = 0; i < rs.size(); ++i) {
     const auto v = vistos.find(rs[i].id);
     if (v == vistos.end()) continue;
@@ -167,6 +243,7 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
     ultimo = v->second.pos;
     pos[i] = v->second.pos;
   }
+  if (ultimo >= posDespues) enOrden = false;
   const bool renumerar = !enOrden;
   if (renumerar)
     for (size_t i = 0; i < rs.size(); ++i) pos[i] = static_cast<double>(i);
@@ -178,30 +255,37 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
       }
       size_t j = i;
       while (j < rs.size() && std::isnan(pos[j])) ++j;
-      const double a = i > 0 ? pos[i - 1] : (j < rs.size() ? pos[j] - static_cast<double>(j - i) - 1 : -1);
-      const double b = j < rs.size() ? pos[j] : a + static_cast<double>(j - i) + 1;
-      for (size_t m = i; m < j; ++m)
-        pos[m] = a + (b - a) * static_cast<double>(m - i + 1) / static_cast<double>(j - i + 1);
+      const double n = static_cast<double>(j - i) + 1;
+      double a = i > 0 ? pos[i - 1] : posAntes, b = j < rs.size() ? pos[j] : posDespues;
+      if (std::isinf(a) && std::isinf(b))
+        a = -1, b = n - 1;
+      else if (std::isinf(a))
+        a = b - n;
+      else if (std::isinf(b))
+        b = a + n;
+      for (size_t m = i; m < j; ++m) pos[m] = a + (b - a) * static_cast<double>(m - i + 1) / n;
       i = j;
     }
+  Clave& c = nueva.clave;
   std::set<QByteArray> presentes;
   for (size_t i = 0; i < rs.size(); ++i) {
-    const Registro& r = rs[i];
+    const servidor::Tramo& r = rs[i];
+    const QByteArray rt = QByteArray::fromRawData(texto.constData() + r.inicio, r.fin - r.inicio);
     presentes.insert(r.id);
     const auto v = vistos.find(r.id);
-    Visto nuevo{1, pos[i], huellaDe(r.texto)};
+    Visto nuevo{1, pos[i], huellaDe(rt)};
     if (v == vistos.end()) {
       const Filas f = c_.ejecutar(
           "INSERT INTO vora_registros (clave, id, pos, texto, version) VALUES ($1, $2, $3, $4, 1) "
           "ON CONFLICT DO NOTHING RETURNING version",
-          {k, r.id, num(pos[i]), r.texto});
+          {k, r.id, num(pos[i]), rt});
       if (!f.ok) return false;
       if (f.filas.empty()) choques.push_back({clave, r.id});
     } else if (v->second.huella != nuevo.huella) {
       const Filas f = c_.ejecutar(
           "UPDATE vora_registros SET texto = $3, pos = $4, version = version + 1 "
           "WHERE clave = $1 AND id = $2 AND version = $5 RETURNING version",
-          {k, r.id, r.texto, num(pos[i]), num(v->second.version)});
+          {k, r.id, rt, num(pos[i]), num(v->second.version)});
       if (!f.ok) return false;
       if (f.filas.empty())
         choques.push_back({clave, r.id});
@@ -214,12 +298,14 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
           !c_.ejecutar("UPDATE vora_registros SET pos = $3 WHERE clave = $1 AND id = $2", {k, r.id, num(pos[i])}).ok)
         return false;
     }
-    nueva.filas[r.id] = nuevo;
+    c.filas[r.id] = nuevo;
+    c.tramos.push_back(r);
   }
-  for (const auto& [id, v] : vistos) {
+  for (const QByteArray& id : antes) {
     if (presentes.count(id)) continue;
+    nueva.quitadas.push_back(id);
     const Filas f = c_.ejecutar("DELETE FROM vora_registros WHERE clave = $1 AND id = $2 AND version = $3 RETURNING 1",
-                                {k, id, num(v.version)});
+                                {k, id, num(vistos.at(id).version)});
     if (!f.ok) return false;
     if (!f.filas.empty()) continue;
     // Not there at that version: changed by another PC (a conflict), or removed there too (nothing to do).
@@ -245,13 +331,13 @@ bool AlmacenServidor::quitarClave(const QString& clave, std::vector<Choque>& cho
 }
 
 AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std::optional<QByteArray>>& cambios,
-                                                    const BuscarFoto& foto) {
+                                                    const BuscarFoto& foto, const std::map<QString, Cambio>& tramos) {
   Resultado r;
   if (!c_.abierta()) {
     r.error = "sin conexión con el servidor";
     return r;
   }
-  std::map<QString, std::optional<Clave>> nuevas;
+  std::map<QString, std::optional<Nueva>> nuevas;
   std::set<QByteArray> subidas;
   bool bien = c_.ejecutar("BEGIN").ok;
   for (auto it = cambios.begin(); bien && it != cambios.end(); ++it) {
@@ -260,9 +346,16 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
       nuevas[it->first] = std::nullopt;
       continue;
     }
-    bien = subirFotos(*it->second, foto, subidas);
-    Clave nueva;
-    bien = bien && escribirClave(it->first, *it->second, nueva, r.choques);
+    const auto t = tramos.find(it->first);
+    // Only the changed stretch can bring a photo the server lacks.
+    bien = t == tramos.end()
+               ? subirFotos(*it->second, foto, subidas)
+               : subirFotos(
+                     it->second->mid(t->second.desde,
+                                     it->second->size() - (t->second.largoViejo - t->second.hasta) - t->second.desde),
+                     foto, subidas);
+    Nueva nueva;
+    bien = bien && escribirClave(it->first, *it->second, t == tramos.end() ? nullptr : &t->second, nueva, r.choques);
     nuevas[it->first] = std::move(nueva);
   }
   if (bien && r.choques.empty()) {
@@ -281,11 +374,25 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
     return r;
   }
   if (!r.choques.empty()) return r;
-  for (auto& [clave, c] : nuevas) {
-    if (c)
-      vistas_[clave] = std::move(*c);
-    else
+  for (auto& [clave, n] : nuevas) {
+    if (!n) {
       vistas_.erase(clave);
+    } else if (n->entera) {
+      vistas_[clave] = std::move(n->clave);
+    } else {
+      // The records read again take their places; those after them moved with the text.
+      Clave& c = vistas_[clave];
+      for (const QByteArray& id : n->quitadas) c.filas.erase(id);
+      for (auto& [id, v] : n->clave.filas) c.filas[id] = v;
+      for (size_t i = n->hasta; i < c.tramos.size(); ++i) {
+        c.tramos[i].inicio += n->corrimiento;
+        c.tramos[i].fin += n->corrimiento;
+      }
+      c.tramos.erase(c.tramos.begin() + static_cast<std::ptrdiff_t>(n->desde),
+                     c.tramos.begin() + static_cast<std::ptrdiff_t>(n->hasta));
+      c.tramos.insert(c.tramos.begin() + static_cast<std::ptrdiff_t>(n->desde), n->clave.tramos.begin(),
+                      n->clave.tramos.end());
+    }
   }
   fotos_.insert(subidas.begin(), subidas.end());
   r.ok = true;

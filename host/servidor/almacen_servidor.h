@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "servidor/conexion.h"
+#include "servidor/registros.h"
 
 namespace vora::host::servidor {
 
@@ -46,7 +47,14 @@ class AlmacenServidor {
   // Each key's new text (nothing: the key removed). The photos the texts refer to are
   // taken from `foto` when the server has not got them yet.
   using BuscarFoto = std::function<std::optional<QByteArray>(const QByteArray& hash)>;
-  Resultado aplicar(const std::map<QString, std::optional<QByteArray>>& cambios, const BuscarFoto& foto = {});
+  // What a key's new text changed of its last one, when known (the page's own
+  // stretch): [desde, hasta) of the old text, of `largoViejo` bytes, was replaced. A
+  // list of years of orders is then read only where it changed.
+  struct Cambio {
+    qsizetype desde = 0, hasta = 0, largoViejo = 0;
+  };
+  Resultado aplicar(const std::map<QString, std::optional<QByteArray>>& cambios, const BuscarFoto& foto = {},
+                    const std::map<QString, Cambio>& tramos = {});
 
   // A photo the server keeps, by its hash.
   std::optional<QByteArray> foto(const QByteArray& hash);
@@ -68,11 +76,30 @@ class AlmacenServidor {
   struct Clave {
     bool registros = false;
     qint64 version = 0;
-    QByteArray texto;                   // a key kept whole
-    std::map<QByteArray, Visto> filas;  // a list of records, by id
+    QByteArray texto;                     // a key kept whole
+    std::map<QByteArray, Visto> filas;    // a list of records, by id
+    std::vector<servidor::Tramo> tramos;  // where they stand in the list's last text, in its order
+  };
+  // What a batch leaves of a key once committed: the whole key anew, or (a change
+  // read where it happened) the records put and taken out and the stretch of the
+  // list's places that [desde, hasta) of them became.
+  struct Nueva {
+    Clave clave;
+    bool entera = true;
+    std::vector<QByteArray> quitadas;
+    size_t desde = 0, hasta = 0;  // the old places replaced by clave.tramos
+    qsizetype corrimiento = 0;    // how far the places after them moved
   };
   bool preparar(QString* error);
-  bool escribirClave(const QString& clave, const QByteArray& texto, Clave& nueva, std::vector<Choque>& choques);
+  bool escribirClave(const QString& clave, const QByteArray& texto, const Cambio* tramo, Nueva& nueva,
+                     std::vector<Choque>& choques);
+  // The records of `rs` written where they changed (each only at the version seen),
+  // those of `antes` that are not among them taken out; positions between `posAntes`
+  // and `posDespues`.
+  bool escribirRegistros(const QByteArray& k, const QString& clave, const QByteArray& texto,
+                         const std::vector<servidor::Tramo>& rs, const std::map<QByteArray, Visto>& vistos,
+                         const std::vector<QByteArray>& antes, double posAntes, double posDespues, Nueva& nueva,
+                         std::vector<Choque>& choques);
   bool quitarClave(const QString& clave, std::vector<Choque>& choques);
   bool subirFotos(const QByteArray& texto, const BuscarFoto& foto, std::set<QByteArray>& subidas);
 

@@ -69,10 +69,15 @@ Filas Conexion::ejecutar(const char* sql, const std::vector<QByteArray>& valores
     f.error = "sin conexión";
     return f;
   }
+  // Values in text form end where their NUL is: each is handed over as a copy of its
+  // own, so that a view into a longer text ends where it should.
+  std::vector<QByteArray> copias;
   std::vector<const char*> ptr;
   std::vector<int> largos;
+  copias.reserve(valores.size());
   for (const auto& v : valores) {
-    ptr.push_back(v.constData());
+    copias.emplace_back(v.constData(), v.size());
+    ptr.push_back(copias.back().constData());
     largos.push_back(static_cast<int>(v.size()));
   }
   PGresult* r =

@@ -67,32 +67,40 @@ std::optional<QByteArray> idDe(const QByteArray& obj) {
 
 }  // namespace
 
-std::optional<std::vector<Registro>> enRegistros(const QByteArray& texto) {
-  if (texto.size() < 2 || texto[0] != '[') return std::nullopt;
-  std::vector<Registro> r;
-  QSet<QByteArray> vistos;
-  qsizetype i = 1;
-  const qsizetype n = texto.size();
-  if (texto == "[]") return r;
-  while (i < n) {
+std::optional<std::vector<Tramo>> tramosEntre(const QByteArray& texto, qsizetype desde, qsizetype hasta) {
+  std::vector<Tramo> r;
+  qsizetype i = desde;
+  while (i < hasta) {
     const qsizetype fin = finDeValor(texto, i);
-    if (fin < 0) return std::nullopt;
-    Registro x;
-    x.texto = texto.mid(i, fin - i);
-    const auto id = idDe(x.texto);
-    if (!id || vistos.contains(*id)) return std::nullopt;
-    vistos.insert(*id);
-    x.id = *id;
-    r.push_back(std::move(x));
-    if (fin < n && texto[fin] == ',') {
-      i = fin + 1;
-    } else if (fin == n - 1 && texto[fin] == ']') {
-      break;
-    } else {
-      return std::nullopt;  // spaces, or anything after the list: kept whole
-    }
+    if (fin < 0 || fin > hasta) return std::nullopt;
+    const auto id = idDe(QByteArray::fromRawData(texto.constData() + i, fin - i));
+    if (!id) return std::nullopt;
+    r.push_back({i, fin, QByteArray(id->constData(), id->size())});
+    if (fin == hasta) return r;
+    if (texto[fin] != ',') return std::nullopt;
+    i = fin + 1;
   }
-  if (r.empty()) return std::nullopt;
+  return std::nullopt;  // empty, or a comma at the end
+}
+
+std::optional<std::vector<Tramo>> tramosDe(const QByteArray& texto) {
+  if (texto.size() < 2 || texto[0] != '[' || texto[texto.size() - 1] != ']') return std::nullopt;
+  if (texto.size() == 2) return std::vector<Tramo>{};
+  auto r = tramosEntre(texto, 1, texto.size() - 1);
+  if (!r) return std::nullopt;
+  QSet<QByteArray> vistos;
+  for (const auto& t : *r) {
+    if (vistos.contains(t.id)) return std::nullopt;
+    vistos.insert(t.id);
+  }
+  return r;
+}
+
+std::optional<std::vector<Registro>> enRegistros(const QByteArray& texto) {
+  const auto tramos = tramosDe(texto);
+  if (!tramos) return std::nullopt;
+  std::vector<Registro> r;
+  for (const auto& t : *tramos) r.push_back({t.id, texto.mid(t.inicio, t.fin - t.inicio)});
   return r;
 }
 

@@ -4,6 +4,7 @@
 // changed certificate or a database of another program with a clear sentence.
 
 #include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -144,6 +145,65 @@ class ServidorTest : public QObject {
     QVERIFY(!quitar.ok);
     QCOMPARE(quitar.choques.size(), size_t(1));
     QCOMPARE(quitar.choques[0].id, QByteArray("3"));
+  }
+
+  // A change read only where it happened (the page's own stretch) leaves on the server
+  // exactly what reading the whole list would: notes typed, records added in front,
+  // inside and at the end, records removed; and it still stops on a record the other
+  // PC changed first.
+  void loLeidoDondeCambioEsLoMismoQueLeerTodo() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b"));
+    const auto registro = [](int id) { return QByteArray("{\"id\":") + QByteArray::number(id) + ",\"notas\":\"n\"}"; };
+    QByteArray t = "[";
+    for (int i = 1; i <= 40; ++i) t += (i > 1 ? "," : "") + registro(i);
+    t += "]";
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", t}})).ok);
+    QRandomGenerator azar(7);
+    int siguiente = 1000;
+    for (int paso = 0; paso < 150; ++paso) {
+      const auto ts = *servidor::tramosDe(t);
+      const size_t k = azar.bounded(static_cast<quint32>(ts.size()));
+      qsizetype desde = 0, hasta = 0;
+      QByteArray nuevo;
+      switch (ts.size() > 2 ? azar.bounded(4) : 1) {
+        case 0:  // notes typed
+          desde = t.indexOf("\"notas\":\"", ts[k].inicio) + 9;
+          hasta = t.indexOf('"', desde);
+          nuevo = "nota " + QByteArray::number(paso);
+          break;
+        case 1:  // a record before record k
+          desde = hasta = ts[k].inicio;
+          nuevo = registro(++siguiente) + ",";
+          break;
+        case 2:  // record k removed, with a comma beside it
+          desde = k + 1 < ts.size() ? ts[k].inicio : ts[k - 1].fin;
+          hasta = k + 1 < ts.size() ? ts[k + 1].inicio : ts[k].fin;
+          break;
+        default:  // one more at the end
+          desde = hasta = ts.back().fin;
+          nuevo = "," + registro(++siguiente);
+      }
+      const qsizetype largoViejo = t.size();
+      t = t.left(desde) + nuevo + t.mid(hasta);
+      QVERIFY(a.aplicar(textos({{"taller_ordenes", t}}), {}, {{"taller_ordenes", {desde, hasta, largoViejo}}}).ok);
+      if (paso % 15 == 14) QCOMPARE(b.cargar(nullptr)->at("taller_ordenes"), t);
+    }
+    // The other PC, changed first: a conflict, also read where it happened.
+    QCOMPARE(b.cargar(nullptr)->at("taller_ordenes"), t);
+    const auto notas = [&t](const QByteArray& nota) {
+      const qsizetype desde = t.indexOf("\"notas\":\"") + 9;
+      const qsizetype hasta = t.indexOf('"', desde);
+      return std::make_pair(t.left(desde) + nota + t.mid(hasta), AlmacenServidor::Cambio{desde, hasta, t.size()});
+    };
+    const auto [deB, tramoB] = notas("de B");
+    QVERIFY(b.aplicar(textos({{"taller_ordenes", deB}}), {}, {{"taller_ordenes", tramoB}}).ok);
+    const auto [deA, tramoA] = notas("de A");
+    const auto r = a.aplicar(textos({{"taller_ordenes", deA}}), {}, {{"taller_ordenes", tramoA}});
+    QVERIFY(!r.ok);
+    QCOMPARE(r.choques.size(), size_t(1));
+    QCOMPARE(r.choques[0].id, servidor::tramosDe(t)->front().id);
   }
 
   // The photos a record refers to reach the server once, for the other PC to show.
