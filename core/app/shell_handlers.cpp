@@ -8,6 +8,7 @@
 #include "app/registro.h"
 #include "json/json.h"
 #include "store/claves.h"
+#include "store/recibir.h"
 #include "time/plazo.h"
 
 namespace vora {
@@ -116,6 +117,15 @@ void registrarStore(Registro& r) {
   r.agregar("app/store/reintentar", Accion::cambia, [](const rapidjson::Value&, App& app) {
     app.store().reintentar();
     return Resultado::valor("null");
+  });
+  // Another PC's changes, from the shop's server: {"recargar": true} when they touch a
+  // key this page cannot take in place (it then reads the store anew).
+  r.agregar("app/store/recibir", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+    bool recargar = false;
+    if (a.IsObject() && a.HasMember("ordenes")) recibirOrdenes(app, a["ordenes"]);
+    if (const std::string clave = args::texto(a, "clave"); !clave.empty())
+      recargar = recibirClave(app, clave, args::texto(a, "texto")).recargar;
+    return Resultado::valor(json::Objeto().si("recargar", recargar).fin());
   });
   r.agregar("app/store/copiaDeRechazo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     app.store().copiaDeRechazo(args::booleano(a, "hecha"));

@@ -1,0 +1,74 @@
+#include "store/recibir.h"
+
+#include "app/app.h"
+#include "json/registro.h"
+#include "store/claves.h"
+
+namespace vora {
+
+namespace {
+
+// A whole record bound to its key, taken as the other PC left it; a text that does
+// not read as one changes nothing.
+template <class P>
+bool reemplazar(P& persist, const std::string& texto) {
+  auto doc = json::parse(texto);
+  if (!doc) return false;
+  auto v = CodecDe<typename P::Valor>::leer(*doc);
+  if (!v) return false;
+  persist.cambiar(std::move(*v));
+  return true;
+}
+
+}  // namespace
+
+Recibido recibirOrdenes(App& app, const rapidjson::Value& llegadas) {
+  Recibido r;
+  if (!llegadas.IsArray()) return r;
+  std::vector<Orden> nuevas;
+  std::vector<std::pair<size_t, Orden>> enSuSitio;
+  for (const auto& v : llegadas.GetArray()) {
+    Orden o{};
+    if (!v.IsObject() || !json::leer(v, o) || !o.id) continue;
+    if (const auto i = app.posicionDe(*o.id))
+      enSuSitio.emplace_back(*i, std::move(o));
+    else
+      nuevas.push_back(std::move(o));
+  }
+  if (!enSuSitio.empty())
+    r.cambio = app.cambiarOrdenes([&](Ordenes& lista) {
+      std::vector<size_t> pos;
+      for (auto& [i, o] : enSuSitio) {
+        lista[i] = std::move(o);
+        pos.push_back(i);
+      }
+      return pos;
+    });
+  // New orders come first, the newest in front, as an intake here puts them.
+  std::stable_sort(nuevas.begin(), nuevas.end(),
+                   [](const Orden& a, const Orden& b) { return a.ts.value_or(0) < b.ts.value_or(0); });
+  for (auto& o : nuevas) app.crear(std::move(o));
+  r.cambio = r.cambio || !nuevas.empty();
+  return r;
+}
+
+Recibido recibirClave(App& app, const std::string& clave, const std::string& texto) {
+  Recibido r;
+  if (clave == claves::kCfg)
+    r.cambio = reemplazar(app.cfg, texto);
+  else if (clave == claves::kPerfil)
+    r.cambio = reemplazar(app.perfil, texto);
+  else if (clave == claves::kRepuestos)
+    r.cambio = reemplazar(app.repuestos, texto);
+  else if (clave == claves::kTrabajos)
+    r.cambio = reemplazar(app.trabajos, texto);
+  else if (clave == claves::kGastos)
+    r.cambio = reemplazar(app.gastos, texto);
+  // The rest (the rate, the PIN, closings, fixed costs…) are read by the screens
+  // that open them, or kept by core at start: the store is read anew.
+  else
+    r.recargar = clave != claves::kTema;
+  return r;
+}
+
+}  // namespace vora

@@ -1,0 +1,26 @@
+#pragma once
+// Another PC's changes, as the shop's server has them, taken while the screens are
+// open: orders one by one in place (what is being typed on this PC's screen stays in
+// its field), the other records whole. Nothing of it goes into an order's history:
+// the other PC wrote its own entries.
+
+#include <string>
+
+#include <rapidjson/document.h>
+
+namespace vora {
+
+class App;
+
+// `ordenes`: orders (each replaces the one with its id, or comes first when new);
+// `clave`/`texto`: another key's whole new text. Answers whether anything changed,
+// or nothing for a key this PC cannot take in place (the page then reads the store
+// anew).
+struct Recibido {
+  bool cambio = false;
+  bool recargar = false;
+};
+Recibido recibirOrdenes(App& app, const rapidjson::Value& ordenes);
+Recibido recibirClave(App& app, const std::string& clave, const std::string& texto);
+
+}  // namespace vora

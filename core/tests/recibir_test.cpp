@@ -1,0 +1,75 @@
+// Another PC's changes taken while this PC's screens are open: an order replaced in
+// place (its payment, its notes, its customer's new name found by the search), a new order first in the list,
+// a setting whole; nothing added to the history; a key taken only by reading the
+// store anew says so.
+
+#include "historial_comun.h"
+
+namespace vora {
+namespace {
+
+class Recibir : public Historial {
+ protected:
+  // The order as the store keeps it, parsed, for "the other PC" to change.
+  rapidjson::Document guardada(double id) {
+    auto lista = *json::parse(mem.datos["taller_ordenes"]);
+    rapidjson::Document d;
+    for (auto& o : lista.GetArray())
+      if (o["id"].GetDouble() == id) d.CopyFrom(o, d.GetAllocator());
+    return d;
+  }
+  rapidjson::Document recibir(const std::string& args) { return ok("app/store/recibir", args); }
+};
+
+TEST_F(Recibir, UnAbonoYUnaNotaDelOtroEquipoSeVenEnSuSitio) {
+  const double id = crear();
+  pf.reloj += 1000;
+  const double otra = crear();
+  auto o = guardada(id);
+  auto& al = o.GetAllocator();
+  rapidjson::Value abono(rapidjson::kObjectType);
+  abono.AddMember("monto", 10, al).AddMember("metodo", "efectivo", al).AddMember("ts", pf.reloj + 5000, al);
+  o["abonos"].PushBack(abono, al);
+  o["notas"].SetString("pantalla pedida al proveedor", al);
+  o["cliente"]["nombre"].SetString("Ana Quintero", al);
+  const size_t eventos = historial(id).size();
+  EXPECT_FALSE(recibir(R"({"ordenes":[)" + json::escribir(o) + "]}")["recargar"].GetBool());
+  const auto d = ok("ordenes/detalle", R"({"id":)" + json::numero(id) + "}");
+  EXPECT_EQ(d["resumen"]["pagos"].Size(), 1u);
+  EXPECT_EQ(s(d["notas"]), "pantalla pedida al proveedor");
+  EXPECT_EQ(historial(id).size(), eventos);  // the other PC wrote its own entries
+  auto l = ok("ordenes/lista", R"({"filtro":"activas","query":"quintero"})");
+  ASSERT_EQ(l["filas"].Size(), 1u);
+  // The other order, untouched, and the store holding what the other PC left.
+  EXPECT_EQ(ok("ordenes/lista", R"({"filtro":"activas","query":""})")["total"].GetDouble(), 2);
+  EXPECT_NE(mem.datos["taller_ordenes"].find("pantalla pedida al proveedor"), std::string::npos);
+  (void)otra;
+}
+
+TEST_F(Recibir, UnaOrdenNuevaDelOtroEquipoVaPrimero) {
+  crear();
+  auto o = guardada(pf.reloj);
+  o["id"].SetDouble(pf.reloj + 60000);
+  o["ts"].SetDouble(pf.reloj + 60000);
+  o["nro"].SetString("T-0009", o.GetAllocator());
+  recibir(R"({"ordenes":[)" + json::escribir(o) + "]}");
+  const auto l = ok("ordenes/lista", R"({"filtro":"activas","query":""})");
+  ASSERT_EQ(l["filas"].Size(), 2u);
+  EXPECT_EQ(s(l["filas"][0]["titulo"]).rfind("T-0009", 0), 0u) << s(l["filas"][0]["titulo"]);
+}
+
+TEST_F(Recibir, UnAjusteEnteroYLoQueSoloSeLeeDeNuevo) {
+  EXPECT_FALSE(
+      recibir(R"({"clave":"taller_cfg","texto":"{\"rubro\":\"celulares\",\"tarifaHora\":15,\"margenRep\":30}"})")
+          ["recargar"]
+              .GetBool());
+  EXPECT_NE(mem.datos["taller_cfg"].find("\"tarifaHora\":15"), std::string::npos);
+  // A text that does not read as the record changes nothing.
+  recibir(R"({"clave":"taller_cfg","texto":"{roto"})");
+  EXPECT_NE(mem.datos["taller_cfg"].find("\"tarifaHora\":15"), std::string::npos);
+  EXPECT_TRUE(recibir(R"({"clave":"taller_pin","texto":"9999"})")["recargar"].GetBool());
+  EXPECT_FALSE(recibir(R"({"clave":"taller_theme","texto":"\"light\""})")["recargar"].GetBool());
+}
+
+}  // namespace
+}  // namespace vora
