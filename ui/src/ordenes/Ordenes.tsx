@@ -20,7 +20,7 @@ import './secciones.css';
 
 // Rows are drawn a page at a time as the list scrolls: a shop with years of
 // orders under "Todas" still opens at once.
-const PAGINA = 60;
+const PAGINA = 30;
 
 export function Ordenes() {
   useVersion();
