@@ -113,6 +113,7 @@ std::optional<std::map<QString, QByteArray>> AlmacenServidor::cargar(QString* er
       t += r.texto;
     }
     textos[clave] = t + ']';
+    c.largo = textos[clave].size();
   }
   fotos_.clear();
   for (const auto& f : fotos.filas) fotos_.insert(*f[0]);
@@ -140,8 +141,8 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
   Clave& c = nueva.clave;
 
   // A change inside a list already seen: only the records around it are read again.
-  if (antes && antes->registros && tramo && !antes->tramos.empty() && tramo->desde > 0 &&
-      tramo->hasta < tramo->largoViejo && tramo->desde <= tramo->hasta) {
+  if (antes && antes->registros && tramo && !antes->tramos.empty() && tramo->largoViejo == antes->largo &&
+      tramo->desde > 0 && tramo->hasta < tramo->largoViejo && tramo->desde <= tramo->hasta) {
     const auto& ts = antes->tramos;
     const qsizetype corrimiento = texto.size() - tramo->largoViejo;
     // The first record ending at or after the change and the last starting at or before
@@ -377,8 +378,12 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
   for (auto& [clave, n] : nuevas) {
     if (!n) {
       vistas_.erase(clave);
-    } else if (n->entera) {
+      continue;
+    }
+    const qsizetype largo = cambios.at(clave)->size();
+    if (n->entera) {
       vistas_[clave] = std::move(n->clave);
+      vistas_[clave].largo = largo;
     } else {
       // The records read again take their places; those after them moved with the text.
       Clave& c = vistas_[clave];
@@ -392,6 +397,7 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
                      c.tramos.begin() + static_cast<std::ptrdiff_t>(n->hasta));
       c.tramos.insert(c.tramos.begin() + static_cast<std::ptrdiff_t>(n->desde), n->clave.tramos.begin(),
                       n->clave.tramos.end());
+      c.largo = largo;
     }
   }
   fotos_.insert(subidas.begin(), subidas.end());

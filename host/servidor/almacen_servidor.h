@@ -49,7 +49,9 @@ class AlmacenServidor {
   using BuscarFoto = std::function<std::optional<QByteArray>(const QByteArray& hash)>;
   // What a key's new text changed of its last one, when known (the page's own
   // stretch): [desde, hasta) of the old text, of `largoViejo` bytes, was replaced. A
-  // list of years of orders is then read only where it changed.
+  // list of years of orders is then read only where it changed. "The old text" is the
+  // last one this store read or had accepted: after a batch that was not kept, the
+  // next one goes without its stretch (a text of another length is read whole anyway).
   struct Cambio {
     qsizetype desde = 0, hasta = 0, largoViejo = 0;
   };
@@ -79,6 +81,7 @@ class AlmacenServidor {
     QByteArray texto;                     // a key kept whole
     std::map<QByteArray, Visto> filas;    // a list of records, by id
     std::vector<servidor::Tramo> tramos;  // where they stand in the list's last text, in its order
+    qsizetype largo = 0;                  // that text's length
   };
   // What a batch leaves of a key once committed: the whole key anew, or (a change
   // read where it happened) the records put and taken out and the stretch of the

@@ -17,18 +17,29 @@ const GROSOR = 3;
 
 type Punto = [number, number];
 
-export function medirTrazo(trazos: Punto[][]): Trazo {
-  let largo = 0;
-  const xs: number[] = [],
-    ys: number[] = [];
+// The box around every point, walked once (a long scribble has too many points to
+// spread into Math.min).
+function caja(trazos: Punto[][]): { x0: number; y0: number; x1: number; y1: number } | null {
+  let x0 = Infinity,
+    y0 = Infinity,
+    x1 = -Infinity,
+    y1 = -Infinity;
   for (const t of trazos)
-    t.forEach(([x, y], i) => {
-      xs.push(x);
-      ys.push(y);
-      if (i > 0) largo += Math.hypot(x - t[i - 1][0], y - t[i - 1][1]);
-    });
-  if (!xs.length) return { largo: 0, ancho: 0, alto: 0 };
-  return { largo, ancho: Math.max(...xs) - Math.min(...xs), alto: Math.max(...ys) - Math.min(...ys) };
+    for (const [x, y] of t) {
+      x0 = Math.min(x0, x);
+      y0 = Math.min(y0, y);
+      x1 = Math.max(x1, x);
+      y1 = Math.max(y1, y);
+    }
+  return x0 === Infinity ? null : { x0, y0, x1, y1 };
+}
+
+function medirTrazo(trazos: Punto[][]): Trazo {
+  let largo = 0;
+  for (const t of trazos)
+    for (let i = 1; i < t.length; i++) largo += Math.hypot(t[i][0] - t[i - 1][0], t[i][1] - t[i - 1][1]);
+  const c = caja(trazos);
+  return c ? { largo, ancho: c.x1 - c.x0, alto: c.y1 - c.y0 } : { largo: 0, ancho: 0, alto: 0 };
 }
 
 function dibujar(ctx: CanvasRenderingContext2D, trazos: Punto[][], dx = 0, dy = 0) {
@@ -52,12 +63,11 @@ function dibujar(ctx: CanvasRenderingContext2D, trazos: Punto[][], dx = 0, dy = 
 
 // The ink cropped with a small margin, on white, as a PNG data URL.
 function imagenDe(trazos: Punto[][]): string {
-  const xs = trazos.flat().map((p) => p[0]),
-    ys = trazos.flat().map((p) => p[1]);
-  const x0 = Math.max(0, Math.min(...xs) - MARGEN),
-    y0 = Math.max(0, Math.min(...ys) - MARGEN);
-  const x1 = Math.min(ANCHO, Math.max(...xs) + MARGEN),
-    y1 = Math.min(ALTO, Math.max(...ys) + MARGEN);
+  const c = caja(trazos)!;
+  const x0 = Math.max(0, c.x0 - MARGEN),
+    y0 = Math.max(0, c.y0 - MARGEN);
+  const x1 = Math.min(ANCHO, c.x1 + MARGEN),
+    y1 = Math.min(ALTO, c.y1 + MARGEN);
   const lienzo = document.createElement('canvas');
   lienzo.width = Math.max(1, Math.ceil(x1 - x0));
   lienzo.height = Math.max(1, Math.ceil(y1 - y0));
