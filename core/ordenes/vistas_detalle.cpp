@@ -60,7 +60,9 @@ std::string stepper(const Orden& o) {
   return s.fin();
 }
 
-std::string resumen(const Orden& o, double ahora, bool verCostos, double garantiaDias) {
+// `conCondiciones`: the shop has terms its customers sign, so an intake not signed
+// asks for its signature in the detail too.
+std::string resumen(const Orden& o, double ahora, bool verCostos, double garantiaDias, bool conCondiciones) {
   const Equipo& e = equipoDe(o);
   Lista mo, rep, pagos, fotos, grandes;
   for (const auto& l : moDe(o))
@@ -106,6 +108,7 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
                          .txtONulo("ingreso", firmaDe(o, "ingreso").value_or(""))
                          .txtONulo("entrega", firmaDe(o, "entrega").value_or(""))
                          .si("entregada", o.estado.value_or("") == "entregado")
+                         .si("pedirIngreso", conCondiciones)
                          .fin())
       .si("vacio", moDe(o).empty() && repDe(o).empty())
       .raw("mo", mo.fin())
@@ -256,7 +259,8 @@ std::string vistaDetalle(App& app, double id) {
       .txt("sub", sub)
       .raw("stepper", stepper(o))
       .txt("tabPagos", nPagos ? "Pagos · " + std::to_string(nPagos) : "Pagos")
-      .raw("resumen", resumen(o, ahora, verCostos, app.cfg.valor().garantia()))
+      .raw("resumen", resumen(o, ahora, verCostos, app.cfg.valor().garantia(),
+                              !texto::vacio(app.perfil.valor().condiciones.value_or(""))))
       .raw("mo", seccionMO(app, o))
       .raw("rep", seccionRep(app, o, verCostos))
       .raw("pagos", seccionPagos(app, o))

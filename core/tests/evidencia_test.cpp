@@ -123,6 +123,7 @@ TEST_F(Evidencia, LaFirmaDeLaEntregaSaleSobreElNombreDelCliente) {
   ok("admin/perfil", R"({"campo":"condiciones","valor":"Equipos abandonados 90 días pasan al taller."})");
   EXPECT_TRUE(tiene(filas(recibo("reciboEntrega", id)), "Firma del cliente: ____________________"));
   EXPECT_TRUE(tiene(filas(recibo("reciboOrden", id)), "Firma del cliente: ____________________"));
+  EXPECT_TRUE(detalle(id)["resumen"]["firmas"]["pedirIngreso"].GetBool());
   // A dot is refused and nothing is kept.
   auto r = ok("ordenes/firmar",
               R"({"id":)" + ids + R"(,"momento":"entrega","firma":")" + kFirma + R"(","largo":0,"ancho":0,"alto":0})");
@@ -159,6 +160,8 @@ TEST_F(Evidencia, UnaOrdenSinEsosMiembrosSeLeeComoAntes) {
   EXPECT_EQ(d["resumen"]["fotos"].Size(), 0u);
   EXPECT_TRUE(d["resumen"]["masFotos"].GetBool());
   EXPECT_TRUE(d["resumen"]["firmas"]["ingreso"].IsNull());
+  // Without terms to sign, the detail asks for no intake signature.
+  EXPECT_FALSE(d["resumen"]["firmas"]["pedirIngreso"].GetBool());
   EXPECT_TRUE(recibo("reciboOrden", 5)["firma"].IsNull());
   // An intake that took none stores nothing new.
   crear(R"(,"fotos":[")" + foto(1) + R"("])");

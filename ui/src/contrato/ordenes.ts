@@ -115,7 +115,8 @@ export interface VistaDetalle {
     fotos: string[];
     grandes: (string | null)[]; // each photo larger, for its large view, when it has one
     masFotos: boolean; // room for one more (six at most)
-    firmas: { ingreso: string | null; entrega: string | null; entregada: boolean };
+    // pedirIngreso: the shop has terms, so an intake not signed can be signed from here.
+    firmas: { ingreso: string | null; entrega: string | null; entregada: boolean; pedirIngreso: boolean };
     vacio: boolean;
     mo: { desc: string; precio: string }[];
     rep: { texto: string; precio: string }[];

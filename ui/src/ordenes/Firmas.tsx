@@ -1,5 +1,6 @@
 // The detail's signatures: the intake's and, once the device is delivered, the
-// delivery's, each shown small; a moment not signed has its button to sign it now.
+// delivery's, each shown small. The delivery not signed has its button; the intake
+// not signed has one where the shop has terms to sign. Nothing shows otherwise.
 
 import { useState } from 'preact/hooks';
 import { send, type VistaDetalle } from '../core';
@@ -24,7 +25,10 @@ const NOMBRES: Record<Momento, { boton: string; titulo: string; sub: string; vis
 
 export function Firmas({ id, firmas }: { id: number; firmas: VistaDetalle['resumen']['firmas'] }) {
   const [pedida, setPedida] = useState<Momento | null>(null);
-  const momentos: Momento[] = firmas.entregada || firmas.entrega ? ['ingreso', 'entrega'] : ['ingreso'];
+  const momentos: Momento[] = [];
+  if (firmas.ingreso || firmas.pedirIngreso) momentos.push('ingreso');
+  if (firmas.entregada || firmas.entrega) momentos.push('entrega');
+  if (!momentos.length && !pedida) return null;
   return (
     <div class="firmas">
       {momentos.map((m) =>
