@@ -122,10 +122,14 @@ void registrarStore(Registro& r) {
   // key this page cannot take in place (it then reads the store anew).
   r.agregar("app/store/recibir", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     bool recargar = false;
+    json::Lista choques;
     if (a.IsObject() && a.HasMember("ordenes")) recibirOrdenes(app, a["ordenes"]);
+    if (a.IsObject() && a.HasMember("fusionar"))
+      for (const auto& c : fusionarOrdenes(app, a["fusionar"]).choques)
+        choques.raw(json::Objeto().txt("ruta", c.ruta).txt("mio", c.mio).txt("suyo", c.suyo).fin());
     if (const std::string clave = args::texto(a, "clave"); !clave.empty())
       recargar = recibirClave(app, clave, args::texto(a, "texto")).recargar;
-    return Resultado::valor(json::Objeto().si("recargar", recargar).fin());
+    return Resultado::valor(json::Objeto().si("recargar", recargar).raw("choques", choques.fin()).fin());
   });
   r.agregar("app/store/copiaDeRechazo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     app.store().copiaDeRechazo(args::booleano(a, "hecha"));

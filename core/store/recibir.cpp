@@ -52,6 +52,34 @@ Recibido recibirOrdenes(App& app, const rapidjson::Value& llegadas) {
   return r;
 }
 
+Recibido fusionarOrdenes(App& app, const rapidjson::Value& pares) {
+  Recibido r;
+  if (!pares.IsArray()) return r;
+  rapidjson::Document llegadas(rapidjson::kArrayType);
+  for (const auto& p : pares.GetArray()) {
+    if (!p.IsObject() || !p.HasMember("suyo") || !p["suyo"].IsObject()) continue;
+    const rapidjson::Value& suyo = p["suyo"];
+    Orden o{};
+    if (!json::leer(suyo, o) || !o.id) continue;
+    const auto i = app.posicionDe(*o.id);
+    const std::string base = p.HasMember("base") && p["base"].IsObject() ? json::escribir(p["base"]) : "";
+    // Not here yet: the other PC's, as it is.
+    std::string mio = i ? json::aTexto(app.ordenes.valor()[*i]) : "";
+    auto f = mio.empty() ? fusion::Resultado{true, json::escribir(suyo), {}}
+                         : fusion::fusionar(base, mio, json::escribir(suyo));
+    if (!f.ok || f.texto.empty()) continue;
+    auto doc = json::parse(f.texto);
+    if (!doc) continue;
+    rapidjson::Value v;
+    v.CopyFrom(*doc, llegadas.GetAllocator());
+    llegadas.PushBack(v, llegadas.GetAllocator());
+    for (auto& c : f.choques) r.choques.push_back(std::move(c));
+  }
+  const Recibido hecho = recibirOrdenes(app, llegadas);
+  r.cambio = hecho.cambio;
+  return r;
+}
+
 Recibido recibirClave(App& app, const std::string& clave, const std::string& texto) {
   Recibido r;
   if (clave == claves::kCfg)

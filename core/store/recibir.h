@@ -5,8 +5,11 @@
 // the other PC wrote its own entries.
 
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
+
+#include "store/fusion.h"
 
 namespace vora {
 
@@ -19,8 +22,12 @@ class App;
 struct Recibido {
   bool cambio = false;
   bool recargar = false;
+  std::vector<fusion::Choque> choques;  // members both PCs changed differently (the other's kept)
 };
 Recibido recibirOrdenes(App& app, const rapidjson::Value& ordenes);
+// `pares`: [{"base", "suyo"}]: the other PC's order and the order as this PC last had
+// it from the server; each merged with this PC's own (fusion.h) in its place.
+Recibido fusionarOrdenes(App& app, const rapidjson::Value& pares);
 Recibido recibirClave(App& app, const std::string& clave, const std::string& texto);
 
 }  // namespace vora

@@ -46,6 +46,43 @@ TEST_F(Recibir, UnAbonoYUnaNotaDelOtroEquipoSeVenEnSuSitio) {
   (void)otra;
 }
 
+// The other PC's order merged with this PC's own, member by member, from the version
+// both had: a payment there and notes typed here both stay; the same notes written on
+// both are a conflict, the other PC's kept and both named.
+TEST_F(Recibir, LoDelOtroEquipoSeFusionaConLoDeAqui) {
+  const double id = crear();
+  const std::string ids = json::numero(id);
+  auto base = guardada(id);
+  ok("ordenes/notas", R"({"id":)" + ids + R"(,"texto":"revisar flex"})");
+  rapidjson::Document suyo;
+  suyo.CopyFrom(base, suyo.GetAllocator());
+  rapidjson::Value abono(rapidjson::kObjectType);
+  abono.AddMember("monto", 15, suyo.GetAllocator()).AddMember("ts", pf.reloj + 9000, suyo.GetAllocator());
+  suyo["abonos"].PushBack(abono, suyo.GetAllocator());
+  auto r = recibir(R"({"fusionar":[{"base":)" + json::escribir(base) + R"(,"suyo":)" + json::escribir(suyo) + "}]}");
+  EXPECT_EQ(r["choques"].Size(), 0u);
+  auto d = ok("ordenes/detalle", R"({"id":)" + ids + "}");
+  EXPECT_EQ(s(d["notas"]), "revisar flex");
+  EXPECT_EQ(d["resumen"]["pagos"].Size(), 1u);
+  // Both wrote the notes: the other's stay, and the answer names both.
+  rapidjson::Document otra;
+  otra.CopyFrom(suyo, otra.GetAllocator());
+  otra["notas"].SetString("pedir pantalla", otra.GetAllocator());
+  ok("ordenes/notas", R"({"id":)" + ids + R"(,"texto":"revisar flex y tapa"})");
+  r = recibir(R"({"fusionar":[{"base":)" + json::escribir(guardada(id)) + R"(,"suyo":)" + json::escribir(otra) + "}]}");
+  ASSERT_EQ(r["choques"].Size(), 0u);  // the base was already this PC's: only theirs changed
+  ok("ordenes/notas", R"({"id":)" + ids + R"(,"texto":"mis notas"})");
+  rapidjson::Document tercera;
+  tercera.CopyFrom(otra, tercera.GetAllocator());
+  tercera["notas"].SetString("sus notas", tercera.GetAllocator());
+  r = recibir(R"({"fusionar":[{"base":)" + json::escribir(otra) + R"(,"suyo":)" + json::escribir(tercera) + "}]}");
+  ASSERT_EQ(r["choques"].Size(), 1u);
+  EXPECT_EQ(s(r["choques"][0]["ruta"]), "notas");
+  EXPECT_EQ(s(r["choques"][0]["mio"]), "\"mis notas\"");
+  EXPECT_EQ(s(r["choques"][0]["suyo"]), "\"sus notas\"");
+  EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":)" + ids + "}")["notas"]), "sus notas");
+}
+
 TEST_F(Recibir, UnaOrdenNuevaDelOtroEquipoVaPrimero) {
   crear();
   auto o = guardada(pf.reloj);

@@ -84,3 +84,21 @@ test('un cambio que la página no toma en su sitio la vuelve a leer, después de
   await p.locator('[data-nav="ordenes"]').waitFor();
   assert.deepEqual(p.errores, []);
 });
+
+test('el abono del otro equipo se fusiona con las teclas que aquí aún no se guardaron', async () => {
+  const p = await abrir();
+  await p.locator('.fila-orden').first().click();
+  const [base] = await ordenesDe(p);
+  await p.locator('.tab', { hasText: 'Notas' }).click();
+  const notas = p.locator('textarea.notas');
+  await notas.pressSequentially('cambiar pastillas');
+  // Right away, before this PC's batch leaves: the counter's payment, from the version both had.
+  const suyo = { ...base, abonos: [{ monto: 20, metodo: 'pm', ts: AHORA + 2000 }] };
+  await delOtroEquipo(p, { fusionar: [{ base, suyo }] });
+  assert.equal(await notas.inputValue(), 'cambiar pastillas');
+  await p.waitForFunction(() => {
+    const [o] = JSON.parse(JSON.parse(sessionStorage.getItem('vora-almacen')).taller_ordenes);
+    return o.notas === 'cambiar pastillas' && o.abonos.length === 1;
+  });
+  assert.deepEqual(p.errores, []);
+});

@@ -14,8 +14,14 @@ import type { Catalogos, FormBienvenida, VistaBienvenida, VistaShell } from './s
 
 export type SinArgs = Record<string, never>;
 
-// What the host hands over of another PC's changes (the orders as JSON objects).
-export type DelServidor = { ordenes?: unknown[]; clave?: string; texto?: string };
+// What the host hands over of another PC's changes (the orders as JSON objects):
+// orders to take as they are, or to merge with this PC's own from their base.
+export type DelServidor = {
+  ordenes?: unknown[];
+  fusionar?: { base: unknown; suyo: unknown }[];
+  clave?: string;
+  texto?: string;
+};
 
 // The ink of a signature in the pad's units (600 wide): strokes' length and their box.
 export type Trazo = { largo: number; ancho: number; alto: number };
@@ -39,7 +45,7 @@ export interface Llamadas {
   'app/store/reintentar': [Record<string, never>, null];
   'app/store/copiaDeRechazo': [{ hecha: boolean }, null];
   // Another PC's changes from the shop's server: orders in place, or a key whole.
-  'app/store/recibir': [DelServidor, { recargar: boolean }];
+  'app/store/recibir': [DelServidor, { recargar: boolean; choques: { ruta: string; mio: string; suyo: string }[] }];
   'app/store/preparar': [Trozo, boolean];
   'ordenes/ingreso/preparar': [Trozo, boolean];
   'ordenes/lista/preparar': [Trozo, boolean];
