@@ -169,8 +169,10 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
       // either way the whole list is read.
       bool entera = !rs;
       double ultimo = posAntes;
+      std::set<QByteArray> enElTramo;
       if (rs)
         for (const auto& t : *rs) {
+          if (!enElTramo.insert(t.id).second) entera = true;  // the same id twice in the stretch
           const auto v = antes->filas.find(t.id);
           if (v == antes->filas.end()) continue;
           if (std::find(antesIds.begin(), antesIds.end(), t.id) == antesIds.end() || v->second.pos <= ultimo)

@@ -190,6 +190,20 @@ class ServidorTest : public QObject {
       QVERIFY(a.aplicar(textos({{"taller_ordenes", t}}), {}, {{"taller_ordenes", {desde, hasta, largoViejo}}}).ok);
       if (paso % 15 == 14) QCOMPARE(b.cargar(nullptr)->at("taller_ordenes"), t);
     }
+    // A record doubled inside the stretch: the list is no list of records any more, and
+    // it is kept whole, byte for byte, as the full reading would.
+    {
+      const auto ts = *servidor::tramosDe(t);
+      const QByteArray doble = t.mid(ts[1].inicio, ts[1].fin - ts[1].inicio) + ",";
+      const qsizetype largoViejo = t.size();
+      t.insert(ts[1].inicio, doble);
+      QVERIFY(
+          a.aplicar(textos({{"taller_ordenes", t}}), {}, {{"taller_ordenes", {ts[1].inicio, ts[1].inicio, largoViejo}}})
+              .ok);
+      QCOMPARE(b.cargar(nullptr)->at("taller_ordenes"), t);
+      t.remove(ts[1].inicio, doble.size());
+      QVERIFY(a.aplicar(textos({{"taller_ordenes", t}})).ok);
+    }
     // The other PC, changed first: a conflict, also read where it happened.
     QCOMPARE(b.cargar(nullptr)->at("taller_ordenes"), t);
     const auto notas = [&t](const QByteArray& nota) {
