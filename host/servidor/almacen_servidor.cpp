@@ -25,9 +25,27 @@ const char* const kEsquema[] = {
     "CREATE TABLE vora_meta (clave text PRIMARY KEY, valor text NOT NULL)",
     // Every key: kept whole (its text here) or as records (its rows below).
     "CREATE TABLE vora_claves (clave text PRIMARY KEY, registros boolean NOT NULL, texto text NOT NULL, "
-    "version bigint NOT NULL)",
+    "version bigint NOT NULL, xid xid8 NOT NULL DEFAULT pg_current_xact_id())",
     "CREATE TABLE vora_registros (clave text NOT NULL REFERENCES vora_claves ON DELETE CASCADE, id text NOT NULL, "
-    "pos double precision NOT NULL, texto text NOT NULL, version bigint NOT NULL, PRIMARY KEY (clave, id))",
+    "pos double precision NOT NULL, texto text NOT NULL, version bigint NOT NULL, "
+    "xid xid8 NOT NULL DEFAULT pg_current_xact_id(), PRIMARY KEY (clave, id))",
+    // What was removed, for the PCs that read only what changed ("" for a whole key).
+    "CREATE TABLE vora_borrados (clave text NOT NULL, id text NOT NULL, xid xid8 NOT NULL)",
+    "CREATE INDEX ON vora_claves (xid)",
+    "CREATE INDEX ON vora_registros (xid)",
+    "CREATE INDEX ON vora_borrados (xid)",
+    // Every row written or removed carries the transaction that did it.
+    "CREATE FUNCTION vora_escrito() RETURNS trigger LANGUAGE plpgsql AS "
+    "$$ BEGIN NEW.xid := pg_current_xact_id(); RETURN NEW; END $$",
+    "CREATE FUNCTION vora_registro_borrado() RETURNS trigger LANGUAGE plpgsql AS "
+    "$$ BEGIN INSERT INTO vora_borrados VALUES (OLD.clave, OLD.id, pg_current_xact_id()); RETURN OLD; END $$",
+    "CREATE FUNCTION vora_clave_borrada() RETURNS trigger LANGUAGE plpgsql AS "
+    "$$ BEGIN INSERT INTO vora_borrados VALUES (OLD.clave, '', pg_current_xact_id()); RETURN OLD; END $$",
+    "CREATE TRIGGER vora_escrito BEFORE INSERT OR UPDATE ON vora_claves FOR EACH ROW EXECUTE FUNCTION vora_escrito()",
+    "CREATE TRIGGER vora_escrito BEFORE INSERT OR UPDATE ON vora_registros FOR EACH ROW EXECUTE FUNCTION "
+    "vora_escrito()",
+    "CREATE TRIGGER vora_borrado AFTER DELETE ON vora_registros FOR EACH ROW EXECUTE FUNCTION vora_registro_borrado()",
+    "CREATE TRIGGER vora_borrado AFTER DELETE ON vora_claves FOR EACH ROW EXECUTE FUNCTION vora_clave_borrada()",
     "CREATE TABLE vora_fotos (hash text PRIMARY KEY, datos text NOT NULL)",
     "CREATE SEQUENCE vora_numeros",
 };
@@ -75,11 +93,12 @@ bool AlmacenServidor::preparar(QString* error) {
 std::optional<std::map<QString, QByteArray>> AlmacenServidor::cargar(QString* error) {
   // One snapshot of both tables: what another PC commits meanwhile is the next read's.
   c_.ejecutar("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  const Filas horizonte = c_.ejecutar("SELECT pg_snapshot_xmin(pg_current_snapshot())");
   const Filas claves = c_.ejecutar("SELECT clave, registros, texto, version FROM vora_claves");
   const Filas filas = c_.ejecutar("SELECT clave, id, pos, texto, version FROM vora_registros ORDER BY clave, pos");
   const Filas fotos = c_.ejecutar("SELECT hash FROM vora_fotos");
   c_.ejecutar("COMMIT");
-  if (!claves.ok || !filas.ok || !fotos.ok) {
+  if (!claves.ok || !filas.ok || !fotos.ok || !horizonte.ok || horizonte.filas.empty()) {
     if (error) *error = "No se pudieron leer los datos del taller en el servidor.";
     return std::nullopt;
   }
@@ -118,6 +137,7 @@ std::optional<std::map<QString, QByteArray>> AlmacenServidor::cargar(QString* er
   fotos_.clear();
   for (const auto& f : fotos.filas) fotos_.insert(*f[0]);
   vistas_ = std::move(vistas);
+  horizonte_ = horizonte.filas[0][0].value_or("0");
   return textos;
 }
 
@@ -404,6 +424,30 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
   }
   fotos_.insert(subidas.begin(), subidas.end());
   r.ok = true;
+  return r;
+}
+
+std::optional<std::vector<AlmacenServidor::Novedad>> AlmacenServidor::novedades() {
+  if (horizonte_.isEmpty()) return std::nullopt;
+  // Every transaction still open at the last read had an id at or after its horizon:
+  // whatever it committed since is at or after it too, however late it committed.
+  c_.ejecutar("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+  const Filas h = c_.ejecutar("SELECT pg_snapshot_xmin(pg_current_snapshot())");
+  const Filas claves =
+      c_.ejecutar("SELECT clave, registros, texto, version FROM vora_claves WHERE xid >= $1::xid8", {horizonte_});
+  const Filas filas =
+      c_.ejecutar("SELECT clave, id, texto, version FROM vora_registros WHERE xid >= $1::xid8", {horizonte_});
+  const Filas borrados = c_.ejecutar("SELECT clave, id FROM vora_borrados WHERE xid >= $1::xid8", {horizonte_});
+  c_.ejecutar("COMMIT");
+  if (!h.ok || h.filas.empty() || !claves.ok || !filas.ok || !borrados.ok) return std::nullopt;
+  std::vector<Novedad> r;
+  for (const auto& f : claves.filas)
+    if (f[1] != QByteArray("t"))  // a list's own rows say what changed in it
+      r.push_back({QString::fromUtf8(*f[0]), {}, f[2], f[3].value_or("0").toLongLong()});
+  for (const auto& f : filas.filas)
+    r.push_back({QString::fromUtf8(*f[0]), *f[1], f[2], f[3].value_or("0").toLongLong()});
+  for (const auto& f : borrados.filas) r.push_back({QString::fromUtf8(*f[0]), *f[1], std::nullopt, 0});
+  horizonte_ = h.filas[0][0].value_or(horizonte_);
   return r;
 }
 

@@ -58,6 +58,18 @@ class AlmacenServidor {
   Resultado aplicar(const std::map<QString, std::optional<QByteArray>>& cambios, const BuscarFoto& foto = {},
                     const std::map<QString, Cambio>& tramos = {});
 
+  // What was written or removed on the server since the last read (cargar or this):
+  // records with their text and version, keys kept whole, removals without a text
+  // (the id "" for a whole key). A row may come twice, from two reads; its version
+  // tells. Nothing here changes what this PC counts as seen.
+  struct Novedad {
+    QString clave;
+    QByteArray id;
+    std::optional<QByteArray> texto;
+    qint64 version = 0;
+  };
+  std::optional<std::vector<Novedad>> novedades();
+
   // A photo the server keeps, by its hash.
   std::optional<QByteArray> foto(const QByteArray& hash);
 
@@ -110,6 +122,7 @@ class AlmacenServidor {
   std::map<QString, Clave> vistas_;  // what this PC last read or wrote
   std::set<QByteArray> fotos_;       // hashes the server has
   QByteArray equipo_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+  QByteArray horizonte_;  // the oldest transaction still open at the last read
 };
 
 }  // namespace vora::host::servidor

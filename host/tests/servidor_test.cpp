@@ -220,6 +220,41 @@ class ServidorTest : public QObject {
     QCOMPARE(r.choques[0].id, servidor::tramosDe(t)->front().id);
   }
 
+  // What changed since a PC last read, and only that: a record's new text and
+  // version, a removal, a key kept whole; a transaction that committed late (it was
+  // open at the last read) is not missed.
+  void lasNovedadesTraenSoloLoQueCambio() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b"));
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", kOrdenes}, {"taller_cfg", "{}"}})).ok);
+    QVERIFY(b.cargar(nullptr));
+    const auto resumen = [](const std::vector<AlmacenServidor::Novedad>& n) {
+      QStringList r;
+      for (const auto& x : n)
+        r << x.clave + ":" + QString::fromUtf8(x.id) + ":" + (x.texto ? QString::number(x.version) : "quitado");
+      r.sort();
+      return r;
+    };
+    QCOMPARE(resumen(*b.novedades()), QStringList());
+    QByteArray t = conNotas(kOrdenes, "T-0002", "abono en caja");
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", t}})).ok);
+    auto n = *b.novedades();
+    QCOMPARE(resumen(n), QStringList{"taller_ordenes:2:2"});
+    QVERIFY(n[0].texto->contains("abono en caja"));
+    t.replace(R"(,{"id":1,"nro":"T-0001","notas":""})", "");
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", t}, {"taller_cfg", R"({"x":1})"}})).ok);
+    QCOMPARE(resumen(*b.novedades()), (QStringList{"taller_cfg::2", "taller_ordenes:1:quitado"}));
+    // Open while B reads, committed after: the next read has it.
+    servidor::Conexion tarde;
+    QVERIFY(tarde.abrir(d, pcs_.path() + "/tarde", nullptr));
+    QVERIFY(tarde.ejecutar("BEGIN").ok);
+    QVERIFY(tarde.ejecutar("UPDATE vora_registros SET texto = texto, version = version + 1 WHERE id = '3'").ok);
+    QCOMPARE(resumen(*b.novedades()), QStringList());
+    QVERIFY(tarde.ejecutar("COMMIT").ok);
+    QCOMPARE(resumen(*b.novedades()), QStringList{"taller_ordenes:3:2"});
+  }
+
   // The photos a record refers to reach the server once, for the other PC to show.
   void lasFotosLleganUnaVez() {
     const auto d = nuevaBase();
