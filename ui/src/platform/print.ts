@@ -15,6 +15,8 @@ let pendiente: ReturnType<typeof setTimeout> | undefined;
 // Papers asked for and not yet finished: the desktop host queues a request made while
 // it prints, and the area must still hold that paper when its turn comes.
 let enCurso = 0;
+// Papers asked for so far: a request knows whether a newer one replaced it.
+let pedidos = 0;
 
 const area = (): HTMLElement => document.getElementById('print-area')!;
 
@@ -95,11 +97,17 @@ export function imprimir(recibo: VNode, alImprimir?: () => void, opciones: Impre
     pedirDialogo(false);
   }
   render(recibo, area());
+  const mio = ++pedidos;
   if (pendiente !== undefined) clearTimeout(pendiente);
   pendiente = setTimeout(async () => {
     pendiente = undefined;
     enCurso++;
     await imagenesListas();
+    // Asked for again while its pictures loaded: the newer paper is the one printed.
+    if (mio !== pedidos) {
+      enCurso = Math.max(0, enCurso - 1);
+      return;
+    }
     if (enHost()) {
       void porElHost(opciones, alImprimir);
       return;
