@@ -1,6 +1,9 @@
 #include "servidor/almacen_servidor.h"
 
 #include <QHashFunctions>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 
 #include "fotos.h"
@@ -248,6 +251,46 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
   return escribirRegistros(k, clave, texto, *registros, vistos, antesIds, -INFINITY, INFINITY, nueva, choques);
 }
 
+// New records go in a few hundred a statement (the list of a PC moved in once is
+// 100,000 of them): each as a JSON row the server takes apart, its text exactly as it
+// came; an id another PC inserted first comes back missing and is a conflict.
+bool AlmacenServidor::insertarNuevos(const QByteArray& k, const QString& clave, const QByteArray& texto,
+                                     const std::vector<servidor::Tramo>& rs, const std::vector<double>& pos,
+                                     const std::vector<size_t>& nuevos, std::vector<Choque>& choques) {
+  constexpr size_t kPorSentencia = 500;
+  for (size_t desde = 0; desde < nuevos.size(); desde += kPorSentencia) {
+    QJsonArray filas;
+    std::set<QByteArray> pedidos;
+    for (size_t m = desde; m < std::min(nuevos.size(), desde + kPorSentencia); ++m) {
+      const servidor::Tramo& r = rs[nuevos[m]];
+      const QByteArray rt = QByteArray::fromRawData(texto.constData() + r.inicio, r.fin - r.inicio);
+      const QString id = QString::fromUtf8(r.id), t = QString::fromUtf8(rt);
+      // A text that is not UTF-8 would not come back byte for byte through JSON: alone, as bytes.
+      if (id.toUtf8() != r.id || t.toUtf8() != rt) {
+        const Filas uno = c_.ejecutar(
+            "INSERT INTO vora_registros (clave, id, pos, texto, version) VALUES ($1, $2, $3, $4, 1) "
+            "ON CONFLICT DO NOTHING RETURNING version",
+            {k, r.id, num(pos[nuevos[m]]), rt});
+        if (!uno.ok) return false;
+        if (uno.filas.empty()) choques.push_back({clave, r.id});
+        continue;
+      }
+      filas.append(QJsonObject{{"id", id}, {"pos", pos[nuevos[m]]}, {"texto", t}});
+      pedidos.insert(r.id);
+    }
+    if (filas.isEmpty()) continue;
+    const Filas f = c_.ejecutar(
+        "INSERT INTO vora_registros (clave, id, pos, texto, version) "
+        "SELECT $1, x.id, x.pos, x.texto, 1 FROM json_to_recordset($2::json) AS x(id text, pos float8, texto text) "
+        "ON CONFLICT DO NOTHING RETURNING id",
+        {k, QJsonDocument(filas).toJson(QJsonDocument::Compact)});
+    if (!f.ok) return false;
+    for (const auto& fila : f.filas) pedidos.erase(*fila[0]);
+    for (const QByteArray& id : pedidos) choques.push_back({clave, id});
+  }
+  return true;
+}
+
 bool AlmacenServidor::escribirRegistros(const QByteArray& k, const QString& clave, const QByteArray& texto,
                                         const std::vector<servidor::Tramo>& rs,
                                         const std::map<QByteArray, Visto>& vistos, const std::vector<QByteArray>& antes,
@@ -291,6 +334,7 @@ bool AlmacenServidor::escribirRegistros(const QByteArray& k, const QString& clav
     }
   Clave& c = nueva.clave;
   std::set<QByteArray> presentes;
+  std::vector<size_t> nuevos;  // records the server has not got, inserted together below
   for (size_t i = 0; i < rs.size(); ++i) {
     const servidor::Tramo& r = rs[i];
     const QByteArray rt = QByteArray::fromRawData(texto.constData() + r.inicio, r.fin - r.inicio);
@@ -298,12 +342,7 @@ bool AlmacenServidor::escribirRegistros(const QByteArray& k, const QString& clav
     const auto v = vistos.find(r.id);
     Visto nuevo{1, pos[i], huellaDe(rt)};
     if (v == vistos.end()) {
-      const Filas f = c_.ejecutar(
-          "INSERT INTO vora_registros (clave, id, pos, texto, version) VALUES ($1, $2, $3, $4, 1) "
-          "ON CONFLICT DO NOTHING RETURNING version",
-          {k, r.id, num(pos[i]), rt});
-      if (!f.ok) return false;
-      if (f.filas.empty()) choques.push_back({clave, r.id});
+      nuevos.push_back(i);
     } else if (v->second.huella != nuevo.huella) {
       const Filas f = c_.ejecutar(
           "UPDATE vora_registros SET texto = $3, pos = $4, version = version + 1 "
@@ -324,6 +363,7 @@ bool AlmacenServidor::escribirRegistros(const QByteArray& k, const QString& clav
     c.filas[r.id] = nuevo;
     c.tramos.push_back(r);
   }
+  if (!insertarNuevos(k, clave, texto, rs, pos, nuevos, choques)) return false;
   for (const QByteArray& id : antes) {
     if (presentes.count(id)) continue;
     nueva.quitadas.push_back(id);

@@ -111,6 +111,9 @@ class AlmacenServidor {
   // The records of `rs` written where they changed (each only at the version seen),
   // those of `antes` that are not among them taken out; positions between `posAntes`
   // and `posDespues`.
+  bool insertarNuevos(const QByteArray& k, const QString& clave, const QByteArray& texto,
+                      const std::vector<servidor::Tramo>& rs, const std::vector<double>& pos,
+                      const std::vector<size_t>& nuevos, std::vector<Choque>& choques);
   bool escribirRegistros(const QByteArray& k, const QString& clave, const QByteArray& texto,
                          const std::vector<servidor::Tramo>& rs, const std::map<QByteArray, Visto>& vistos,
                          const std::vector<QByteArray>& antes, double posAntes, double posDespues, Nueva& nueva,

@@ -21,7 +21,7 @@ using servidor::AlmacenServidor;
 
 namespace {
 
-const QByteArray kOrdenes = R"([{"id":3,"nro":"T-0003","cliente":{"id":9,"nombre":"Ana"},"notas":""},)"
+const QByteArray kOrdenes = R"([{"id":3,"nro":"T-0003","cliente":{"id":9,"nombre":"Ana Pérez 🛠️"},"notas":""},)"
                             "{\"id\":2,\"nro\":\"T-0002\",\"notas\":\"con \\\"comillas\\\" y ]\"},"
                             R"({"id":1,"nro":"T-0001","notas":""}])";
 
@@ -140,7 +140,7 @@ class ServidorTest : public QObject {
         b.aplicar(textos({{"taller_ordenes", conNotas(conNotas(kOrdenes, "T-0002", "abono en caja"), "T-0003", "x")}}))
             .ok);
     QByteArray sinLa3 = conNotas(kOrdenes, "T-0002", "abono en caja");
-    sinLa3.replace(R"({"id":3,"nro":"T-0003","cliente":{"id":9,"nombre":"Ana"},"notas":""},)", "");
+    sinLa3.replace(R"({"id":3,"nro":"T-0003","cliente":{"id":9,"nombre":"Ana Pérez 🛠️"},"notas":""},)", "");
     const auto quitar = a.aplicar(textos({{"taller_ordenes", sinLa3}}));
     QVERIFY(!quitar.ok);
     QCOMPARE(quitar.choques.size(), size_t(1));
