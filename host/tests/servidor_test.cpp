@@ -13,6 +13,7 @@
 #include "postgres_de_prueba.h"
 #include "proxy_de_prueba.h"
 #include "servidor/almacen_servidor.h"
+#include "servidor/codigo.h"
 #include "servidor/escucha.h"
 #include "servidor/registros.h"
 
@@ -350,6 +351,26 @@ class ServidorTest : public QObject {
     QVERIFY(!r.ok);
     QVERIFY(!r.error.isEmpty());
     QVERIFY(testigo.cargar(nullptr)->empty());
+  }
+
+  // The connection code: the other PC joins with it as it was shown (pasted with line
+  // breaks and spaces); a code cut short or with one character changed joins nothing.
+  void elCodigoDeConexionUneAlOtroEquipo() {
+    const auto d = nuevaBase();
+    const QString codigo = servidor::codigoDeConexion(d);
+    QVERIFY(codigo.startsWith("VORA1-"));
+    QVERIFY(!codigo.contains(d.clave));  // not readable at a glance over a shoulder
+    QString pegado = codigo;
+    pegado.insert(40, "\n  ").prepend("  ");
+    const auto leido = servidor::datosDeCodigo(pegado);
+    QVERIFY(leido);
+    AlmacenServidor a;
+    QVERIFY(abrir(a, *leido, "codigo"));
+    QVERIFY(!servidor::datosDeCodigo(codigo.left(codigo.size() - 3)));
+    QString cambiado = codigo;
+    cambiado[20] = cambiado[20] == 'A' ? QChar('B') : QChar('A');
+    QVERIFY(!servidor::datosDeCodigo(cambiado));
+    QVERIFY(!servidor::datosDeCodigo("hola"));
   }
 
   // What refuses to connect says why, and nothing is written.
