@@ -331,7 +331,10 @@ std::string aJson(const Recibo& r) {
     bloques.raw(o.raw("filas", filas.fin()).fin());
   }
   return Objeto()
-      .raw("firma", r.firma.empty() ? "null" : Objeto().txt("imagen", r.firma).txt("nombre", r.firmante).fin())
+      // The line stands in for a signature image the store no longer has.
+      .raw("firma", r.firma.empty()
+                        ? "null"
+                        : Objeto().txt("imagen", r.firma).txt("nombre", r.firmante).txt("linea", kLineaDeFirma).fin())
       .txtONulo("qr", r.qr)
       .txtONulo("qrPie", r.qrPie)
       .txt("nombre", r.nombre)

@@ -13,6 +13,7 @@
 #include "ordenes/aprobacion.h"
 #include "ordenes/cobro.h"
 #include "ordenes/detalle.h"
+#include "ordenes/fotos.h"
 #include "ordenes/garantia.h"
 #include "ordenes/historial.h"
 #include "ordenes/ingreso.h"
@@ -134,7 +135,10 @@ void registrarOrdenes(Registro& r) {
   });
   r.agregar("ordenes/ingreso/abrir", [](const rapidjson::Value&, App& app) {
     app.prepararClientesPrev();
-    return Resultado::valor(Objeto().txt("tipo", tipoPorDefecto(app.cfg.valor().rubro.value_or(""))).fin());
+    return Resultado::valor(Objeto()
+                                .txt("tipo", tipoPorDefecto(app.cfg.valor().rubro.value_or("")))
+                                .num("maxFotos", static_cast<double>(ordenes::kMaxFotos))
+                                .fin());
   });
   r.agregar("ordenes/ingreso/vista", [](const rapidjson::Value& a, App& app) {
     ordenes::ConsultaIngreso c;

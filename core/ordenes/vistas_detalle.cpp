@@ -103,7 +103,7 @@ std::string resumen(const Orden& o, double ahora, bool verCostos, double garanti
                              : "null")
       .raw("fotos", fotos.fin())
       .raw("grandes", grandes.fin())
-      .si("masFotos", !o.fotos || o.fotos->size() < kMaxFotos)
+      .num("fotosLibres", static_cast<double>(kMaxFotos - std::min(kMaxFotos, o.fotos ? o.fotos->size() : 0)))
       .raw("firmas", Objeto()
                          .txtONulo("ingreso", firmaDe(o, "ingreso").value_or(""))
                          .txtONulo("entrega", firmaDe(o, "entrega").value_or(""))

@@ -44,7 +44,7 @@ TEST_F(Evidencia, ElIngresoGuardaHastaSeisFotosYLaFirma) {
   const double id = crear(R"(,"fotos":)" + lista(1, 3) + R"(,"firma":")" + kFirma + "\"");
   EXPECT_EQ(fotos(id), (std::vector<std::string>{foto(1), foto(2), foto(3)}));
   const auto d = detalle(id);
-  EXPECT_TRUE(d["resumen"]["masFotos"].GetBool());
+  EXPECT_EQ(d["resumen"]["fotosLibres"].GetDouble(), 3);
   EXPECT_EQ(s(d["resumen"]["firmas"]["ingreso"]), kFirma);
   EXPECT_EQ(s(d["resumen"]["firmas"]["entrega"]), "null");
   EXPECT_EQ(historial(id), (std::vector<std::string>{"16/12 09:00 · ✍️ El cliente firmó la recepción",
@@ -53,7 +53,7 @@ TEST_F(Evidencia, ElIngresoGuardaHastaSeisFotosYLaFirma) {
   pf.reloj += 1000;
   const double otra = crear(R"(,"fotos":["",)" + lista(1, 8).substr(1));
   EXPECT_EQ(fotos(otra), (std::vector<std::string>{foto(1), foto(2), foto(3), foto(4), foto(5), foto(6)}));
-  EXPECT_FALSE(detalle(otra)["resumen"]["masFotos"].GetBool());
+  EXPECT_EQ(detalle(otra)["resumen"]["fotosLibres"].GetDouble(), 0);
   // Each larger one stays at its photo's place, also when an empty photo was left out.
   pf.reloj += 1000;
   const double grandes = crear(R"(,"fotos":["","a","b"],"fotosGrandes":["x","A",""])");
@@ -158,7 +158,7 @@ TEST_F(Evidencia, UnaOrdenSinEsosMiembrosSeLeeComoAntes) {
   abrir();
   const auto d = detalle(5);
   EXPECT_EQ(d["resumen"]["fotos"].Size(), 0u);
-  EXPECT_TRUE(d["resumen"]["masFotos"].GetBool());
+  EXPECT_EQ(d["resumen"]["fotosLibres"].GetDouble(), 6);
   EXPECT_TRUE(d["resumen"]["firmas"]["ingreso"].IsNull());
   // Without terms to sign, the detail asks for no intake signature.
   EXPECT_FALSE(d["resumen"]["firmas"]["pedirIngreso"].GetBool());

@@ -31,5 +31,6 @@ export interface Recibo {
     cabeza: string | null;
     filas: { label: string; valor: string | null; negrita: boolean; grande: boolean }[];
   }[];
-  firma: { imagen: string; nombre: string } | null; // signed on screen: above the customer's name
+  // Signed on screen: above the customer's name; `linea` in its place when the image is lost.
+  firma: { imagen: string; nombre: string; linea: string } | null;
 }

@@ -68,7 +68,7 @@ export interface Llamadas {
   'store/copias/importar': [{ texto: string }, null];
   'store/copias/lote': [{ texto: string; para: 'importar' | 'restaurar' }, { lote: string; siNoCabe: string }];
   'ordenes/lista': [{ filtro: string; query: string; desde?: number; cuantos?: number }, VistaLista];
-  'ordenes/ingreso/abrir': [SinArgs, { tipo: string }];
+  'ordenes/ingreso/abrir': [SinArgs, { tipo: string; maxFotos: number }];
   'ordenes/ingreso/vista': [
     { nombre: string; tipo: string; marca: string; modelo: string; falla: string; cliente: number; equipo: number },
     VistaIngreso,

@@ -114,7 +114,7 @@ export interface VistaDetalle {
     reclamable: boolean; // delivered: a warranty claim can be opened from it
     fotos: string[];
     grandes: (string | null)[]; // each photo larger, for its large view, when it has one
-    masFotos: boolean; // room for one more (six at most)
+    fotosLibres: number; // how many more it can take (six at most in all)
     // pedirIngreso: the shop has terms, so an intake not signed can be signed from here.
     firmas: { ingreso: string | null; entrega: string | null; entregada: boolean; pedirIngreso: boolean };
     vacio: boolean;

@@ -32,7 +32,7 @@ export function ReciboWrap({ r }: { r: Recibo }) {
           ))}
         </div>
       ))}
-      {r.firma && <FirmaEnPapel imagen={r.firma.imagen} nombre={r.firma.nombre} />}
+      {r.firma && <FirmaEnPapel {...r.firma} />}
       {r.qr && (
         <div class="recibo-qr">
           <CodigoQR texto={r.qr} mm={26} />
@@ -50,12 +50,12 @@ export function ReciboWrap({ r }: { r: Recibo }) {
 // leaves the line to sign on by hand, never a broken image.
 const MM_POR_PUNTO = 25.4 / 203;
 
-function FirmaEnPapel({ imagen, nombre }: { imagen: string; nombre: string }) {
+function FirmaEnPapel({ imagen, nombre, linea }: { imagen: string; nombre: string; linea: string }) {
   const [rota, setRota] = useState(false);
   return (
     <div class="recibo-firma">
       {rota ? (
-        <div class="rrow sola">Firma del cliente: ____________________</div>
+        <div class="rrow sola">{linea}</div>
       ) : (
         <img
           src={imagen}

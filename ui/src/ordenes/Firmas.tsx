@@ -8,7 +8,7 @@ import { FirmaCliente } from './Firma';
 
 type Momento = 'ingreso' | 'entrega';
 
-const NOMBRES: Record<Momento, { boton: string; titulo: string; sub: string; visto: string }> = {
+export const NOMBRES: Record<Momento, { boton: string; titulo: string; sub: string; visto: string }> = {
   ingreso: {
     boton: '✍️ Firmar la recepción',
     titulo: 'Firma del cliente · recepción',

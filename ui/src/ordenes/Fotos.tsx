@@ -9,8 +9,6 @@ import { Modal } from '../shell/widgets';
 import { comprimirConGrande } from './foto';
 import './fotos.css';
 
-export const MAX_FOTOS = 6;
-
 export interface Elegida {
   foto: string;
   grande: string; // "" when the picture is no larger than its small one
@@ -44,19 +42,19 @@ export function TiraDeFotos({
   id,
   fotos,
   grandes,
-  masFotos,
+  libres,
 }: {
   id: number;
   fotos: string[];
   grandes: (string | null)[];
-  masFotos: boolean;
+  libres: number; // how many more the order takes
 }) {
   const [abierta, setAbierta] = useState<number | null>(null);
   const archivo = useRef<HTMLInputElement>(null);
   const elegir = async (e: { currentTarget: HTMLInputElement }) => {
     const input = e.currentTarget;
     const archivos = input.files;
-    const nuevas = await fotosElegidas(archivos, MAX_FOTOS - fotos.length);
+    const nuevas = await fotosElegidas(archivos, libres);
     input.value = ''; // the same file may be chosen again
     for (const { foto, grande } of nuevas) hecho('ordenes/fotos/agregar', { id, foto, grande });
   };
@@ -70,7 +68,7 @@ export function TiraDeFotos({
       {fotos.map((f, i) => (
         <Miniatura key={`${i}:${f}`} src={f} n={i + 1} onAbrir={() => setAbierta(i)} />
       ))}
-      {masFotos && (
+      {libres > 0 && (
         <button class="boton-foto chico" onClick={() => archivo.current!.click()}>
           📷 {fotos.length ? 'Agregar foto' : 'Agregar foto del equipo'}
         </button>

@@ -221,7 +221,7 @@ function Resumen({ v, agregar, abrir }: { v: VistaDetalle; agregar: () => void; 
             )}
           </div>
         )}
-        <TiraDeFotos id={v.id} fotos={r.fotos} grandes={r.grandes} masFotos={r.masFotos} />
+        <TiraDeFotos id={v.id} fotos={r.fotos} grandes={r.grandes} libres={r.fotosLibres} />
         <Firmas id={v.id} firmas={r.firmas} />
       </div>
       <div class="encabezado-linea">

@@ -8,7 +8,8 @@ import { preguntar } from '../platform/dialogs';
 import { Icon } from '../shell/Icon';
 import { AvisoRif, Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
 import { FirmaCliente } from './Firma';
-import { fotosElegidas, MAX_FOTOS } from './Fotos';
+import { NOMBRES } from './Firmas';
+import { fotosElegidas } from './Fotos';
 
 interface Props {
   onClose: () => void;
@@ -87,15 +88,16 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
     poner({ marca: '', modelo: '', serial: '', clave: '', km: '' });
   };
   const fotos = f.fotos ?? [];
+  const maxFotos = inicio.maxFotos;
   const elegirFotos = async (e: { currentTarget: HTMLInputElement }) => {
     const input = e.currentTarget;
-    const nuevas = await fotosElegidas(input.files, MAX_FOTOS - fotos.length);
+    const nuevas = await fotosElegidas(input.files, maxFotos - fotos.length);
     input.value = ''; // the same file may be chosen again
     if (!nuevas.length) return;
     setF((x) => ({
       ...x,
-      fotos: [...(x.fotos ?? []), ...nuevas.map((n) => n.foto)].slice(0, MAX_FOTOS),
-      fotosGrandes: [...(x.fotosGrandes ?? []), ...nuevas.map((n) => n.grande)].slice(0, MAX_FOTOS),
+      fotos: [...(x.fotos ?? []), ...nuevas.map((n) => n.foto)].slice(0, maxFotos),
+      fotosGrandes: [...(x.fotosGrandes ?? []), ...nuevas.map((n) => n.grande)].slice(0, maxFotos),
     }));
   };
   const quitarFoto = (i: number) =>
@@ -300,9 +302,9 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
         <Icon name="camera" /> Fotos del equipo al recibirlo (opcional, te protegen de reclamos)
       </div>
       <div class="foto-fila">
-        {fotos.length < MAX_FOTOS && (
+        {fotos.length < maxFotos && (
           <button class="boton-foto" onClick={() => archivo.current!.click()}>
-            {fotos.length ? `Agregar otra foto (${fotos.length} de ${MAX_FOTOS})` : 'Tomar / elegir foto'}
+            {fotos.length ? `Agregar otra foto (${fotos.length} de ${maxFotos})` : 'Tomar / elegir foto'}
           </button>
         )}
         <input
@@ -337,8 +339,8 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       </div>
       {firmando && (
         <FirmaCliente
-          titulo="Firma del cliente · recepción"
-          sub="El cliente firma que entregó el equipo como dice la orden y acepta las condiciones del servicio."
+          titulo={NOMBRES.ingreso.titulo}
+          sub={NOMBRES.ingreso.sub}
           onClose={() => setFirmando(false)}
           onFirma={(firma) => {
             poner({ firma });
