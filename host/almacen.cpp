@@ -103,7 +103,10 @@ bool Almacen::prepararTablas() {
       !ejecutar("CREATE TABLE IF NOT EXISTS meta (clave TEXT PRIMARY KEY, valor TEXT NOT NULL)") ||
       // Keys found damaged, moved out of the way once the owner chose: their pieces stay.
       !ejecutar("CREATE TABLE IF NOT EXISTS apartadas (id INTEGER PRIMARY KEY, clave TEXT NOT NULL, "
-                "trozos BLOB NOT NULL, largo INTEGER, cuando INTEGER NOT NULL)"))
+                "trozos BLOB NOT NULL, largo INTEGER, cuando INTEGER NOT NULL)") ||
+      // The version of each of the shop's server rows these texts hold (a server in use).
+      !ejecutar("CREATE TABLE IF NOT EXISTS servidor_vistos (clave TEXT NOT NULL, id TEXT NOT NULL, "
+                "version INTEGER NOT NULL, PRIMARY KEY (clave, id)) WITHOUT ROWID"))
     return false;
   // Files from before lengths were kept: the column comes, empty, and is filled once.
   bool conLargo = false;

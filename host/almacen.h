@@ -103,6 +103,35 @@ class Almacen {
   // every change was kept.
   QJsonArray pendientes() const;
 
+  // For the shop's server (servidor/sincronia.h): which keys every write changed since
+  // the server last took them, and where. Where a key changed: [desde, hasta) of its
+  // text of `largoViejo` bytes was replaced; a key without it changed whole or went.
+  struct TramoServidor {
+    qsizetype desde = 0, hasta = 0, largoViejo = 0;
+  };
+  struct ParaServidor {
+    std::map<QString, std::optional<QByteArray>> textos;  // nothing: the key was removed
+    std::map<QString, TramoServidor> tramos;
+  };
+  // From now on every write is noted (`aviso` is told, on the writer's thread); every
+  // key counts as changed once.
+  void seguirParaServidor(std::function<void()> aviso);
+  void dejarDeSeguir();
+  // What changed since the last call (the notes start over).
+  ParaServidor cambiosParaServidor();
+  // What the server did not keep goes again, whole.
+  void devolverParaServidor(const std::vector<QString>& claves);
+  // The versions of the server's rows this store's texts hold, kept in the file
+  // (id "" for a key kept whole); version 0 removes one.
+  struct Visto {
+    QString clave;
+    QByteArray id;
+    qint64 version = 0;
+  };
+  std::map<std::pair<QString, QByteArray>, qint64> vistosDelServidor() const;
+  bool anotarVistos(const std::vector<Visto>& vistos);
+  bool olvidarVistos();
+
  private:
   struct Piezas {
     std::vector<qint64> ids;
@@ -147,6 +176,11 @@ class Almacen {
   qint64 ocupado_ = 0;                        // bytes of keys, texts and images
   qint64 limite_ = 0;
   bool migrado_ = false;
+  // Noted for the shop's server while one is used (nothing: the key changed whole).
+  bool seguir_ = false;
+  std::function<void()> aviso_;
+  std::map<QString, std::optional<TramoServidor>> paraServidor_;
+  void notarParaServidor(const QString& clave, std::optional<TramoServidor> tramo);
 };
 
 // The file, in the application data of "com.vora.taller".

@@ -226,6 +226,10 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
       formaPagina_[k] = std::move(*n.pagina);
     else
       formaPagina_.erase(k);
+    if (seguir_)
+      notarParaServidor(k, n.cambio ? std::optional<TramoServidor>(
+                                          TramoServidor{n.cambio->desde, n.cambio->hasta, n.cambio->largoViejo})
+                                    : std::nullopt);
     if (n.cambio) {
       // Where it stands (a copy only while a backup still reads the old text).
       valores_[k].replace(n.cambio->desde, n.cambio->hasta - n.cambio->desde, n.cambio->texto);
@@ -240,6 +244,7 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
   }
   for (auto& [k, t] : p.rechazados) rechazados_[k] = std::move(t);
   ocupado_ = p.ocupado;
+  if (seguir_ && !p.nuevos.empty() && aviso_) aviso_();
   return p.hechas;
 }
 

@@ -26,6 +26,7 @@
 #include "exportar.h"
 #include "esquema.h"
 #include "identidad.h"
+#include "servidor/enlace.h"
 #include "impresion/imprenta.h"
 #include "pagina.h"
 #include "senales.h"
@@ -95,7 +96,9 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
       vista_(new QWebEngineView(this)),
       canal_(new QWebChannel(this)),
       puente_(new Puente(this)),
-      imprenta_(new impresion::Imprenta(vista_, this)) {
+      imprenta_(new impresion::Imprenta(vista_, this)),
+      enlace_(new servidor::Enlace(
+          almacen_, [this](const QString& script) { vista_->page()->runJavaScript(script); }, this)) {
   setWindowTitle(kTitulo);
   resize(kAnchoInicial, kAltoInicial);
   setMinimumSize(kAnchoMinimo, kAltoMinimo);  // mostrar() lowers it on a smaller screen
@@ -131,6 +134,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
   registrarAlmacen(*puente_, almacen_);
   registrarRespaldos(*puente_, almacen_, this);
   registrarRestaurar(*puente_, almacen_, carpetaCifrada_);
+  enlace_->registrar(*puente_);
   canal_->registerObject("bridge", puente_);
   pagina->setWebChannel(canal_);
   vista_->setPage(pagina);
@@ -145,6 +149,7 @@ Ventana::Ventana(const QString& perfilWeb, QWidget* parent)
     escribirUltimo({}, {}, {}, {});
     terminarCierre();
   });
+  connect(vista_, &QWebEngineView::loadStarted, this, [this] { enlace_->paginaRecargando(); });
   connect(vista_, &QWebEngineView::loadFinished, this, [this](bool ok) {
     if (cargada_) return;
     cargada_ = true;
@@ -214,13 +219,16 @@ void Ventana::alAbrirse() {
   }
   volcado_->listo(std::move(r.volcado));
   puente_->soltar();
+  enlace_->arrancar();
 }
 
 Ventana::~Ventana() {
   // The store's opening aside uses members that go below (a future whose result
   // was taken is over, and cannot be waited for).
   if (apertura_.isValid()) apertura_.waitForFinished();
-  // Work still running aside (a store commit, a file) uses members that go below.
+  // The exchange with the shop's server and work still running aside (a store
+  // commit, a file) use members that go below.
+  enlace_->parar();
   puente_->esperarTrabajo(10000);
   // The page must go before the profile it belongs to.
   delete vista_;

@@ -21,6 +21,9 @@ class VolcadoEnPartes;
 namespace impresion {
 class Imprenta;
 }
+namespace servidor {
+class Enlace;
+}
 
 // How the window opens on a screen with this much room (less the system's bars): at
 // its usual size, or maximised when that size and its frame would not fit (a 1024×600
@@ -82,6 +85,7 @@ class Ventana : public QMainWindow {
   VolcadoEnPartes* volcado_ = nullptr;
   CarpetaCifrada carpetaCifrada_;
   impresion::Imprenta* imprenta_;
+  servidor::Enlace* enlace_;
   bool cargada_ = false;
   bool sinAbrir_ = false;  // the owner left at the start's damage box
   bool esperandoCopia_ = false;

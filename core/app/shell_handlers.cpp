@@ -7,7 +7,9 @@
 #include "json/objeto.h"
 #include "app/registro.h"
 #include "json/json.h"
+#include "ordenes/historial.h"
 #include "store/claves.h"
+#include "store/fusion.h"
 #include "store/recibir.h"
 #include "time/plazo.h"
 
@@ -22,6 +24,13 @@ constexpr const char* kLineaLleno =
 constexpr const char* kLineaLlenoSinCopia =
     "Almacenamiento lleno y sin espacio para la copia de seguridad: tus últimos cambios aún no están guardados. "
     "Libera espacio en el disco y se guardarán solos; no cierres el programa hasta entonces.";
+
+// A value as the history tells it: a text without its quotes, nothing as "(nada)".
+std::string legible(const std::string& valor) {
+  if (valor.empty()) return "(nada)";
+  if (auto d = json::parse(valor); d && d->IsString()) return "«" + std::string(d->GetString()) + "»";
+  return valor;
+}
 
 }  // namespace
 
@@ -124,12 +133,53 @@ void registrarStore(Registro& r) {
     bool recargar = false;
     json::Lista choques;
     if (a.IsObject() && a.HasMember("ordenes")) recibirOrdenes(app, a["ordenes"]);
-    if (a.IsObject() && a.HasMember("fusionar"))
-      for (const auto& c : fusionarOrdenes(app, a["fusionar"]).choques)
-        choques.raw(json::Objeto().txt("ruta", c.ruta).txt("mio", c.mio).txt("suyo", c.suyo).fin());
+    auto anotar = [&choques](const std::vector<ChoqueEn>& cs) {
+      for (const auto& c : cs)
+        choques.raw(json::Objeto()
+                        .num("orden", c.orden)
+                        .txt("clave", c.clave)
+                        .txt("ruta", c.choque.ruta)
+                        .txt("mio", c.choque.mio)
+                        .txt("suyo", c.choque.suyo)
+                        .fin());
+    };
+    if (a.IsObject() && a.HasMember("fusionar")) anotar(fusionarOrdenes(app, a["fusionar"]).choques);
+    if (a.IsObject() && a.HasMember("claves") && a["claves"].IsArray())
+      for (const auto& k : a["claves"].GetArray()) {
+        const Recibido f = fusionarClave(app, args::texto(k, "clave"), args::texto(k, "base"), args::texto(k, "suyo"));
+        recargar = recargar || f.recargar;
+        anotar(f.choques);
+      }
     if (const std::string clave = args::texto(a, "clave"); !clave.empty())
       recargar = recibirClave(app, clave, args::texto(a, "texto")).recargar;
     return Resultado::valor(json::Objeto().si("recargar", recargar).raw("choques", choques.fin()).fin());
+  });
+  // The owner picked one of the two values a member got on two PCs at once: it is
+  // set, and on an order the history keeps the other.
+  r.agregar("app/store/elegir", Accion::cambia, [](const rapidjson::Value& a, App& app) {
+    const std::string ruta = args::texto(a, "ruta"), valor = args::texto(a, "valor"), otro = args::texto(a, "otro");
+    if (const std::string clave = args::texto(a, "clave"); !clave.empty()) {
+      const auto nuevo = fusion::poner(app.store().raw(clave).value_or(""), ruta, valor);
+      if (!nuevo) return Resultado::error("lugar desconocido");
+      recibirClave(app, clave, *nuevo);
+      return Resultado::valor("true");
+    }
+    bool puesto = false;
+    const double ahora = app.ahora();
+    app.upd(args::numero(a, "orden"), [&](Orden& o) {
+      const auto nuevo = fusion::poner(json::aTexto(o), ruta, valor);
+      auto doc = nuevo ? json::parse(*nuevo) : std::nullopt;
+      Orden elegida{};
+      if (!doc || !json::leer(*doc, elegida)) return false;
+      o = std::move(elegida);
+      Evento e = ordenes::evento("choque", ahora);
+      e.texto = "Cambió en dos equipos a la vez (" + ruta + "): quedó " + legible(valor) + "; el otro valor era " +
+                legible(otro) + ".";
+      ordenes::anotar(o, {e});
+      puesto = true;
+      return true;
+    });
+    return puesto ? Resultado::valor("true") : Resultado::error("orden desconocida");
   });
   r.agregar("app/store/copiaDeRechazo", Accion::cambia, [](const rapidjson::Value& a, App& app) {
     app.store().copiaDeRechazo(args::booleano(a, "hecha"));

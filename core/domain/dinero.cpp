@@ -288,7 +288,15 @@ double enteroInicial(std::string_view t) {
 
 double leerEntero(std::string_view texto) { return enteroInicial(texto); }
 
-std::string nextNro(const Ordenes& ordenes) {
+std::string nroDe(double n) {
+  std::string t = json::numero(n);
+  if (t.size() < 4) t.insert(0, 4 - t.size(), '0');
+  return "T-" + t;
+}
+
+std::string nextNro(const Ordenes& ordenes) { return nroDe(numeroMayor(ordenes) + 1); }
+
+double numeroMayor(const Ordenes& ordenes) {
   double mayor = 0;
   for (const auto& o : ordenes) {
     std::string_view nro = o.nro && !o.nro->empty() ? std::string_view(*o.nro) : std::string_view("T-0");
@@ -299,9 +307,7 @@ std::string nextNro(const Ordenes& ordenes) {
     const double v = enteroInicial(pieza);
     if (v > mayor) mayor = v;
   }
-  std::string n = json::numero(mayor + 1);
-  if (n.size() < 4) n.insert(0, 4 - n.size(), '0');
-  return "T-" + n;
+  return mayor;
 }
 
 std::string miles(unsigned long long n) {

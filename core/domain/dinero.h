@@ -92,5 +92,8 @@ double bsDeAbono(const Abono& a, double tasaActual);
 
 // The number of a new order: one above the highest existing, "T-" and four digits at least.
 std::string nextNro(const Ordenes& ordenes);
+// The highest number of the orders ("T-0042": 42), and a number's text.
+double numeroMayor(const Ordenes& ordenes);
+std::string nroDe(double n);
 
 }  // namespace vora

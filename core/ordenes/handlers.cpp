@@ -1,6 +1,7 @@
 // The work-order screens' calls: views, and the operations that change orders
 // (and, for parts lines, the inventory in the same action).
 
+#include <cmath>
 #include <algorithm>
 
 #include "app/app.h"
@@ -154,11 +155,22 @@ void registrarOrdenes(Registro& r) {
     if (!telefonoValido(f.tel) && !bandera(a, "telConfirmado"))
       return Resultado::valor(Objeto().txt("pregunta", ordenes::kPreguntaTelefono).fin());
     Orden o = ordenes::nuevaOrden(f, app.ordenes.valor(), app.ahora());
+    // A number from the shop's server, the same for no two PCs; the id then names
+    // that number too, so two PCs' intakes of one moment never share one.
+    if (const double n = args::numero(a, "nroServidor", 0); n >= 1 && n == std::floor(n) && n < 1e9) {
+      o.nro = nroDe(n);
+      o.id = std::floor(*o.id / 1000) * 1000 + std::fmod(n, 1000);
+    }
+    while (app.posicionDe(*o.id)) *o.id += 1;
     const double id = *o.id;
     app.crear(std::move(o));
     return Resultado::valor(Objeto().num("id", id).fin());
   });
 
+  // The highest order number held, for the shop's server (its numbers go above it).
+  r.agregar("ordenes/numeroMayor", [](const rapidjson::Value&, App& app) {
+    return Resultado::valor(json::numero(numeroMayor(app.ordenes.valor())));
+  });
   r.agregar("ordenes/detalle", [](const rapidjson::Value& a, App& app) {
     return Resultado::valor(ordenes::vistaDetalle(app, args::numero(a, "id")));
   });

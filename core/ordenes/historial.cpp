@@ -268,6 +268,7 @@ std::string textoEvento(const Evento& e) {
   if (tipo == "garantia") return cortado(texto);
   if (tipo == "tecnico") return textoTecnico(e);
   if (tipo == "foto") return textoFoto(e);
+  if (tipo == "choque") return "🔀 " + texto;
   if (tipo == "firma") return textoFirma(e);
   if (tipo == "ilegible") return "Historial anterior ilegible: " + cortado(texto);
   if (!texto.empty()) return cortado(texto) + monto;

@@ -141,4 +141,64 @@ Resultado fusionar(const std::string& base, const std::string& mio, const std::s
   return r;
 }
 
+std::optional<std::string> poner(const std::string& texto, const std::string& ruta, const std::string& valor) {
+  auto doc = json::parse(texto);
+  std::optional<rapidjson::Document> nuevo;
+  if (!valor.empty()) {
+    nuevo = json::parse(valor);
+    if (!nuevo) return std::nullopt;
+  }
+  if (!doc) return std::nullopt;
+  Value* v = &*doc;
+  Value* padre = nullptr;
+  std::string nombre;
+  // "cliente.tel", "mo[id=3].precio": members by name, list entries by their identity.
+  for (size_t i = 0; i < ruta.size();) {
+    if (ruta[i] == '.') {
+      ++i;
+      continue;
+    }
+    if (ruta[i] == '[') {
+      size_t j = i + 1;
+      bool enCadena = false;
+      for (; j < ruta.size() && (enCadena || ruta[j] != ']'); ++j) {
+        if (ruta[j] == '\\' && enCadena)
+          ++j;
+        else if (ruta[j] == '"')
+          enCadena = !enCadena;
+      }
+      if (j >= ruta.size() || !v->IsArray()) return std::nullopt;
+      const std::string k = ruta.substr(i + 1, j - i - 1);
+      Value* e = nullptr;
+      for (auto& x : v->GetArray())
+        if (identidad(x) == k) e = &x;
+      if (!e) return std::nullopt;
+      padre = nullptr;
+      v = e;
+      i = j + 1;
+      continue;
+    }
+    size_t j = i;
+    while (j < ruta.size() && ruta[j] != '.' && ruta[j] != '[') ++j;
+    nombre = ruta.substr(i, j - i);
+    if (!v->IsObject()) return std::nullopt;
+    padre = v;
+    if (!v->HasMember(nombre.c_str())) {
+      // A member one side removed: set again only where it is the last step.
+      if (j < ruta.size() || !nuevo) return j < ruta.size() ? std::nullopt : std::optional(json::escribir(*doc));
+      v->AddMember(Value(nombre.c_str(), doc->GetAllocator()), Value(*nuevo, doc->GetAllocator()), doc->GetAllocator());
+      return json::escribir(*doc);
+    }
+    v = &(*v)[nombre.c_str()];
+    i = j;
+  }
+  if (!nuevo) {
+    if (!padre) return std::nullopt;
+    padre->RemoveMember(nombre.c_str());
+  } else {
+    v->CopyFrom(*nuevo, doc->GetAllocator());
+  }
+  return json::escribir(*doc);
+}
+
 }  // namespace vora::fusion

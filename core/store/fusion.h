@@ -7,6 +7,7 @@
 // Only a member both changed differently is a conflict: the result holds the value
 // the other PC saved first, and the conflict says both, for the owner to pick.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,10 @@ struct Resultado {
 // `base`: the record as both PCs had it; `mio`: as this PC changed it; `suyo`: as the
 // other PC saved it. Texts are JSON values; "" stands for a record that is not there.
 Resultado fusionar(const std::string& base, const std::string& mio, const std::string& suyo);
+
+// The JSON text `texto` with the member at `ruta` (as a conflict names it) set to
+// `valor` (JSON; "" removes it): what the owner picked. Nothing when the place is not
+// there or a text is no JSON.
+std::optional<std::string> poner(const std::string& texto, const std::string& ruta, const std::string& valor);
 
 }  // namespace vora::fusion

@@ -73,7 +73,7 @@ Recibido fusionarOrdenes(App& app, const rapidjson::Value& pares) {
     rapidjson::Value v;
     v.CopyFrom(*doc, llegadas.GetAllocator());
     llegadas.PushBack(v, llegadas.GetAllocator());
-    for (auto& c : f.choques) r.choques.push_back(std::move(c));
+    for (auto& c : f.choques) r.choques.push_back({*o.id, {}, std::move(c)});
   }
   const Recibido hecho = recibirOrdenes(app, llegadas);
   r.cambio = hecho.cambio;
@@ -96,6 +96,24 @@ Recibido recibirClave(App& app, const std::string& clave, const std::string& tex
   // that open them, or kept by core at start: the store is read anew.
   else
     r.recargar = clave != claves::kTema;
+  return r;
+}
+
+Recibido fusionarClave(App& app, const std::string& clave, const std::string& base, const std::string& suyo) {
+  const std::string mio = app.store().raw(clave).value_or("");
+  std::string texto = suyo;
+  std::vector<fusion::Choque> choques;
+  if (mio != base && mio != suyo && base != suyo) {
+    auto f = fusion::fusionar(base, mio, suyo);
+    if (f.ok && !f.texto.empty()) {
+      texto = std::move(f.texto);
+      choques = std::move(f.choques);
+    }
+  } else if (base == suyo) {
+    return {};  // only this PC changed it: its own goes up
+  }
+  Recibido r = texto == mio ? Recibido{} : recibirClave(app, clave, texto);
+  for (auto& c : choques) r.choques.push_back({0, clave, std::move(c)});
   return r;
 }
 

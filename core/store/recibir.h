@@ -19,15 +19,24 @@ class App;
 // `clave`/`texto`: another key's whole new text. Answers whether anything changed,
 // or nothing for a key this PC cannot take in place (the page then reads the store
 // anew).
+// A member both PCs changed differently, with the record it is in: an order (its id)
+// or a key's whole text.
+struct ChoqueEn {
+  double orden = 0;
+  std::string clave;
+  fusion::Choque choque;
+};
 struct Recibido {
   bool cambio = false;
   bool recargar = false;
-  std::vector<fusion::Choque> choques;  // members both PCs changed differently (the other's kept)
+  std::vector<ChoqueEn> choques;  // the other PC's value is kept, this PC's is offered
 };
 Recibido recibirOrdenes(App& app, const rapidjson::Value& ordenes);
 // `pares`: [{"base", "suyo"}]: the other PC's order and the order as this PC last had
 // it from the server; each merged with this PC's own (fusion.h) in its place.
 Recibido fusionarOrdenes(App& app, const rapidjson::Value& pares);
 Recibido recibirClave(App& app, const std::string& clave, const std::string& texto);
+// A key's whole text as the other PC saved it, merged with this PC's from `base`.
+Recibido fusionarClave(App& app, const std::string& clave, const std::string& base, const std::string& suyo);
 
 }  // namespace vora

@@ -33,7 +33,12 @@ const char* const kEsquema[] = {
     "pos double precision NOT NULL, texto text NOT NULL, version bigint NOT NULL, "
     "xid xid8 NOT NULL DEFAULT pg_current_xact_id(), PRIMARY KEY (clave, id))",
     // What was removed, for the PCs that read only what changed ("" for a whole key).
-    "CREATE TABLE vora_borrados (clave text NOT NULL, id text NOT NULL, xid xid8 NOT NULL)",
+    "CREATE TABLE vora_borrados (clave text NOT NULL, id text NOT NULL, xid xid8 NOT NULL, "
+    "cuando timestamptz NOT NULL DEFAULT now())",
+    // The text a row had before each change (kept a month): what a PC that was away
+    // last saw of a record, the common ground of a merge.
+    "CREATE TABLE vora_historia (clave text NOT NULL, id text NOT NULL, version bigint NOT NULL, "
+    "texto text NOT NULL, cuando timestamptz NOT NULL DEFAULT now(), PRIMARY KEY (clave, id, version))",
     "CREATE INDEX ON vora_claves (xid)",
     "CREATE INDEX ON vora_registros (xid)",
     "CREATE INDEX ON vora_borrados (xid)",
@@ -44,6 +49,18 @@ const char* const kEsquema[] = {
     "$$ BEGIN INSERT INTO vora_borrados VALUES (OLD.clave, OLD.id, pg_current_xact_id()); RETURN OLD; END $$",
     "CREATE FUNCTION vora_clave_borrada() RETURNS trigger LANGUAGE plpgsql AS "
     "$$ BEGIN INSERT INTO vora_borrados VALUES (OLD.clave, '', pg_current_xact_id()); RETURN OLD; END $$",
+    "CREATE FUNCTION vora_registro_viejo() RETURNS trigger LANGUAGE plpgsql AS "
+    "$$ BEGIN IF TG_OP = 'DELETE' OR NEW.texto IS DISTINCT FROM OLD.texto THEN "
+    "INSERT INTO vora_historia (clave, id, version, texto) VALUES (OLD.clave, OLD.id, OLD.version, OLD.texto) "
+    "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $$",
+    "CREATE FUNCTION vora_clave_vieja() RETURNS trigger LANGUAGE plpgsql AS "
+    "$$ BEGIN IF NOT OLD.registros AND (TG_OP = 'DELETE' OR NEW.texto IS DISTINCT FROM OLD.texto) THEN "
+    "INSERT INTO vora_historia (clave, id, version, texto) VALUES (OLD.clave, '', OLD.version, OLD.texto) "
+    "ON CONFLICT DO NOTHING; END IF; RETURN NULL; END $$",
+    "CREATE TRIGGER vora_viejo AFTER UPDATE OR DELETE ON vora_registros FOR EACH ROW EXECUTE FUNCTION "
+    "vora_registro_viejo()",
+    "CREATE TRIGGER vora_viejo AFTER UPDATE OR DELETE ON vora_claves FOR EACH ROW EXECUTE FUNCTION "
+    "vora_clave_vieja()",
     "CREATE TRIGGER vora_escrito BEFORE INSERT OR UPDATE ON vora_claves FOR EACH ROW EXECUTE FUNCTION vora_escrito()",
     "CREATE TRIGGER vora_escrito BEFORE INSERT OR UPDATE ON vora_registros FOR EACH ROW EXECUTE FUNCTION "
     "vora_escrito()",
@@ -72,7 +89,12 @@ bool AlmacenServidor::preparar(QString* error) {
   }
   if (nuestra.filas[0][0] == QByteArray("t")) {
     const Filas p = c_.ejecutar("SELECT valor FROM vora_meta WHERE clave = 'programa'");
-    if (p.ok && !p.filas.empty() && p.filas[0][0] == QByteArray(kPrograma)) return true;
+    if (p.ok && !p.filas.empty() && p.filas[0][0] == QByteArray(kPrograma)) {
+      // What is older than a month helps no merge any more.
+      c_.ejecutar("DELETE FROM vora_historia WHERE cuando < now() - interval '31 days'");
+      c_.ejecutar("DELETE FROM vora_borrados WHERE cuando < now() - interval '31 days'");
+      return true;
+    }
     if (error) *error = otroPrograma;
     return false;
   }
@@ -156,6 +178,23 @@ bool AlmacenServidor::subirFotos(const QByteArray& texto, const BuscarFoto& foto
   return true;
 }
 
+bool AlmacenServidor::adoptar(const QByteArray& k, const QByteArray& id, const QByteArray& texto, bool registros,
+                              qint64& version, const QString& clave, std::vector<Choque>& choques) {
+  // Another PC wrote first exactly what this one holds (this PC took that change in):
+  // nothing to merge, its version is this PC's too.
+  const Filas f =
+      id.isNull() ? c_.ejecutar("SELECT version FROM vora_claves WHERE clave = $1 AND registros = $2 AND texto = $3",
+                                {k, registros ? "t" : "f", texto})
+                  : c_.ejecutar("SELECT version FROM vora_registros WHERE clave = $1 AND id = $2 AND texto = $3",
+                                {k, id, texto});
+  if (!f.ok) return false;
+  if (f.filas.empty())
+    choques.push_back({clave, id});
+  else
+    version = f.filas[0][0]->toLongLong();
+  return true;
+}
+
 bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& texto, const Cambio* tramo, Nueva& nueva,
                                     std::vector<Choque>& choques) {
   const QByteArray k = u8(clave);
@@ -226,16 +265,18 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
         "ON CONFLICT DO NOTHING RETURNING version",
         {k, c.registros ? "t" : "f", c.texto});
     if (!f.ok) return false;
-    if (f.filas.empty()) choques.push_back({clave, {}});
     c.version = 1;
+    if (f.filas.empty() &&
+        !adoptar(k, {}, c.registros ? QByteArray() : c.texto, c.registros, c.version, clave, choques))
+      return false;
   } else if (antes->registros != c.registros || (!c.registros && huellaDe(antes->texto) != huellaDe(texto))) {
     const Filas f = c_.ejecutar(
         "UPDATE vora_claves SET registros = $2, texto = $3, version = version + 1 WHERE clave = $1 AND version = $4 "
         "RETURNING version",
         {k, c.registros ? "t" : "f", c.texto, num(antes->version)});
     if (!f.ok) return false;
-    if (f.filas.empty()) choques.push_back({clave, {}});
     c.version = f.filas.empty() ? antes->version : f.filas[0][0]->toLongLong();
+    if (f.filas.empty() && !adoptar(k, {}, c.texto, c.registros, c.version, clave, choques)) return false;
   } else {
     c.version = antes->version;
   }
@@ -256,10 +297,11 @@ bool AlmacenServidor::escribirClave(const QString& clave, const QByteArray& text
 // came; an id another PC inserted first comes back missing and is a conflict.
 bool AlmacenServidor::insertarNuevos(const QByteArray& k, const QString& clave, const QByteArray& texto,
                                      const std::vector<servidor::Tramo>& rs, const std::vector<double>& pos,
-                                     const std::vector<size_t>& nuevos, std::vector<Choque>& choques) {
+                                     const std::vector<size_t>& nuevos, std::map<QByteArray, Visto>& filas,
+                                     std::vector<Choque>& choques) {
   constexpr size_t kPorSentencia = 500;
   for (size_t desde = 0; desde < nuevos.size(); desde += kPorSentencia) {
-    QJsonArray filas;
+    QJsonArray lote;
     std::set<QByteArray> pedidos;
     for (size_t m = desde; m < std::min(nuevos.size(), desde + kPorSentencia); ++m) {
       const servidor::Tramo& r = rs[nuevos[m]];
@@ -272,21 +314,25 @@ bool AlmacenServidor::insertarNuevos(const QByteArray& k, const QString& clave, 
             "ON CONFLICT DO NOTHING RETURNING version",
             {k, r.id, num(pos[nuevos[m]]), rt});
         if (!uno.ok) return false;
-        if (uno.filas.empty()) choques.push_back({clave, r.id});
+        if (uno.filas.empty() && !adoptar(k, r.id, rt, true, filas[r.id].version, clave, choques)) return false;
         continue;
       }
-      filas.append(QJsonObject{{"id", id}, {"pos", pos[nuevos[m]]}, {"texto", t}});
+      lote.append(QJsonObject{{"id", id}, {"pos", pos[nuevos[m]]}, {"texto", t}});
       pedidos.insert(r.id);
     }
-    if (filas.isEmpty()) continue;
+    if (lote.isEmpty()) continue;
     const Filas f = c_.ejecutar(
         "INSERT INTO vora_registros (clave, id, pos, texto, version) "
         "SELECT $1, x.id, x.pos, x.texto, 1 FROM json_to_recordset($2::json) AS x(id text, pos float8, texto text) "
         "ON CONFLICT DO NOTHING RETURNING id",
-        {k, QJsonDocument(filas).toJson(QJsonDocument::Compact)});
+        {k, QJsonDocument(lote).toJson(QJsonDocument::Compact)});
     if (!f.ok) return false;
     for (const auto& fila : f.filas) pedidos.erase(*fila[0]);
-    for (const QByteArray& id : pedidos) choques.push_back({clave, id});
+    for (const QByteArray& id : pedidos) {
+      const auto r = std::find_if(rs.begin(), rs.end(), [&id](const servidor::Tramo& t) { return t.id == id; });
+      const QByteArray rt = QByteArray::fromRawData(texto.constData() + r->inicio, r->fin - r->inicio);
+      if (!adoptar(k, id, rt, true, filas[id].version, clave, choques)) return false;
+    }
   }
   return true;
 }
@@ -349,10 +395,10 @@ bool AlmacenServidor::escribirRegistros(const QByteArray& k, const QString& clav
           "WHERE clave = $1 AND id = $2 AND version = $5 RETURNING version",
           {k, r.id, rt, num(pos[i]), num(v->second.version)});
       if (!f.ok) return false;
-      if (f.filas.empty())
-        choques.push_back({clave, r.id});
-      else
+      if (!f.filas.empty())
         nuevo.version = f.filas[0][0]->toLongLong();
+      else if (!adoptar(k, r.id, rt, true, nuevo.version, clave, choques))
+        return false;
     } else {
       nuevo.version = v->second.version;
       // Only its place moved: no change of its text, no new version.
@@ -363,7 +409,7 @@ bool AlmacenServidor::escribirRegistros(const QByteArray& k, const QString& clav
     c.filas[r.id] = nuevo;
     c.tramos.push_back(r);
   }
-  if (!insertarNuevos(k, clave, texto, rs, pos, nuevos, choques)) return false;
+  if (!insertarNuevos(k, clave, texto, rs, pos, nuevos, c.filas, choques)) return false;
   for (const QByteArray& id : antes) {
     if (presentes.count(id)) continue;
     nueva.quitadas.push_back(id);
@@ -403,6 +449,8 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
   std::map<QString, std::optional<Nueva>> nuevas;
   std::set<QByteArray> subidas;
   bool bien = c_.ejecutar("BEGIN").ok;
+  const Filas xid = c_.ejecutar("SELECT pg_current_xact_id()");
+  bien = bien && xid.ok && !xid.filas.empty();
   for (auto it = cambios.begin(); bien && it != cambios.end(); ++it) {
     if (!it->second) {
       bien = quitarClave(it->first, r.choques);
@@ -437,11 +485,29 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
     return r;
   }
   if (!r.choques.empty()) return r;
+  propias_.insert(xid.filas[0][0]->toLongLong());
+  auto anotar = [&r](const QString& clave, const std::map<QByteArray, Visto>& antes,
+                     const std::map<QByteArray, Visto>& despues) {
+    for (const auto& [id, v] : despues)
+      if (const auto a = antes.find(id); a == antes.end() || a->second.version != v.version)
+        r.escritos.push_back({clave, id, v.version});
+  };
   for (auto& [clave, n] : nuevas) {
+    const auto viejo = vistas_.find(clave);
     if (!n) {
+      if (viejo != vistas_.end()) r.escritos.push_back({clave, {}, 0});
       vistas_.erase(clave);
       continue;
     }
+    if (viejo == vistas_.end() || viejo->second.version != n->clave.version)
+      r.escritos.push_back({clave, {}, n->clave.version});
+    static const std::map<QByteArray, Visto> ninguno;
+    const auto& antes = viejo == vistas_.end() ? ninguno : viejo->second.filas;
+    anotar(clave, antes, n->clave.filas);
+    for (const QByteArray& id : n->quitadas) r.escritos.push_back({clave, id, 0});
+    if (n->entera)
+      for (const auto& [id, v] : antes)
+        if (!n->clave.filas.count(id)) r.escritos.push_back({clave, id, 0});
     const qsizetype largo = cambios.at(clave)->size();
     if (n->entera) {
       vistas_[clave] = std::move(n->clave);
@@ -471,13 +537,21 @@ std::optional<std::vector<AlmacenServidor::Novedad>> AlmacenServidor::novedades(
   if (horizonte_.isEmpty()) return std::nullopt;
   // Every transaction still open at the last read had an id at or after its horizon:
   // whatever it committed since is at or after it too, however late it committed.
+  // This PC's own transactions are no news to it.
+  QByteArray propias("{");
+  for (const qint64 x : propias_) propias += (propias.size() > 1 ? "," : "") + QByteArray::number(x);
+  propias += '}';
   c_.ejecutar("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
   const Filas h = c_.ejecutar("SELECT pg_snapshot_xmin(pg_current_snapshot())");
-  const Filas claves =
-      c_.ejecutar("SELECT clave, registros, texto, version FROM vora_claves WHERE xid >= $1::xid8", {horizonte_});
-  const Filas filas =
-      c_.ejecutar("SELECT clave, id, texto, version FROM vora_registros WHERE xid >= $1::xid8", {horizonte_});
-  const Filas borrados = c_.ejecutar("SELECT clave, id FROM vora_borrados WHERE xid >= $1::xid8", {horizonte_});
+  const Filas claves = c_.ejecutar(
+      "SELECT clave, registros, texto, version FROM vora_claves WHERE xid >= $1::xid8 AND "
+      "xid <> ALL($2::xid8[])",
+      {horizonte_, propias});
+  const Filas filas = c_.ejecutar(
+      "SELECT clave, id, texto, version FROM vora_registros WHERE xid >= $1::xid8 AND xid <> ALL($2::xid8[])",
+      {horizonte_, propias});
+  const Filas borrados = c_.ejecutar(
+      "SELECT clave, id FROM vora_borrados WHERE xid >= $1::xid8 AND xid <> ALL($2::xid8[])", {horizonte_, propias});
   c_.ejecutar("COMMIT");
   if (!h.ok || h.filas.empty() || !claves.ok || !filas.ok || !borrados.ok) return std::nullopt;
   std::vector<Novedad> r;
@@ -488,7 +562,119 @@ std::optional<std::vector<AlmacenServidor::Novedad>> AlmacenServidor::novedades(
     r.push_back({QString::fromUtf8(*f[0]), *f[1], f[2], f[3].value_or("0").toLongLong()});
   for (const auto& f : borrados.filas) r.push_back({QString::fromUtf8(*f[0]), *f[1], std::nullopt, 0});
   horizonte_ = h.filas[0][0].value_or(horizonte_);
+  propias_.erase(propias_.begin(), propias_.lower_bound(horizonte_.toLongLong()));
   return r;
+}
+
+std::optional<AlmacenServidor::Leido> AlmacenServidor::leer(const QString& clave, const std::vector<QByteArray>& ids) {
+  const Filas k = c_.ejecutar("SELECT registros, texto, version FROM vora_claves WHERE clave = $1", {u8(clave)});
+  if (!k.ok) return std::nullopt;
+  Leido r;
+  if (k.filas.empty()) return r;
+  r.registros = k.filas[0][0] == QByteArray("t");
+  if (!r.registros) {
+    r.filas.push_back({"", k.filas[0][1].value_or(QByteArray()), k.filas[0][2].value_or("0").toLongLong()});
+    return r;
+  }
+  QJsonArray lista;
+  for (const QByteArray& id : ids) lista.append(QString::fromUtf8(id));
+  const Filas f =
+      ids.empty()
+          ? c_.ejecutar("SELECT id, texto, version FROM vora_registros WHERE clave = $1 ORDER BY pos", {u8(clave)})
+          : c_.ejecutar(
+                "SELECT id, texto, version FROM vora_registros WHERE clave = $1 AND id IN "
+                "(SELECT json_array_elements_text($2::json)) ORDER BY pos",
+                {u8(clave), QJsonDocument(lista).toJson(QJsonDocument::Compact)});
+  if (!f.ok) return std::nullopt;
+  for (const auto& fila : f.filas)
+    r.filas.push_back({*fila[0], fila[1].value_or(QByteArray()), fila[2].value_or("0").toLongLong()});
+  return r;
+}
+
+std::optional<std::map<QByteArray, QByteArray>> AlmacenServidor::vistas(const QString& clave,
+                                                                        const std::vector<QByteArray>& ids) {
+  QJsonArray lista;
+  const auto c = vistas_.find(clave);
+  for (const QByteArray& id : ids) {
+    const qint64 v = versionVista(clave, id);
+    if (v > 0) lista.append(QJsonObject{{"id", QString::fromUtf8(id)}, {"v", v}});
+  }
+  std::map<QByteArray, QByteArray> r;
+  if (lista.isEmpty() || c == vistas_.end()) return r;
+  // The row at that version: still there unchanged, or kept from before its change.
+  const Filas f = c_.ejecutar(
+      "SELECT x.id, coalesce(r.texto, h.texto) FROM json_to_recordset($2::json) AS x(id text, v bigint) "
+      "LEFT JOIN vora_registros r ON r.clave = $1 AND r.id = x.id AND r.version = x.v "
+      "LEFT JOIN vora_historia h ON h.clave = $1 AND h.id = x.id AND h.version = x.v",
+      {u8(clave), QJsonDocument(lista).toJson(QJsonDocument::Compact)});
+  if (!f.ok) return std::nullopt;
+  for (const auto& fila : f.filas)
+    if (fila[1]) r[*fila[0]] = *fila[1];
+  return r;
+}
+
+std::optional<QByteArray> AlmacenServidor::texto(const QString& clave) {
+  const auto l = leer(clave);
+  if (!l) return std::nullopt;
+  if (!l->registros) return l->filas.empty() ? QByteArray() : l->filas[0].texto;
+  std::vector<Registro> rs;
+  for (auto& f : l->filas) rs.push_back({f.id, std::move(f.texto)});
+  return servidor::unir(rs);
+}
+
+std::optional<QByteArray> AlmacenServidor::textoVisto(const QString& clave) {
+  const auto c = vistas_.find(clave);
+  if (c == vistas_.end()) return QByteArray();
+  if (!c->second.registros) {
+    // As it was at the version seen: still so on the server, or kept from before a change.
+    const Filas f = c_.ejecutar(
+        "SELECT texto FROM vora_claves WHERE clave = $1 AND version = $2 UNION ALL "
+        "SELECT texto FROM vora_historia WHERE clave = $1 AND id = '' AND version = $2",
+        {u8(clave), num(c->second.version)});
+    if (!f.ok) return std::nullopt;
+    return f.filas.empty() ? QByteArray() : f.filas[0][0].value_or(QByteArray());
+  }
+  std::vector<std::pair<double, QByteArray>> orden;
+  std::vector<QByteArray> ids;
+  for (const auto& [id, v] : c->second.filas) {
+    orden.push_back({v.pos, id});
+    ids.push_back(id);
+  }
+  std::sort(orden.begin(), orden.end());
+  const auto textos = vistas(clave, ids);
+  if (!textos) return std::nullopt;
+  std::vector<Registro> rs;
+  for (const auto& [pos, id] : orden)
+    if (const auto t = textos->find(id); t != textos->end()) rs.push_back({id, t->second});
+  return servidor::unir(rs);
+}
+
+qint64 AlmacenServidor::versionVista(const QString& clave, const QByteArray& id) const {
+  const auto c = vistas_.find(clave);
+  if (c == vistas_.end()) return 0;
+  if (id.isEmpty()) return c->second.version;
+  const auto v = c->second.filas.find(id);
+  return v == c->second.filas.end() ? 0 : v->second.version;
+}
+
+void AlmacenServidor::tomar(const QString& clave, const QByteArray& id, const QByteArray& texto, qint64 version) {
+  const auto c = vistas_.find(clave);
+  if (id.isEmpty()) {
+    Clave& k = vistas_[clave];
+    if (c != vistas_.end() && k.registros) {
+      k.version = version;
+      return;
+    }
+    k.registros = false;
+    k.texto = texto;
+    k.version = version;
+    return;
+  }
+  if (c == vistas_.end()) return;
+  const auto v = c->second.filas.find(id);
+  if (v == c->second.filas.end()) return;
+  v->second.version = version;
+  v->second.huella = huellaDe(texto);
 }
 
 std::optional<QByteArray> AlmacenServidor::foto(const QByteArray& hash) {
@@ -497,10 +683,52 @@ std::optional<QByteArray> AlmacenServidor::foto(const QByteArray& hash) {
   return f.filas[0][0];
 }
 
-std::optional<qint64> AlmacenServidor::siguienteNumero() {
-  const Filas f = c_.ejecutar("SELECT nextval('vora_numeros')");
-  if (!f.ok || f.filas.empty() || !f.filas[0][0]) return std::nullopt;
+std::optional<qint64> AlmacenServidor::siguienteNumero(qint64 minimo) {
+  // One PC at a time: two PCs raising the sequence at once would both get one number.
+  bool bien = c_.ejecutar("BEGIN").ok && c_.ejecutar("SELECT pg_advisory_xact_lock(7346)").ok;
+  const Filas f = bien ? c_.ejecutar(
+                             "SELECT CASE WHEN $1::bigint >= (SELECT CASE WHEN is_called THEN last_value ELSE "
+                             "last_value - 1 END FROM vora_numeros) THEN setval('vora_numeros', $1::bigint + 1) "
+                             "ELSE nextval('vora_numeros') END",
+                             {num(minimo)})
+                       : Filas{};
+  bien = f.ok && !f.filas.empty() && f.filas[0][0] && c_.ejecutar("COMMIT").ok;
+  if (!bien) {
+    c_.ejecutar("ROLLBACK");
+    return std::nullopt;
+  }
   return f.filas[0][0]->toLongLong();
+}
+
+}  // namespace vora::host::servidor
+
+namespace vora::host::servidor {
+
+void AlmacenServidor::recordar(const QString& clave, const QByteArray& id, qint64 version) {
+  const auto c = vistas_.find(clave);
+  if (c == vistas_.end()) return;
+  if (id.isEmpty()) {
+    c->second.version = version;
+    return;
+  }
+  const auto v = c->second.filas.find(id);
+  if (v == c->second.filas.end()) return;
+  if (version > 0) {
+    v->second.version = version;
+    return;
+  }
+  // Never had here: unseen, so that no batch of this PC takes it out before it arrives.
+  c->second.filas.erase(v);
+  c->second.tramos.clear();
+}
+
+std::vector<AlmacenServidor::Escrito> AlmacenServidor::versiones() const {
+  std::vector<Escrito> r;
+  for (const auto& [clave, c] : vistas_) {
+    if (!c.registros) r.push_back({clave, {}, c.version});
+    for (const auto& [id, v] : c.filas) r.push_back({clave, id, v.version});
+  }
+  return r;
 }
 
 }  // namespace vora::host::servidor

@@ -39,10 +39,17 @@ class AlmacenServidor {
     QByteArray id;  // the record's id; empty for a key kept whole
     bool operator==(const Choque& o) const { return clave == o.clave && id == o.id; }
   };
+  // A row's version as this PC now knows it (0: the row is gone).
+  struct Escrito {
+    QString clave;
+    QByteArray id;  // empty for a key kept whole
+    qint64 version = 0;
+  };
   struct Resultado {
     bool ok = false;
-    QString error;                // the server failed (the batch was not kept)
-    std::vector<Choque> choques;  // rows another PC changed first (the batch was not kept)
+    QString error;                  // the server failed (the batch was not kept)
+    std::vector<Choque> choques;    // rows another PC changed first (the batch was not kept)
+    std::vector<Escrito> escritos;  // what the batch wrote, removed or found already there
   };
   // Each key's new text (nothing: the key removed). The photos the texts refer to are
   // taken from `foto` when the server has not got them yet.
@@ -70,11 +77,42 @@ class AlmacenServidor {
   };
   std::optional<std::vector<Novedad>> novedades();
 
+  // A key's rows as the server has them now: the records named (all of them, in
+  // their order, when none is), or the one row of a key kept whole (id "").
+  struct Fila {
+    QByteArray id;
+    QByteArray texto;
+    qint64 version = 0;
+  };
+  struct Leido {
+    bool registros = false;
+    std::vector<Fila> filas;  // a record named that is not there is left out
+  };
+  std::optional<Leido> leer(const QString& clave, const std::vector<QByteArray>& ids = {});
+  // The rows as they were at the versions this PC saw (the common ground of a merge;
+  // nothing for a row never seen, or changed more than a month ago).
+  std::optional<std::map<QByteArray, QByteArray>> vistas(const QString& clave, const std::vector<QByteArray>& ids);
+  // A whole key's text as the server has it now (a list put together from its rows),
+  // and as this PC last saw it.
+  std::optional<QByteArray> texto(const QString& clave);
+  std::optional<QByteArray> textoVisto(const QString& clave);
+  // The version of a row this PC last saw (0 when never).
+  qint64 versionVista(const QString& clave, const QByteArray& id) const;
+  // Another PC's row, taken in by this PC (merged into its own): the next batch writes
+  // over that version. Only for a row seen before, or a key kept whole.
+  void tomar(const QString& clave, const QByteArray& id, const QByteArray& texto, qint64 version);
+  // At a start: the version of a row this PC's own store holds (what it had seen when it
+  // stopped), over what cargar read; 0: a row it never had, which it has not seen.
+  void recordar(const QString& clave, const QByteArray& id, qint64 version);
+  // Every row as this PC has seen it (id "" for a key's own row).
+  std::vector<Escrito> versiones() const;
+
   // A photo the server keeps, by its hash.
   std::optional<QByteArray> foto(const QByteArray& hash);
 
-  // The next order number, the same for no two PCs.
-  std::optional<qint64> siguienteNumero();
+  // The next order number, the same for no two PCs, and above `minimo` (the highest
+  // this PC's store holds).
+  std::optional<qint64> siguienteNumero(qint64 minimo = 0);
 
   // This PC's mark on what it tells the others (Escucha leaves its own news out).
   const QByteArray& equipo() const { return equipo_; }
@@ -113,19 +151,23 @@ class AlmacenServidor {
   // and `posDespues`.
   bool insertarNuevos(const QByteArray& k, const QString& clave, const QByteArray& texto,
                       const std::vector<servidor::Tramo>& rs, const std::vector<double>& pos,
-                      const std::vector<size_t>& nuevos, std::vector<Choque>& choques);
+                      const std::vector<size_t>& nuevos, std::map<QByteArray, Visto>& filas,
+                      std::vector<Choque>& choques);
   bool escribirRegistros(const QByteArray& k, const QString& clave, const QByteArray& texto,
                          const std::vector<servidor::Tramo>& rs, const std::map<QByteArray, Visto>& vistos,
                          const std::vector<QByteArray>& antes, double posAntes, double posDespues, Nueva& nueva,
                          std::vector<Choque>& choques);
   bool quitarClave(const QString& clave, std::vector<Choque>& choques);
+  bool adoptar(const QByteArray& k, const QByteArray& id, const QByteArray& texto, bool registros, qint64& version,
+               const QString& clave, std::vector<Choque>& choques);
   bool subirFotos(const QByteArray& texto, const BuscarFoto& foto, std::set<QByteArray>& subidas);
 
   Conexion c_;
   std::map<QString, Clave> vistas_;  // what this PC last read or wrote
   std::set<QByteArray> fotos_;       // hashes the server has
   QByteArray equipo_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-  QByteArray horizonte_;  // the oldest transaction still open at the last read
+  QByteArray horizonte_;      // the oldest transaction still open at the last read
+  std::set<qint64> propias_;  // this PC's own transactions since then (not news to it)
 };
 
 }  // namespace vora::host::servidor

@@ -1,6 +1,8 @@
 #include "servidor/conexion.h"
 
 #include <libpq-fe.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +99,35 @@ Filas Conexion::ejecutar(const char* sql, const std::vector<QByteArray>& valores
   f.afectadas = QByteArray(PQcmdTuples(r)).toLong();
   PQclear(r);
   return f;
+}
+
+std::optional<QByteArray> certificadoDelServidor(const DatosServidor& d, QString* error) {
+  const QByteArray host = d.host.toUtf8(), puerto = QByteArray::number(d.puerto), base = d.base.toUtf8(),
+                   usuario = d.usuario.toUtf8(), clave = d.clave.toUtf8();
+  const char* claves[] = {"host", "port", "dbname", "user", "password", "sslmode", "connect_timeout", nullptr};
+  const char* valores[] = {
+      host.constData(), puerto.constData(), base.constData(), usuario.constData(), clave.constData(), "require", "5",
+      nullptr};
+  pg_conn* pg = PQconnectdbParams(claves, valores, 0);
+  std::optional<QByteArray> r;
+  if (PQstatus(pg) != CONNECTION_OK) {
+    if (error) *error = motivoDeFalla(QString::fromUtf8(PQerrorMessage(pg)));
+  } else if (auto* ssl = static_cast<SSL*>(PQsslStruct(pg, "OpenSSL"))) {
+    if (X509* cert = SSL_get1_peer_certificate(ssl)) {
+      BIO* bio = BIO_new(BIO_s_mem());
+      if (bio && PEM_write_bio_X509(bio, cert) == 1) {
+        char* datos = nullptr;
+        const long n = BIO_get_mem_data(bio, &datos);
+        r = QByteArray(datos, static_cast<qsizetype>(n));
+      }
+      BIO_free(bio);
+      X509_free(cert);
+    }
+  }
+  if (!r && error && error->isEmpty())
+    *error = "El servidor no acepta conexiones cifradas, y este programa no envía los datos del taller sin cifrar.";
+  PQfinish(pg);
+  return r;
 }
 
 QString motivoDeFalla(const QString& m) {

@@ -53,6 +53,10 @@ class Conexion {
   pg_conn* pg_ = nullptr;
 };
 
+// A server the shop already runs, named by its address, user and password: the
+// certificate it shows now (encrypted, the password checked), to be pinned from then on.
+std::optional<QByteArray> certificadoDelServidor(const DatosServidor& d, QString* error);
+
 // The owner's sentence for what the library said when it could not connect.
 QString motivoDeFalla(const QString& mensaje);
 

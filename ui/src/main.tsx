@@ -2,7 +2,8 @@ import { render } from 'preact';
 import { dejarPortada, iniciarNucleo, prepararEnReposo, usarPortada, type Portada } from './core';
 import { crearPlataforma } from './platform';
 import { vigilarCopias } from './platform/backup';
-import { abrirAlmacen, enviar, escucharServidor } from './platform/almacen';
+import { abrirAlmacen, enviar } from './platform/almacen';
+import { iniciarServidor } from './platform/servidor';
 import { retomarClave } from './platform/carpeta';
 import { escucharFinDeImpresion } from './platform/print';
 import { App } from './shell/App';
@@ -36,7 +37,7 @@ async function arrancar(): Promise<void> {
     throw e;
   }
   performance.mark('vora-nucleo');
-  escucharServidor();
+  void iniciarServidor();
   if (dibujada) {
     dejarPortada(); // the screens redraw from core, in place
     raiz.inert = false;

@@ -11,6 +11,8 @@ import { DatosTaller } from './DatosTaller';
 import { Impresion } from './Impresion';
 import { MotorPrecios, Tecnicos, TrabajosFrecuentes } from './Precios';
 import { PerfilTaller } from './PerfilTaller';
+import { ServidorTaller } from './ServidorTaller';
+import { enHost } from '../platform/host';
 import './admin.css';
 
 export function AdminTaller() {
@@ -45,6 +47,11 @@ export function AdminTaller() {
         <CambiarPin />
       </Sec>
       <CopiaDeSeguridad />
+      {enHost() && (
+        <Sec icon="🖥️" title="Trabajar con el servidor del taller">
+          <ServidorTaller />
+        </Sec>
+      )}
       <Sec icon="🗑️" title="Datos del taller">
         <DatosTaller />
       </Sec>

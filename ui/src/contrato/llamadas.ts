@@ -18,7 +18,8 @@ export type SinArgs = Record<string, never>;
 // orders to take as they are, or to merge with this PC's own from their base.
 export type DelServidor = {
   ordenes?: unknown[];
-  fusionar?: { base: unknown; suyo: unknown }[];
+  fusionar?: { base?: unknown; suyo: unknown }[];
+  claves?: { clave: string; base: string; suyo: string }[];
   clave?: string;
   texto?: string;
 };
@@ -45,7 +46,12 @@ export interface Llamadas {
   'app/store/reintentar': [Record<string, never>, null];
   'app/store/copiaDeRechazo': [{ hecha: boolean }, null];
   // Another PC's changes from the shop's server: orders in place, or a key whole.
-  'app/store/recibir': [DelServidor, { recargar: boolean; choques: { ruta: string; mio: string; suyo: string }[] }];
+  'app/store/recibir': [
+    DelServidor,
+    { recargar: boolean; choques: { orden: number; clave: string; ruta: string; mio: string; suyo: string }[] },
+  ];
+  'app/store/elegir': [{ orden: number; clave: string; ruta: string; valor: string; otro: string }, boolean];
+  'ordenes/numeroMayor': [Record<string, never>, number];
   'app/store/preparar': [Trozo, boolean];
   'ordenes/ingreso/preparar': [Trozo, boolean];
   'ordenes/lista/preparar': [Trozo, boolean];
@@ -73,7 +79,10 @@ export interface Llamadas {
     { nombre: string; tipo: string; marca: string; modelo: string; falla: string; cliente: number; equipo: number },
     VistaIngreso,
   ];
-  'ordenes/crear': [FormIngreso & { telConfirmado?: boolean }, { pregunta: string } | { id: number }];
+  'ordenes/crear': [
+    FormIngreso & { telConfirmado?: boolean; nroServidor?: number },
+    { pregunta: string } | { id: number },
+  ];
   'ordenes/detalle': [{ id: number }, VistaDetalle | null];
   'ordenes/estado': [{ id: number; estado: string; confirmado?: boolean }, null | Pregunta];
   'ordenes/promesa': [{ id: number; fecha: string }, boolean];

@@ -5,6 +5,7 @@
 import { useRef, useState } from 'preact/hooks';
 import { prepararEnReposo, ver, type DatosEquipo, type FormIngreso } from '../core';
 import { preguntar } from '../platform/dialogs';
+import { numeroDelServidor } from '../platform/servidor';
 import { Icon } from '../shell/Icon';
 import { AvisoRif, Campo, inp, lab, Modal, SignoMas } from '../shell/widgets';
 import { FirmaCliente } from './Firma';
@@ -107,16 +108,26 @@ export function OrdenNueva({ onClose, onCrear }: Props) {
       fotosGrandes: (x.fotosGrandes ?? []).filter((_, k) => k !== i),
     }));
 
-  const crear = (imprimir: boolean) => {
-    if (!v.completo) return;
-    let r = ver('ordenes/crear', f);
-    if ('pregunta' in r) {
-      if (!preguntar(r.pregunta)) return;
-      r = ver('ordenes/crear', { ...f, telConfirmado: true });
-    }
-    if ('id' in r) {
-      onCrear(r.id, imprimir);
-      prepararEnReposo();
+  // With a shop's server the number comes from it (the same for no two PCs); a
+  // double click makes one order.
+  const creando = useRef(false);
+  const crear = async (imprimir: boolean) => {
+    if (!v.completo || creando.current) return;
+    creando.current = true;
+    try {
+      const nro = await numeroDelServidor();
+      const conNro = nro === null ? f : { ...f, nroServidor: nro };
+      let r = ver('ordenes/crear', conNro);
+      if ('pregunta' in r) {
+        if (!preguntar(r.pregunta)) return;
+        r = ver('ordenes/crear', { ...conNro, telConfirmado: true });
+      }
+      if ('id' in r) {
+        onCrear(r.id, imprimir);
+        prepararEnReposo();
+      }
+    } finally {
+      creando.current = false;
     }
   };
 

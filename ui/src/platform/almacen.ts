@@ -5,7 +5,7 @@
 // host takes the last batch itself when the window closes.
 // Without a host (a plain browser) the data stay in localStorage.
 
-import { almacen, portadaActual, send, type CargaAlmacen, type DelServidor } from '../core';
+import { almacen, portadaActual, type CargaAlmacen } from '../core';
 import { conectarHost, enHost, type Host } from './host';
 
 export const RETRASO_ENVIO_MS = 300;
@@ -67,17 +67,6 @@ export async function abrirAlmacen(): Promise<CargaAlmacen> {
     carga = (await host.invoke('store_migrate', { valores })) as Carga;
   }
   return { valores: carga.valores };
-}
-
-// Another PC's changes, as the host has them from the shop's server ("vora-servidor",
-// once core holds the store): taken in place, so that a field being typed keeps its
-// text; a change core can take only by reading the store again reloads the page,
-// after this PC's own changes are kept.
-export function escucharServidor(): void {
-  window.addEventListener('vora-servidor', (e) => {
-    const r = send('app/store/recibir', (e as CustomEvent<DelServidor>).detail);
-    if ('ok' in r && r.ok.recargar) void vaciarAlmacen().then(() => location.reload());
-  });
 }
 
 // A hidden or minimized window sends its changes at once.

@@ -8,6 +8,7 @@ import { Pantalla } from './Pantalla';
 import { Bienvenida } from './Bienvenida';
 import { BrandMark } from './Icon';
 import { Progreso } from './Progreso';
+import { ChoquesServidor, LineaServidor } from './Servidor';
 import { escucharCarpeta, pausaCarpeta } from '../platform/carpeta';
 
 // Below this inner width the side bar gives way to a top bar with a menu.
@@ -64,6 +65,8 @@ export function App() {
           </p>
         )}
         <LineaCarpeta />
+        <LineaServidor />
+        <ChoquesServidor />
         <Pantalla vista={vista} />
       </main>
       <Progreso />
