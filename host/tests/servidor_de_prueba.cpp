@@ -2,7 +2,8 @@
 // like the other tests' (postgres_de_prueba.h), with the shop's database. It writes one
 // line, {"codigo": the connection code, "otraBase": a code for a database of another
 // program, "malaClave": a code with a wrong password}, then does what each line on its
-// input says ("detener", "arrancar", "certificado") and answers "listo"; its input
+// input says ("detener", "arrancar", "certificado") and answers "listo" ("nueva": a
+// database of its own for the next test, answered with its code); its input
 // closed, it stops the server and ends. With "--sembrar DIR" it seeds a PC's store instead.
 
 #include <QCoreApplication>
@@ -39,11 +40,20 @@ int main(int argc, char** argv) {
                           {"puerto", pg.puerto()}};
   std::cout << QJsonDocument(linea).toJson(QJsonDocument::Compact).toStdString() << std::endl;
   std::string orden;
+  int bases = 0;
   while (std::getline(std::cin, orden)) {
     bool bien = false;
     if (orden == "detener") bien = pg.detener();
     if (orden == "arrancar") bien = pg.arrancar();
     if (orden == "certificado") bien = pg.cambiarCertificado();
+    // A database of its own for the next test: its code.
+    if (orden == "nueva") {
+      const QString n = QString("taller%1").arg(++bases);
+      if (pg.crearBase(n, n, "clave-" + n)) {
+        std::cout << servidor::codigoDeConexion(pg.datos(n, n, "clave-" + n)).toStdString() << std::endl;
+        continue;
+      }
+    }
     std::cout << (bien ? "listo" : "falló") << std::endl;
   }
   pg.detener();

@@ -106,6 +106,9 @@ export async function enviar(portadaSola = false): Promise<boolean> {
     }
     enVuelo = undefined;
     almacen.confirmar(guardadas);
+    // When the last batch was kept (the timeline keeps this one mark only).
+    performance.clearMarks('vora-guardado');
+    performance.mark('vora-guardado');
   })();
   await enVuelo;
   return true;
