@@ -75,7 +75,10 @@ class Almacen {
   // so is a whole batch that leaves it no larger. `entero`: all or nothing (an
   // import), every operation refused when one would be.
   // May run on a worker thread; the dump may be asked for meanwhile.
-  std::vector<bool> aplicar(const QJsonArray& ops, bool entero = false, const QByteArray* portada = nullptr);
+  // `delServidor`: the shop's server's own texts, written here as they are (nothing of
+  // it is news to the server).
+  std::vector<bool> aplicar(const QJsonArray& ops, bool entero = false, const QByteArray* portada = nullptr,
+                            bool delServidor = false);
   // The next start's first screen as the page saw it with its last batch (see
   // app/portada.h in core): kept in the same transaction as a batch taken whole, and
   // dropped by any other write, so it never shows what the store does not hold.
@@ -112,6 +115,7 @@ class Almacen {
   struct ParaServidor {
     std::map<QString, std::optional<QByteArray>> textos;  // nothing: the key was removed
     std::map<QString, TramoServidor> tramos;
+    bool entero = false;  // among them a batch kept whole (a restore, an import): the other PCs read it all
   };
   // From now on every write is noted (`aviso` is told, on the writer's thread); every
   // key counts as changed once.
@@ -120,7 +124,7 @@ class Almacen {
   // What changed since the last call (the notes start over).
   ParaServidor cambiosParaServidor();
   // What the server did not keep goes again, whole.
-  void devolverParaServidor(const std::vector<QString>& claves);
+  void devolverParaServidor(const std::vector<QString>& claves, bool entero = false);
   // The versions of the server's rows this store's texts hold, kept in the file
   // (id "" for a key kept whole); version 0 removes one.
   struct Visto {
@@ -180,6 +184,7 @@ class Almacen {
   bool seguir_ = false;
   std::function<void()> aviso_;
   std::map<QString, std::optional<TramoServidor>> paraServidor_;
+  bool enteroParaServidor_ = false;
   void notarParaServidor(const QString& clave, std::optional<TramoServidor> tramo);
 };
 

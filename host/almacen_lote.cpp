@@ -168,7 +168,7 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
 
 }  // namespace
 
-std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QByteArray* portada) {
+std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QByteArray* portada, bool delServidor) {
   QMutexLocker cerrado(&cerrojo_);
   const std::vector<bool> ninguna(static_cast<size_t>(ops.size()), false);
   if (!db_) return ninguna;
@@ -226,7 +226,7 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
       formaPagina_[k] = std::move(*n.pagina);
     else
       formaPagina_.erase(k);
-    if (seguir_)
+    if (seguir_ && !delServidor)
       notarParaServidor(k, n.cambio ? std::optional<TramoServidor>(
                                           TramoServidor{n.cambio->desde, n.cambio->hasta, n.cambio->largoViejo})
                                     : std::nullopt);
@@ -244,7 +244,8 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
   }
   for (auto& [k, t] : p.rechazados) rechazados_[k] = std::move(t);
   ocupado_ = p.ocupado;
-  if (seguir_ && !p.nuevos.empty() && aviso_) aviso_();
+  if (seguir_ && !delServidor && entero && !p.nuevos.empty()) enteroParaServidor_ = true;
+  if (seguir_ && !delServidor && !p.nuevos.empty() && aviso_) aviso_();
   return p.hechas;
 }
 

@@ -52,11 +52,13 @@ Almacen::ParaServidor Almacen::cambiosParaServidor() {
     if (t && v != valores_.end()) r.tramos[k] = *t;
   }
   paraServidor_.clear();
+  r.entero = std::exchange(enteroParaServidor_, false);
   return r;
 }
 
-void Almacen::devolverParaServidor(const std::vector<QString>& claves) {
+void Almacen::devolverParaServidor(const std::vector<QString>& claves, bool entero) {
   QMutexLocker cerrado(&cerrojo_);
+  enteroParaServidor_ = enteroParaServidor_ || entero;
   for (const QString& k : claves) paraServidor_[k] = std::nullopt;
 }
 

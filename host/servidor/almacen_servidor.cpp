@@ -122,7 +122,10 @@ std::optional<std::map<QString, QByteArray>> AlmacenServidor::cargar(QString* er
   const Filas claves = c_.ejecutar("SELECT clave, registros, texto, version FROM vora_claves");
   const Filas filas = c_.ejecutar("SELECT clave, id, pos, texto, version FROM vora_registros ORDER BY clave, pos");
   const Filas fotos = c_.ejecutar("SELECT hash FROM vora_fotos");
+  const Filas recarga = c_.ejecutar("SELECT valor FROM vora_meta WHERE clave = 'recarga'");
   c_.ejecutar("COMMIT");
+  recarga_ = recarga.ok && !recarga.filas.empty() ? recarga.filas[0][0].value_or("") : QByteArray();
+  recargaPedida_ = false;
   if (!claves.ok || !filas.ok || !fotos.ok || !horizonte.ok || horizonte.filas.empty()) {
     if (error) *error = "No se pudieron leer los datos del taller en el servidor.";
     return std::nullopt;
@@ -440,7 +443,8 @@ bool AlmacenServidor::quitarClave(const QString& clave, std::vector<Choque>& cho
 }
 
 AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std::optional<QByteArray>>& cambios,
-                                                    const BuscarFoto& foto, const std::map<QString, Cambio>& tramos) {
+                                                    const BuscarFoto& foto, const std::map<QString, Cambio>& tramos,
+                                                    bool recarga) {
   Resultado r;
   if (!c_.abierta()) {
     r.error = "sin conexión con el servidor";
@@ -475,7 +479,13 @@ AlmacenServidor::Resultado AlmacenServidor::aplicar(const std::map<QString, std:
     // Told on commit only, to every PC listening; a long list is just "everything".
     if (aviso.size() > 7000) aviso = "\n*";
     aviso.prepend(equipo_);
-    bien = c_.ejecutar("SELECT pg_notify($1, $2)", {kCanal, aviso}).ok && c_.ejecutar("COMMIT").ok;
+    if (recarga) {
+      aviso = equipo_ + "\n*";
+      bien = c_.ejecutar("INSERT INTO vora_meta VALUES ('recarga', $1) ON CONFLICT (clave) DO UPDATE SET valor = $1",
+                         {equipo_ + ":" + *xid.filas[0][0]})
+                 .ok;
+    }
+    bien = bien && c_.ejecutar("SELECT pg_notify($1, $2)", {kCanal, aviso}).ok && c_.ejecutar("COMMIT").ok;
   } else {
     c_.ejecutar("ROLLBACK");
   }
@@ -552,7 +562,13 @@ std::optional<std::vector<AlmacenServidor::Novedad>> AlmacenServidor::novedades(
       {horizonte_, propias});
   const Filas borrados = c_.ejecutar(
       "SELECT clave, id FROM vora_borrados WHERE xid >= $1::xid8 AND xid <> ALL($2::xid8[])", {horizonte_, propias});
+  const Filas recarga = c_.ejecutar("SELECT valor FROM vora_meta WHERE clave = 'recarga'");
   c_.ejecutar("COMMIT");
+  if (recarga.ok && !recarga.filas.empty()) {
+    const QByteArray v = recarga.filas[0][0].value_or("");
+    if (v != recarga_ && !v.startsWith(equipo_ + ":")) recargaPedida_ = true;
+    recarga_ = v;
+  }
   if (!h.ok || h.filas.empty() || !claves.ok || !filas.ok || !borrados.ok) return std::nullopt;
   std::vector<Novedad> r;
   for (const auto& f : claves.filas)

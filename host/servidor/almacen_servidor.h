@@ -62,8 +62,13 @@ class AlmacenServidor {
   struct Cambio {
     qsizetype desde = 0, hasta = 0, largoViejo = 0;
   };
+  // `recarga`: the batch replaces the shop's data (a restore, an import): the other
+  // PCs read them all anew (recargaPedida).
   Resultado aplicar(const std::map<QString, std::optional<QByteArray>>& cambios, const BuscarFoto& foto = {},
-                    const std::map<QString, Cambio>& tramos = {});
+                    const std::map<QString, Cambio>& tramos = {}, bool recarga = false);
+  // Whether another PC replaced the shop's data since this PC last asked (read with
+  // each novedades).
+  bool recargaPedida() { return std::exchange(recargaPedida_, false); }
 
   // What was written or removed on the server since the last read (cargar or this):
   // records with their text and version, keys kept whole, removals without a text
@@ -168,6 +173,8 @@ class AlmacenServidor {
   QByteArray equipo_ = QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
   QByteArray horizonte_;      // the oldest transaction still open at the last read
   std::set<qint64> propias_;  // this PC's own transactions since then (not news to it)
+  QByteArray recarga_;        // the mark of the last batch that replaced the shop's data
+  bool recargaPedida_ = false;
 };
 
 }  // namespace vora::host::servidor

@@ -74,31 +74,9 @@ Respuesta Enlace::unirse(const DatosServidor& d) {
   if (!textos) return Respuesta::falla(error);
   bool conDatos = false;
   for (const auto& [k, t] : *textos) conDatos = conDatos || k.startsWith(claves::kPrefijo);
-  if (conDatos) {
-    const QDateTime ahora = QDateTime::currentDateTime();
-    const Respuesta copia =
-        escribirRespaldo(almacen_, almacen_.instantanea(), QDir(carpetaCopias()).filePath(nombreDeCopia(ahora)),
-                         FormatoRespaldo::copia, QByteArray::number(ahora.toMSecsSinceEpoch()));
-    if (!copia.ok) return Respuesta::falla("No se pudo guardar una copia de los datos de este equipo antes de unirlo.");
-    QJsonArray ops;
-    for (const auto& [k, t] : *textos) {
-      if (!k.startsWith(claves::kPrefijo)) continue;
-      for (const QByteArray& h : fotos::referencias(t))
-        if (!almacen_.foto(h))
-          if (const auto url = s.foto(h)) almacen_.guardarFoto(*url);
-      ops.append(QJsonObject{{"key", k}, {"op", "set"}, {"text", QString::fromUtf8(t)}});
-    }
-    for (const auto& [k, t] : almacen_.valores())
-      if (k.startsWith(claves::kPrefijo) && !textos->count(k)) ops.append(QJsonObject{{"key", k}, {"op", "del"}});
-    const auto hechas = almacen_.aplicar(ops, true);
-    if (hechas.empty() || !hechas.front())
-      return Respuesta::falla("Este equipo no tiene espacio para los datos del taller; no se cambió nada.");
-  }
-  std::vector<Almacen::Visto> vistos;
-  if (conDatos)
-    for (const auto& e : s.versiones()) vistos.push_back({e.clave, e.id.isNull() ? QByteArray("") : e.id, e.version});
-  if (!almacen_.olvidarVistos() || !almacen_.anotarVistos(vistos) || !guardarDatos(d))
-    return Respuesta::falla("No se pudo guardar la unión con el servidor en este equipo.");
+  if (conDatos ? !copiarDelServidor(almacen_, s, *textos, &error) : !almacen_.olvidarVistos())
+    return Respuesta::falla(error.isEmpty() ? "No se pudo guardar la unión con el servidor en este equipo." : error);
+  if (!guardarDatos(d)) return Respuesta::falla("No se pudo guardar la unión con el servidor en este equipo.");
   QMetaObject::invokeMethod(
       this, [this, d] { empezar(d); }, Qt::QueuedConnection);
   return Respuesta::exito(QJsonObject{{"recargar", conDatos}});

@@ -3,7 +3,12 @@
 #include <QJsonDocument>
 #include <QMutexLocker>
 
+#include <QDateTime>
+#include <QDir>
+
+#include "copias.h"
 #include "fotos.h"
+#include "respaldo.h"
 #include "servidor/escucha.h"
 #include "store/claves.h"
 #include "store/fusion.h"
@@ -130,7 +135,7 @@ std::vector<QString> Sincronia::retenidasAhora() const {
 }
 
 void Sincronia::empujar() {
-  if (!conectado_) return;
+  if (!conectado_ || todoRetenido_) return;
   Almacen::ParaServidor c = almacen_.cambiosParaServidor();
   if (c.textos.empty()) return;
   std::vector<QString> devueltas;
@@ -144,7 +149,7 @@ void Sincronia::empujar() {
   std::map<QString, AlmacenServidor::Cambio> tramos;
   for (const auto& [k, t] : c.tramos) tramos[k] = {t.desde, t.hasta, t.largoViejo};
   const auto r = servidor_.aplicar(
-      c.textos, [this](const QByteArray& h) { return almacen_.foto(h); }, tramos);
+      c.textos, [this](const QByteArray& h) { return almacen_.foto(h); }, tramos, c.entero);
   if (r.ok) {
     std::vector<Almacen::Visto> vistos;
     for (const auto& e : r.escritos) vistos.push_back({e.clave, e.id.isNull() ? QByteArray("") : e.id, e.version});
@@ -153,7 +158,7 @@ void Sincronia::empujar() {
   }
   std::vector<QString> todas;
   for (const auto& [k, t] : c.textos) todas.push_back(k);
-  almacen_.devolverParaServidor(todas);
+  almacen_.devolverParaServidor(todas, c.entero);
   if (!r.choques.empty()) {
     // Another PC changed them first: its version goes to the page to merge, and this
     // PC's goes up merged.
@@ -171,6 +176,7 @@ void Sincronia::traer() {
     if (!servidor_.abierto()) perdida("Sin conexión con el servidor del taller.");
     return;
   }
+  if (servidor_.recargaPedida()) return recargarTodo();
   std::map<QString, std::set<QByteArray>> cambiados;
   for (const auto& e : *n) {
     if (!e.texto) continue;  // another PC removed it: this PC keeps its own
@@ -262,8 +268,41 @@ void Sincronia::entregar(const std::map<QString, std::set<QByteArray>>& cambiado
                     enteras + "],\"recargar\":" + (recargar ? "true" : "false") + "}");
 }
 
+void Sincronia::recargarTodo() {
+  if (!pagina_) return conectar();  // the page reads the store at its start anyway
+  const qint64 marca = ++marca_;
+  {
+    QMutexLocker cerrado(&cerrojo_);
+    recargasTodo_.insert(marca);
+  }
+  todoRetenido_ = true;
+  espera_.start();
+  emit paraLaPagina("{\"marca\":" + QByteArray::number(marca) + ",\"fusionar\":[],\"claves\":[],\"recargar\":true}");
+}
+
 bool Sincronia::escribirRecarga(qint64 marca) {
   std::map<QString, Recarga> recargas;
+  bool todo = false;
+  {
+    QMutexLocker cerrado(&cerrojo_);
+    todo = recargasTodo_.erase(marca) > 0;
+  }
+  if (todo) {
+    // The page sent what it had: the shop's data replace this PC's, as a restore here would.
+    bool bien = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, &bien] {
+          QString error;
+          const auto textos = servidor_.cargar(&error);
+          bien = textos && copiarDelServidor(almacen_, servidor_, *textos, &error);
+          todoRetenido_ = false;
+          retenidas_.clear();
+          entregados_.clear();
+        },
+        Qt::BlockingQueuedConnection);
+    return bien;
+  }
   {
     QMutexLocker cerrado(&cerrojo_);
     const auto it = recargas_.find(marca);
@@ -316,6 +355,41 @@ void Sincronia::paginaLista() {
 }
 
 void Sincronia::paginaFuera() { pagina_ = false; }
+
+bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::map<QString, QByteArray>& textos,
+                       QString* error) {
+  const QDateTime ahora = QDateTime::currentDateTime();
+  const Respuesta copia =
+      escribirRespaldo(almacen, almacen.instantanea(), QDir(carpetaCopias()).filePath(nombreDeCopia(ahora)),
+                       FormatoRespaldo::copia, QByteArray::number(ahora.toMSecsSinceEpoch()));
+  if (!copia.ok) {
+    if (error) *error = "No se pudo guardar una copia de los datos de este equipo antes de recibir los del taller.";
+    return false;
+  }
+  QJsonArray ops;
+  for (const auto& [k, t] : textos) {
+    if (!k.startsWith(claves::kPrefijo)) continue;
+    for (const QByteArray& h : fotos::referencias(t))
+      if (!almacen.foto(h))
+        if (const auto url = servidor.foto(h)) almacen.guardarFoto(*url);
+    ops.append(QJsonObject{{"key", k}, {"op", "set"}, {"text", QString::fromUtf8(t)}});
+  }
+  for (const auto& [k, t] : almacen.valores())
+    if (k.startsWith(claves::kPrefijo) && !textos.count(k)) ops.append(QJsonObject{{"key", k}, {"op", "del"}});
+  const auto hechas = almacen.aplicar(ops, true, nullptr, true);
+  if (hechas.empty() || !hechas.front()) {
+    if (error) *error = "Este equipo no tiene espacio para los datos del taller; no se cambió nada.";
+    return false;
+  }
+  std::vector<Almacen::Visto> vistos;
+  for (const auto& e : servidor.versiones())
+    vistos.push_back({e.clave, e.id.isNull() ? QByteArray("") : e.id, e.version});
+  if (!almacen.olvidarVistos() || !almacen.anotarVistos(vistos)) {
+    if (error) *error = "No se pudo guardar la unión con el servidor en este equipo.";
+    return false;
+  }
+  return true;
+}
 
 std::optional<qint64> Sincronia::numero(qint64 minimo) {
   std::optional<qint64> r;

@@ -28,6 +28,12 @@ namespace vora::host::servidor {
 
 class Escucha;
 
+// The shop's data as the server has them (`textos`, just read with cargar) written into
+// this PC's store in place of its own, which go first into a backup file; photos the
+// texts name come along, and every row counts as seen. False with why in `error`.
+bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::map<QString, QByteArray>& textos,
+                       QString* error);
+
 class Sincronia : public QObject {
   Q_OBJECT
  public:
@@ -69,6 +75,8 @@ class Sincronia : public QObject {
   void traer();
   // Another PC's rows of these keys (ids; "" for a key kept whole) to the page.
   void entregar(const std::map<QString, std::set<QByteArray>>& cambiados);
+  // Another PC replaced the shop's data (a restore, an import): the page reads them all.
+  void recargarTodo();
   void fijarEstado(bool conectado, const QString& error);
   std::vector<QString> retenidasAhora() const;
 
@@ -97,6 +105,8 @@ class Sincronia : public QObject {
   };
   mutable QMutex cerrojo_;
   std::map<qint64, std::map<QString, Recarga>> recargas_;
+  std::set<qint64> recargasTodo_;
+  bool todoRetenido_ = false;  // nothing goes up before the page has read them
   QJsonObject estado_;
 };
 

@@ -3,9 +3,9 @@
 // buttons clicked by their text, what is on screen read back. Every wait is for
 // something to appear, never for a time.
 
-import { spawn } from "node:child_process";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
+import { spawn } from 'node:child_process';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 
 const PROGRAMA = process.env.VORA_PROGRAMA;
 const ESPERA_MS = Number(process.env.VORA_ESPERA_MS || 60000);
@@ -18,7 +18,7 @@ export async function hasta(cond, que, ms = ESPERA_MS) {
   for (;;) {
     const v = await cond();
     if (v) return v;
-    if (Date.now() > fin) throw new Error("no llegó: " + que);
+    if (Date.now() > fin) throw new Error('no llegó: ' + que);
     await pausa(50);
   }
 }
@@ -28,19 +28,19 @@ export class Programa {
     this.nombre = nombre;
     this.carpeta = carpeta;
     this.puerto = puerto;
-    this.salida = "";
+    this.salida = '';
   }
 
   entorno() {
     return {
       ...process.env,
       HOME: this.carpeta,
-      XDG_DATA_HOME: join(this.carpeta, "data"),
-      XDG_CONFIG_HOME: join(this.carpeta, "config"),
-      XDG_CACHE_HOME: join(this.carpeta, "cache"),
+      XDG_DATA_HOME: join(this.carpeta, 'data'),
+      XDG_CONFIG_HOME: join(this.carpeta, 'config'),
+      XDG_CACHE_HOME: join(this.carpeta, 'cache'),
       QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${this.puerto}`,
-      QTWEBENGINE_DISABLE_SANDBOX: "1",
-      QTWEBENGINE_CHROMIUM_FLAGS: "--disable-gpu",
+      QTWEBENGINE_DISABLE_SANDBOX: '1',
+      QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu',
     };
   }
 
@@ -48,28 +48,19 @@ export class Programa {
     mkdirSync(this.carpeta, { recursive: true });
     this.proceso = spawn(PROGRAMA, [], {
       env: this.entorno(),
-      stdio: ["ignore", "pipe", "pipe"],
+      stdio: ['ignore', 'pipe', 'pipe'],
     });
-    this.termino = new Promise((r) =>
-      this.proceso.on("exit", (code, signal) => r({ code, signal })),
-    );
-    for (const s of [this.proceso.stdout, this.proceso.stderr])
-      s.on("data", (d) => (this.salida += d));
+    this.termino = new Promise((r) => this.proceso.on('exit', (code, signal) => r({ code, signal })));
+    for (const s of [this.proceso.stdout, this.proceso.stderr]) s.on('data', (d) => (this.salida += d));
     const lista = await hasta(async () => {
       try {
-        const l = await (
-          await fetch(`http://127.0.0.1:${this.puerto}/json`)
-        ).json();
-        return l.some((t) => t.type === "page" && t.url.startsWith("vora"))
-          ? l
-          : null;
+        const l = await (await fetch(`http://127.0.0.1:${this.puerto}/json`)).json();
+        return l.some((t) => t.type === 'page' && t.url.startsWith('vora')) ? l : null;
       } catch {
         return null;
       }
     }, `la página de ${this.nombre}`);
-    this.ws = new WebSocket(
-      lista.find((t) => t.type === "page").webSocketDebuggerUrl,
-    );
+    this.ws = new WebSocket(lista.find((t) => t.type === 'page').webSocketDebuggerUrl);
     await new Promise((r, e) => {
       this.ws.onopen = r;
       this.ws.onerror = e;
@@ -83,9 +74,7 @@ export class Programa {
         this.esperan.delete(d.id);
       }
     };
-    await this.esperar(
-      `!!document.querySelector('[data-nav]') && !document.getElementById('app')?.inert`,
-    );
+    await this.esperar(`!!document.querySelector('[data-nav]') && !document.getElementById('app')?.inert`);
   }
 
   cdp(method, params = {}) {
@@ -97,7 +86,7 @@ export class Programa {
   }
 
   async js(expresion) {
-    const r = await this.cdp("Runtime.evaluate", {
+    const r = await this.cdp('Runtime.evaluate', {
       expression: expresion,
       awaitPromise: true,
       returnByValue: true,
@@ -111,7 +100,9 @@ export class Programa {
   }
 
   // A button (or link) whose text holds `texto`, clicked as the mouse does.
-  async clic(texto, dentro = "body") {
+  // `abreCaja`: the click opens the program's question box, which holds the page until
+  // it is answered: the click's end is not waited for (aceptarCaja answers it).
+  async clic(texto, dentro = 'body', { abreCaja = false } = {}) {
     const sel = JSON.stringify(dentro);
     const t = JSON.stringify(texto);
     await this.esperar(
@@ -123,25 +114,26 @@ export class Programa {
       const r = b.getBoundingClientRect();
       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
     })()`);
-    await this.raton(caja.x, caja.y);
+    await this.raton(caja.x, caja.y, abreCaja);
   }
 
-  async raton(x, y) {
-    await this.cdp("Input.dispatchMouseEvent", { type: "mouseMoved", x, y });
-    await this.cdp("Input.dispatchMouseEvent", {
-      type: "mousePressed",
+  async raton(x, y, sinEsperarElFin = false) {
+    await this.cdp('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    await this.cdp('Input.dispatchMouseEvent', {
+      type: 'mousePressed',
       x,
       y,
-      button: "left",
+      button: 'left',
       clickCount: 1,
     });
-    await this.cdp("Input.dispatchMouseEvent", {
-      type: "mouseReleased",
+    const fin = this.cdp('Input.dispatchMouseEvent', {
+      type: 'mouseReleased',
       x,
       y,
-      button: "left",
+      button: 'left',
       clickCount: 1,
     });
+    if (!sinEsperarElFin) await fin;
   }
 
   // Focuses the field (a click on it) and types key by key.
@@ -154,41 +146,62 @@ export class Programa {
       return { x: r.x + Math.min(20, r.width / 2), y: r.y + r.height / 2 };
     })()`);
     await this.raton(caja.x, caja.y);
-    for (const c of texto) await this.cdp("Input.insertText", { text: c });
+    for (const c of texto) await this.cdp('Input.insertText', { text: c });
   }
 
   // Pasted at once, as a paste does.
   async pegar(selector, texto) {
-    await this.escribir(selector, "");
+    await this.escribir(selector, '');
     await this.js(`document.activeElement.select?.()`); // what was there is replaced
-    await this.cdp("Input.insertText", { text: texto });
+    await this.cdp('Input.insertText', { text: texto });
   }
 
   async tecla(key) {
-    await this.cdp("Input.dispatchKeyEvent", { type: "keyDown", key });
-    await this.cdp("Input.dispatchKeyEvent", { type: "keyUp", key });
+    await this.cdp('Input.dispatchKeyEvent', { type: 'keyDown', key });
+    await this.cdp('Input.dispatchKeyEvent', { type: 'keyUp', key });
   }
 
   async captura(ruta) {
-    const r = await this.cdp("Page.captureScreenshot", { format: "png" });
-    writeFileSync(ruta, Buffer.from(r.result.data, "base64"));
+    const r = await this.cdp('Page.captureScreenshot', { format: 'png' });
+    writeFileSync(ruta, Buffer.from(r.result.data, 'base64'));
   }
 
   // Into the administration, behind the PIN of the seeded shops.
-  async administracion(pin = "2468") {
+  async administracion(pin = '2468') {
     await this.js(`document.querySelector('[data-nav="admin"]').click()`);
     const abierta = `!!document.querySelector('[data-screen="admin"]:not(.bloqueo)')`;
-    await this.esperar(
-      `${abierta} || !!document.querySelector('input[aria-label="PIN"]')`,
-    );
+    await this.esperar(`${abierta} || !!document.querySelector('input[aria-label="PIN"]')`);
     if (await this.js(abierta)) return;
     await this.escribir('input[aria-label="PIN"]', pin);
-    await this.clic("Entrar");
+    await this.clic('Entrar');
     await this.esperar(abierta);
   }
 
+  // The program's own question box (a window of this process titled "VORA Dozezu"),
+  // answered "Aceptar" once it is on screen: Enter is its safe word (Cancelar), so the
+  // keys go back to "Aceptar" and press it.
+  async aceptarCaja() {
+    const x = spawn('xdotool', [
+      'search',
+      '--sync',
+      '--onlyvisible',
+      '--pid',
+      String(this.proceso.pid),
+      '--name',
+      '^VORA Dozezu$',
+      'windowfocus',
+      '--sync',
+      'key',
+      '--clearmodifiers',
+      'shift+Tab',
+      'space',
+    ]);
+    const code = await new Promise((r) => x.on('exit', r));
+    if (code !== 0) throw new Error('sin caja de ' + this.nombre);
+  }
+
   matar() {
-    this.proceso.kill("SIGKILL");
+    this.proceso.kill('SIGKILL');
     return this.termino;
   }
 
@@ -197,7 +210,7 @@ export class Programa {
       this.ws?.close();
     } catch {}
     if (this.proceso.exitCode === null && this.proceso.signalCode === null) {
-      this.proceso.kill("SIGTERM");
+      this.proceso.kill('SIGTERM');
       await this.termino;
     }
   }
