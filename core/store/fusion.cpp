@@ -194,7 +194,7 @@ std::optional<std::string> poner(const std::string& texto, const std::string& ru
   }
   if (!nuevo) {
     if (!padre) return std::nullopt;
-    padre->RemoveMember(nombre.c_str());
+    padre->EraseMember(nombre.c_str());
   } else {
     v->CopyFrom(*nuevo, doc->GetAllocator());
   }

@@ -97,5 +97,36 @@ TEST(Fusion, UnTextoQueNoEsJsonNoSeFusiona) {
   EXPECT_EQ(r.choques[0].ruta, "notas");
 }
 
+// What the owner picks for a conflict is set where the conflict named it: a member, one
+// inside an object, one of a list's entry by its identity; "" takes the member out. A
+// place that is not there changes nothing.
+TEST(Fusion, LoElegidoSePoneDondeElChoqueLoNombra) {
+  const std::string orden = R"({"id":7,"notas":"a","cliente":{"tel":"0414"},"mo":[{"id":3,"precio":20}],)"
+                            R"("abonos":[{"ts":5,"monto":1}]})";
+  struct Eleccion {
+    const char* ruta;
+    const char* valor;
+    std::optional<std::string> esperado;
+  };
+  const Eleccion casos[] = {
+      {"notas", R"("b")",
+       R"({"id":7,"notas":"b","cliente":{"tel":"0414"},"mo":[{"id":3,"precio":20}],"abonos":[{"ts":5,"monto":1}]})"},
+      {"cliente.tel", R"("0424")",
+       R"({"id":7,"notas":"a","cliente":{"tel":"0424"},"mo":[{"id":3,"precio":20}],"abonos":[{"ts":5,"monto":1}]})"},
+      {"mo[id=3].precio", "25",
+       R"({"id":7,"notas":"a","cliente":{"tel":"0414"},"mo":[{"id":3,"precio":25}],"abonos":[{"ts":5,"monto":1}]})"},
+      {"abonos[ts=5].monto", "2",
+       R"({"id":7,"notas":"a","cliente":{"tel":"0414"},"mo":[{"id":3,"precio":20}],"abonos":[{"ts":5,"monto":2}]})"},
+      {"notas", "", R"({"id":7,"cliente":{"tel":"0414"},"mo":[{"id":3,"precio":20}],"abonos":[{"ts":5,"monto":1}]})"},
+      {"promesa", "12",
+       R"({"id":7,"notas":"a","cliente":{"tel":"0414"},"mo":[{"id":3,"precio":20}],"abonos":[{"ts":5,"monto":1}],)"
+       R"("promesa":12})"},
+      {"mo[id=9].precio", "1", std::nullopt},
+      {"cliente.doc.numero", "1", std::nullopt},
+      {"notas", "{roto", std::nullopt},
+  };
+  for (const Eleccion& c : casos) EXPECT_EQ(fusion::poner(orden, c.ruta, c.valor), c.esperado) << c.ruta;
+}
+
 }  // namespace
 }  // namespace vora

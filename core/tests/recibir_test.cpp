@@ -108,5 +108,62 @@ TEST_F(Recibir, UnAjusteEnteroYLoQueSoloSeLeeDeNuevo) {
   EXPECT_FALSE(recibir(R"({"clave":"taller_theme","texto":"\"light\""})")["recargar"].GetBool());
 }
 
+// A setting both PCs changed, merged member by member from what both had: the other
+// PC's rate and this PC's margin both stay; both set the rate differently, theirs is
+// kept and the conflict names the key.
+TEST_F(Recibir, UnAjusteDeLosDosEquiposSeFusiona) {
+  const std::string base = R"({"rubro":"celulares","tarifaHora":10,"margenRep":30})";
+  const auto cfg = [this](const std::string& t) {
+    recibir(R"({"clave":"taller_cfg","texto":)" + json::texto(t) + "}");
+  };
+  const auto fusionar = [this](const std::string& b, const std::string& suyo) {
+    return recibir(R"({"claves":[{"clave":"taller_cfg","base":)" + json::texto(b) + R"(,"suyo":)" + json::texto(suyo) +
+                   "}]}");
+  };
+  cfg(R"({"rubro":"celulares","tarifaHora":10,"margenRep":45})");
+  auto r = fusionar(base, R"({"rubro":"celulares","tarifaHora":15,"margenRep":30})");
+  EXPECT_EQ(r["choques"].Size(), 0u);
+  EXPECT_NE(mem.datos["taller_cfg"].find("\"tarifaHora\":15"), std::string::npos) << mem.datos["taller_cfg"];
+  EXPECT_NE(mem.datos["taller_cfg"].find("\"margenRep\":45"), std::string::npos) << mem.datos["taller_cfg"];
+  const std::string ahora = mem.datos["taller_cfg"];
+  cfg(R"({"rubro":"celulares","tarifaHora":12,"margenRep":45})");
+  r = fusionar(ahora, R"({"rubro":"celulares","tarifaHora":20,"margenRep":45})");
+  ASSERT_EQ(r["choques"].Size(), 1u);
+  EXPECT_EQ(s(r["choques"][0]["clave"]), "taller_cfg");
+  EXPECT_EQ(s(r["choques"][0]["ruta"]), "tarifaHora");
+  EXPECT_EQ(s(r["choques"][0]["mio"]), "12");
+  EXPECT_EQ(s(r["choques"][0]["suyo"]), "20");
+  EXPECT_NE(mem.datos["taller_cfg"].find("\"tarifaHora\":20"), std::string::npos);
+}
+
+// The owner picks this PC's notes over the other's: they are set, and the history
+// keeps the one not kept.
+TEST_F(Recibir, LoElegidoQuedaYElOtroValorVaAlHistorial) {
+  const double id = crear();
+  const std::string ids = json::numero(id);
+  ok("app/store/elegir", R"({"orden":)" + ids + R"(,"ruta":"notas","valor":"\"mis notas\"","otro":"\"sus notas\""})");
+  EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":)" + ids + "}")["notas"]), "mis notas");
+  const auto h = historial(id);
+  ASSERT_FALSE(h.empty());
+  EXPECT_EQ(h.front().substr(h.front().find(" · ") + 4),
+            "🔀 Cambió en dos equipos a la vez (notas): quedó «mis notas»; el otro valor era «sus notas».");
+  EXPECT_NE(n->send("app/store/elegir", R"({"orden":1,"ruta":"notas","valor":"\"x\"","otro":""})").find("error"),
+            std::string::npos);
+}
+
+// With the shop's server the number comes from it, and the order's id names it too:
+// two PCs' intakes of the same millisecond get different ids.
+TEST_F(Recibir, ElNumeroDelServidorNombraLaOrden) {
+  const double id = crear();
+  const double mayor = ok("ordenes/numeroMayor", "{}").GetDouble();
+  const auto a = ok("ordenes/crear", R"({"nombre":"Pedro Lugo","tel":"0414-5556677","tipo":"telefono","marca":"X",)"
+                                     R"("modelo":"Y","falla":"No carga","nroServidor":42})");
+  const double nuevo = a["id"].GetDouble();
+  EXPECT_NE(nuevo, id);
+  EXPECT_EQ(std::fmod(nuevo, 1000), 42);
+  EXPECT_EQ(s(ok("ordenes/detalle", R"({"id":)" + json::numero(nuevo) + "}")["titulo"]).rfind("T-0042 · ", 0), 0u);
+  EXPECT_EQ(ok("ordenes/numeroMayor", "{}").GetDouble(), std::max(42.0, mayor));
+}
+
 }  // namespace
 }  // namespace vora

@@ -148,6 +148,53 @@ class ServidorTest : public QObject {
     QCOMPARE(quitar.choques[0].id, QByteArray("3"));
   }
 
+  // What a PC needs to merge: a row the other PC wrote first that holds exactly this
+  // PC's text is taken, not a conflict; a PC's own batches are no news to it; the row as
+  // this PC last saw it comes back after the other PC changed it (the common ground);
+  // what each batch wrote is said with its versions; a batch that replaces the shop's
+  // data tells the other PCs to read them all.
+  void loQueUnaFusionNecesita() {
+    const auto d = nuevaBase();
+    AlmacenServidor a, b;
+    QVERIFY(abrir(a, d, "a") && abrir(b, d, "b") && a.cargar(nullptr));
+    const auto subida = a.aplicar(textos({{"taller_ordenes", kOrdenes}, {"taller_cfg", "{}"}}));
+    QVERIFY(subida.ok);
+    QCOMPARE(std::count_if(subida.escritos.begin(), subida.escritos.end(),
+                           [](const auto& e) { return e.clave == "taller_ordenes" && !e.id.isEmpty(); }),
+             3);
+    QVERIFY(b.cargar(nullptr));
+    QVERIFY(a.novedades() && a.novedades()->empty());
+    const QByteArray abono = conNotas(kOrdenes, "T-0002", "abono en caja");
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", abono}, {"taller_cfg", R"({"x":1})"}})).ok);
+    const auto propias = a.novedades();
+    QVERIFY(propias && propias->empty());  // its own
+    const auto n = b.novedades();
+    QCOMPARE(n->size(), size_t(2));
+    // B as it last saw the record and the setting, though A changed both since.
+    QCOMPARE(b.vistas("taller_ordenes", {"2"})->at("2"),
+             QByteArray("{\"id\":2,\"nro\":\"T-0002\",\"notas\":\"con \\\"comillas\\\" y ]\"}"));
+    QCOMPARE(*b.textoVisto("taller_cfg"), QByteArray("{}"));
+    QCOMPARE(*b.texto("taller_ordenes"), abono);
+    // B took A's record in and sends it back unchanged with a change of its own: no conflict.
+    const auto r =
+        b.aplicar(textos({{"taller_ordenes", conNotas(abono, "T-0001", "de B")}, {"taller_cfg", R"({"x":1})"}}));
+    QVERIFY2(r.ok, qPrintable(r.choques.empty() ? r.error : r.choques[0].clave + " " + r.choques[0].id));
+    QVERIFY(b.versionVista("taller_ordenes", "2") > 1);
+    // After taking the other's version (a merge), B's next batch writes over it.
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", conNotas(conNotas(abono, "T-0001", "de B"), "T-0003", "de A")}})).ok);
+    const auto l = b.leer("taller_ordenes", {"3"});
+    QCOMPARE(l->filas.size(), size_t(1));
+    b.tomar("taller_ordenes", "3", l->filas[0].texto, l->filas[0].version);
+    QVERIFY(
+        b.aplicar(textos({{"taller_ordenes", conNotas(conNotas(abono, "T-0001", "de B"), "T-0003", "de A y B")}})).ok);
+    // A restore at A: B is told to read everything, A is not.
+    QVERIFY(a.cargar(nullptr) && b.cargar(nullptr));
+    QVERIFY(a.aplicar(textos({{"taller_ordenes", kOrdenes}}), {}, {}, true).ok);
+    QVERIFY(a.novedades() && !a.recargaPedida());
+    QVERIFY(b.novedades() && b.recargaPedida());
+    QVERIFY(b.novedades() && !b.recargaPedida());
+  }
+
   // A change read only where it happened (the page's own stretch) leaves on the server
   // exactly what reading the whole list would: notes typed, records added in front,
   // inside and at the end, records removed; and it still stops on a record the other
