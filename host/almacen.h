@@ -135,6 +135,9 @@ class Almacen {
   std::map<std::pair<QString, QByteArray>, qint64> vistosDelServidor() const;
   bool anotarVistos(const std::vector<Visto>& vistos);
   bool olvidarVistos();
+  // A small value of the program's own kept in the file (order numbers set aside).
+  std::optional<QByteArray> meta(const QString& clave) const;
+  bool ponerMeta(const QString& clave, const QByteArray& valor);
 
  private:
   struct Piezas {

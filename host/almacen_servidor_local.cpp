@@ -98,4 +98,24 @@ bool Almacen::olvidarVistos() {
   return db_ && ejecutar("DELETE FROM servidor_vistos");
 }
 
+std::optional<QByteArray> Almacen::meta(const QString& clave) const {
+  QMutexLocker cerrado(&cerrojo_);
+  if (!db_) return std::nullopt;
+  Sentencia leer(db_, "SELECT valor FROM meta WHERE clave = ?1");
+  if (!leer) return std::nullopt;
+  enlazarTexto(*leer, 1, clave.toUtf8());
+  if (sqlite3_step(*leer) != SQLITE_ROW) return std::nullopt;
+  return columna(*leer, 0);
+}
+
+bool Almacen::ponerMeta(const QString& clave, const QByteArray& valor) {
+  QMutexLocker cerrado(&cerrojo_);
+  if (!db_) return false;
+  Sentencia poner(db_, "INSERT OR REPLACE INTO meta (clave, valor) VALUES (?1, ?2)");
+  if (!poner) return false;
+  enlazarTexto(*poner, 1, clave.toUtf8());
+  enlazarTexto(*poner, 2, valor);
+  return sqlite3_step(*poner) == SQLITE_DONE;
+}
+
 }  // namespace vora::host

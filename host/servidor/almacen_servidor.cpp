@@ -699,6 +699,16 @@ std::optional<QByteArray> AlmacenServidor::foto(const QByteArray& hash) {
   return f.filas[0][0];
 }
 
+std::optional<std::vector<qint64>> AlmacenServidor::reservarNumeros(int n, qint64 minimo) {
+  const auto primero = siguienteNumero(minimo);
+  if (!primero) return std::nullopt;
+  const Filas f = c_.ejecutar("SELECT nextval('vora_numeros') FROM generate_series(2, $1::int)", {num(qint64(n))});
+  if (!f.ok) return std::nullopt;
+  std::vector<qint64> r{*primero};
+  for (const auto& fila : f.filas) r.push_back(fila[0]->toLongLong());
+  return r;
+}
+
 std::optional<qint64> AlmacenServidor::siguienteNumero(qint64 minimo) {
   // One PC at a time: two PCs raising the sequence at once would both get one number.
   bool bien = c_.ejecutar("BEGIN").ok && c_.ejecutar("SELECT pg_advisory_xact_lock(7346)").ok;

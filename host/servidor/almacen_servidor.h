@@ -118,6 +118,8 @@ class AlmacenServidor {
   // The next order number, the same for no two PCs, and above `minimo` (the highest
   // this PC's store holds).
   std::optional<qint64> siguienteNumero(qint64 minimo = 0);
+  // `n` numbers at once, set aside for the intakes made while the server cannot be reached.
+  std::optional<std::vector<qint64>> reservarNumeros(int n, qint64 minimo = 0);
 
   // This PC's mark on what it tells the others (Escucha leaves its own news out).
   const QByteArray& equipo() const { return equipo_; }

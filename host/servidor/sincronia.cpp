@@ -22,6 +22,10 @@ constexpr int kRevisionMs = 5000;
 // saying): everything is compared again.
 constexpr qint64 kEsperaMaximaMs = 20000;
 constexpr qint64 kSinMarca = std::numeric_limits<qint64>::max();
+// Order numbers set aside for intakes while the server is away.
+constexpr char kReserva[] = "servidor_numeros";
+constexpr size_t kReservaMinima = 5;
+constexpr int kReservaNueva = 10;
 
 // The keys the page takes in while its screens are open: orders one by one, these
 // whole. Any other key is read anew by the page.
@@ -126,6 +130,7 @@ void Sincronia::conectar() {
   almacen_.seguirParaServidor([this] { QMetaObject::invokeMethod(this, &Sincronia::empujar, Qt::QueuedConnection); });
   if (pagina_ && !porEntregar_.empty()) entregar(std::exchange(porEntregar_, {}));
   empujar();
+  reponerReserva(0);
 }
 
 std::vector<QString> Sincronia::retenidasAhora() const {
@@ -391,15 +396,62 @@ bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::m
   return true;
 }
 
+// Numbers are the server's, one after another across the shop's PCs; while it cannot be
+// reached, one of those set aside before (never given to another PC either).
 std::optional<qint64> Sincronia::numero(qint64 minimo) {
   std::optional<qint64> r;
   QMetaObject::invokeMethod(
       this,
       [this, minimo, &r] {
         if (conectado_) r = servidor_.siguienteNumero(minimo);
+        if (r) return reponerReserva(minimo);
+        std::vector<qint64> quedan = reserva();
+        if (quedan.empty()) return;
+        r = quedan.front();
+        quedan.erase(quedan.begin());
+        QJsonArray a;
+        for (const qint64 n : quedan) a.append(static_cast<double>(n));
+        almacen_.ponerMeta(kReserva, QJsonDocument(a).toJson(QJsonDocument::Compact));
       },
       Qt::BlockingQueuedConnection);
   return r;
+}
+
+std::vector<qint64> Sincronia::reserva() const {
+  std::vector<qint64> r;
+  for (const QJsonValue& v : QJsonDocument::fromJson(almacen_.meta(kReserva).value_or("[]")).array())
+    r.push_back(static_cast<qint64>(v.toDouble()));
+  return r;
+}
+
+namespace {
+// The highest order number in this PC's store ("nro":"T-0042"), so that numbers set
+// aside come after every order it holds.
+qint64 numeroMayor(const QByteArray& ordenes) {
+  qint64 mayor = 0;
+  static const QByteArray kNro = "\"nro\":\"";
+  for (qsizetype i = ordenes.indexOf(kNro); i >= 0; i = ordenes.indexOf(kNro, i + 1)) {
+    qsizetype j = ordenes.indexOf('-', i + kNro.size());
+    if (j < 0 || j > i + kNro.size() + 8) continue;
+    qint64 n = 0;
+    for (++j; j < ordenes.size() && ordenes[j] >= '0' && ordenes[j] <= '9' && n < 1000000000; ++j)
+      n = n * 10 + (ordenes[j] - '0');
+    mayor = std::max(mayor, n);
+  }
+  return mayor;
+}
+}  // namespace
+
+void Sincronia::reponerReserva(qint64 minimo) {
+  if (!conectado_ || reserva().size() >= kReservaMinima) return;
+  if (const auto o = almacen_.instantanea(); o.count(claves::kOrdenes))
+    minimo = std::max(minimo, numeroMayor(o.at(claves::kOrdenes)));
+  const auto nuevos = servidor_.reservarNumeros(kReservaNueva, minimo);
+  if (!nuevos) return;
+  QJsonArray a;
+  for (const qint64 n : reserva()) a.append(static_cast<double>(n));
+  for (const qint64 n : *nuevos) a.append(static_cast<double>(n));
+  almacen_.ponerMeta(kReserva, QJsonDocument(a).toJson(QJsonDocument::Compact));
 }
 
 }  // namespace vora::host::servidor

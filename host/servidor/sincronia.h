@@ -79,6 +79,9 @@ class Sincronia : public QObject {
   void recargarTodo();
   void fijarEstado(bool conectado, const QString& error);
   std::vector<QString> retenidasAhora() const;
+  // Order numbers set aside on this PC (kept in its store), for intakes while away.
+  std::vector<qint64> reserva() const;
+  void reponerReserva(qint64 minimo);
 
   Almacen& almacen_;
   DatosServidor datos_;

@@ -186,6 +186,21 @@ test('dos ingresos al mismo tiempo reciben dos números', async () => {
   const enA = await numeros(a);
   assert.equal(enA, await numeros(b));
   assert.equal(new Set(enA.split(' ')).size, 3, enA);
+  // Without the server each takes a number it set aside before: still none repeated.
+  assert.equal(await alServidor('detener'), 'listo');
+  for (const p of [a, b]) await p.esperar(`!!document.querySelector('.aviso-servidor')`);
+  await ingreso(a, 'Luis Mora');
+  await ingreso(b, 'Ana Rivas');
+  await Promise.all([a.clic('Crear orden'), b.clic('Crear orden')]);
+  for (const p of [a, b]) await p.tecla('Escape');
+  assert.equal(await alServidor('arrancar'), 'listo');
+  for (const p of [a, b]) {
+    await p.js(`document.querySelector('[data-nav="ordenes"]').click()`);
+    await p.esperar(`document.querySelectorAll('.fila-orden').length === 5`);
+  }
+  const todos = await numeros(a);
+  assert.equal(todos, await numeros(b));
+  assert.equal(new Set(todos.split(' ')).size, 5, todos);
 });
 
 test('sin servidor, un equipo matado y vuelto a abrir no pierde nada, y al volver el servidor el otro lo recibe', async () => {
