@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStandardPaths>
 
 #include "copias.h"
 #include "fotos.h"
@@ -11,6 +12,7 @@
 #include "servidor/ajustes_servidor.h"
 #include "servidor/almacen_servidor.h"
 #include "servidor/codigo.h"
+#include "servidor/propio.h"
 #include "servidor/sincronia.h"
 #include "store/claves.h"
 
@@ -34,7 +36,8 @@ void Enlace::arrancar() {
 void Enlace::empezar(const DatosServidor& d) {
   parar();
   datos_ = d;
-  sincronia_ = new Sincronia(almacen_, d, carpetaServidor());
+  const QString raiz = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  sincronia_ = new Sincronia(almacen_, d, carpetaServidor(), hayServidorPropio(raiz) ? raiz : QString());
   sincronia_->moveToThread(&hilo_);
   connect(&hilo_, &QThread::finished, sincronia_, &QObject::deleteLater);
   connect(sincronia_, &Sincronia::paraLaPagina, this,
@@ -149,7 +152,21 @@ void Enlace::registrar(Puente& puente) {
     };
   });
   puente.registrar("server_code", [this](const QJsonObject&) {
-    return datos_ ? Respuesta::exito(codigoDeConexion(*datos_)) : Respuesta::falla("sin servidor");
+    if (!datos_) return Respuesta::falla("sin servidor");
+    DatosServidor d = *datos_;
+    // This PC's own server is reached by the others at its address on the shop's network.
+    if (hayServidorPropio(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)))
+      d.host = direccionEnLaRed();
+    return Respuesta::exito(codigoDeConexion(d));
+  });
+  puente.registrarLento("server_create", [this](const QJsonObject&) -> Trabajo {
+    parar();
+    return [this] {
+      QString error;
+      const auto d =
+          crearServidorPropio(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), &error);
+      return unirseOVolver(d, error);
+    };
   });
   puente.registrar("server_leave", [this](const QJsonObject&) {
     parar();

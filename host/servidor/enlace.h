@@ -7,6 +7,7 @@
 // server_hello {}                → the page listens for news (at each start of it)
 // server_join {codigo}           → joins the server of the code: {recargar}
 // server_name {host, puerto, base, usuario, clave} → the same, with a server the shop runs
+// server_create {}               → makes the shop's own server on this PC and joins it
 // server_code {}                 → the code for the other PCs
 // server_leave {}                → this PC keeps its data alone again
 // server_taken {marca}           → the page took the news of `marca` (its batch is kept)

@@ -10,6 +10,7 @@
 #include "fotos.h"
 #include "respaldo.h"
 #include "servidor/escucha.h"
+#include "servidor/propio.h"
 #include "store/claves.h"
 #include "store/fusion.h"
 
@@ -42,8 +43,12 @@ QByteArray cadena(const QByteArray& texto) {
 
 }  // namespace
 
-Sincronia::Sincronia(Almacen& almacen, DatosServidor datos, QString carpeta)
-    : almacen_(almacen), datos_(std::move(datos)), carpeta_(std::move(carpeta)), reintento_(this) {
+Sincronia::Sincronia(Almacen& almacen, DatosServidor datos, QString carpeta, QString propio)
+    : almacen_(almacen),
+      datos_(std::move(datos)),
+      carpeta_(std::move(carpeta)),
+      propio_(std::move(propio)),
+      reintento_(this) {
   reintento_.setInterval(kRevisionMs);
   connect(&reintento_, &QTimer::timeout, this, [this] {
     if (!conectado_) return conectar();
@@ -57,6 +62,8 @@ Sincronia::Sincronia(Almacen& almacen, DatosServidor datos, QString carpeta)
 Sincronia::~Sincronia() = default;
 
 void Sincronia::empezar() {
+  QString error;
+  if (!propio_.isEmpty() && !arrancarServidorPropio(propio_, &error)) fijarEstado(false, error);
   almacen_.seguirParaServidor([this] { QMetaObject::invokeMethod(this, &Sincronia::empujar, Qt::QueuedConnection); });
   reintento_.start();
   conectar();

@@ -37,7 +37,8 @@ bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::m
 class Sincronia : public QObject {
   Q_OBJECT
  public:
-  Sincronia(Almacen& almacen, DatosServidor datos, QString carpeta);
+  // `propio`: the data folder when this PC holds the shop's own server (started first).
+  Sincronia(Almacen& almacen, DatosServidor datos, QString carpeta, QString propio = {});
   ~Sincronia() override;
 
   // What the page holding `marca`'s news asked for when it reads some keys anew: their
@@ -86,6 +87,7 @@ class Sincronia : public QObject {
   Almacen& almacen_;
   DatosServidor datos_;
   QString carpeta_;
+  QString propio_;
   AlmacenServidor servidor_;
   Escucha* escucha_ = nullptr;
   QTimer reintento_;

@@ -98,13 +98,17 @@ export async function numeroDelServidor(): Promise<number | null> {
   }
 }
 
-export type Union = { codigo: string } | { host: string; puerto: number; base: string; usuario: string; clave: string };
+export type Union =
+  | { codigo: string }
+  | { crear: true }
+  | { host: string; puerto: number; base: string; usuario: string; clave: string };
 
 // Joins this PC to a server; the page reloads when this PC took the shop's data.
 export async function unirse(u: Union): Promise<void> {
   host ??= await conectarHost();
   await vaciarAlmacen();
-  const r = (await host!.invoke('codigo' in u ? 'server_join' : 'server_name', u)) as { recargar: boolean };
+  const comando = 'codigo' in u ? 'server_join' : 'crear' in u ? 'server_create' : 'server_name';
+  const r = (await host!.invoke(comando, 'crear' in u ? {} : u)) as { recargar: boolean };
   if (r.recargar) {
     location.reload();
     return;
