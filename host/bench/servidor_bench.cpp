@@ -18,6 +18,7 @@
 #include "servidor/almacen_servidor.h"
 #include "servidor/escucha.h"
 #include "servidor/registros.h"
+#include "almacen.h"
 
 using namespace vora::host;
 using servidor::AlmacenServidor;
@@ -57,6 +58,19 @@ double percentil(std::vector<double> v, double p) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  // "--sembrar DIR N": a PC's store with a shop of N orders (40 active, PIN 2468), for the
+  // benchmark of two whole programs (dos_equipos_bench.mjs).
+  if (argc == 4 && QString(argv[1]) == "--sembrar") {
+    Almacen a;
+    if (!a.abrir(QString::fromLocal8Bit(argv[2]) + "/com.vora.taller/almacen.sqlite3", 1LL << 40, nullptr)) return 1;
+    a.migrar({});
+    const std::string ordenes = vora::bench::ordenesDeUnTaller(QString(argv[3]).toInt(), 40);
+    const auto r =
+        a.aplicar({QJsonObject{{"key", "taller_cfg"}, {"op", "set"}, {"text", R"({"rubro":"tecnico"})"}},
+                   QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", QString::fromStdString(ordenes)}},
+                   QJsonObject{{"key", "taller_pin"}, {"op", "set"}, {"text", "2468"}}});
+    return std::all_of(r.begin(), r.end(), [](bool b) { return b; }) ? 0 : 1;
+  }
   prueba::PostgresDePrueba pg;
   QString error;
   if (!pg.iniciar(&error)) {

@@ -240,10 +240,14 @@ test('una copia restaurada en un equipo llega entera al otro, que lee los datos 
   await a.aceptarCaja();
   // The other PC reads the restored data anew: the notes written after the copy are gone there too.
   await b.esperar(`!document.querySelector('textarea.notas')`);
-  await b.esperar(`!!document.querySelector('[data-nav]') && !document.getElementById('app')?.inert`);
+  await b.esperar(
+    `!!document.querySelector('[data-nav]') && !document.getElementById('root').inert && performance.getEntriesByName('vora-nucleo').length > 0`,
+  );
   await abrirOrden(b);
   await notasSon(b, '');
-  await a.esperar(`!!document.querySelector('[data-nav]') && !document.getElementById('app')?.inert`);
+  await a.esperar(
+    `!!document.querySelector('[data-nav]') && !document.getElementById('root').inert && performance.getEntriesByName('vora-nucleo').length > 0`,
+  );
   await abrirOrden(a);
   await notasSon(a, '');
 });

@@ -74,7 +74,9 @@ export class Programa {
         this.esperan.delete(d.id);
       }
     };
-    await this.esperar(`!!document.querySelector('[data-nav]') && !document.getElementById('app')?.inert`);
+    await this.esperar(
+      `!!document.querySelector('[data-nav]') && !document.getElementById('root').inert && performance.getEntriesByName('vora-nucleo').length > 0`,
+    );
   }
 
   cdp(method, params = {}) {
