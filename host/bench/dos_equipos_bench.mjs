@@ -125,8 +125,11 @@ for (const n of [10000, 100000]) {
   const codigo = await alServidor('nueva');
   await alServidor('escuchar ' + codigo);
   const t0 = Date.now();
+  const antesDeUnir = avisos.length;
   await unir(a, codigo);
-  const subida = Date.now() - t0;
+  // Until the server has every record (the first commit, the whole upload).
+  while (avisos.length === antesDeUnir) await new Promise((r) => setTimeout(r, 5));
+  const subida = avisos[antesDeUnir] - t0;
   await a.cerrar();
   const inicioServidor = await arranque(a);
   await abrirNotas(a);
@@ -198,7 +201,7 @@ console.log('\n| | 10,000 orders | 100,000 orders |\n|---|---|---|');
 const fila = (titulo, f) => console.log(`| ${titulo} | ${filas.map(f).join(' | ')} |`);
 fila('start to first screen, this PC alone', (f) => ms(f.inicioLocal));
 fila('start to first screen, with the server', (f) => ms(f.inicioServidor));
-fila("this PC's data moved into the server (joining)", (f) => ms(f.subida));
+fila("joining: from the click to every record on the server's disk", (f) => ms(f.subida));
 fila(
   "keystroke to this PC's disk, alone (median / worst)",
   (f) => `${ms(mediana(f.solo.local))} / ${ms(Math.max(...f.solo.local))}`,

@@ -2,6 +2,9 @@
 
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QSemaphore>
+#include <functional>
+#include <memory>
 
 #include <QDateTime>
 #include <QDir>
@@ -33,6 +36,20 @@ constexpr int kReservaNueva = 10;
 bool enSuSitio(const QString& k) {
   return k == claves::kCfg || k == claves::kPerfil || k == claves::kRepuestos || k == claves::kTrabajos ||
          k == claves::kGastos;
+}
+
+// Runs `f` on the exchange's thread and waits for it, at most `ms`: a thread that was
+// stopped meanwhile (the window closing) leaves the caller waiting no longer.
+bool enSuHilo(QObject* objeto, std::function<void()> f, int ms = 30000) {
+  auto hecho = std::make_shared<QSemaphore>(0);
+  QMetaObject::invokeMethod(
+      objeto,
+      [f = std::move(f), hecho] {
+        f();
+        hecho->release();
+      },
+      Qt::QueuedConnection);
+  return hecho->tryAcquire(1, ms);
 }
 
 QByteArray cadena(const QByteArray& texto) {
@@ -301,19 +318,16 @@ bool Sincronia::escribirRecarga(qint64 marca) {
   }
   if (todo) {
     // The page sent what it had: the shop's data replace this PC's, as a restore here would.
-    bool bien = false;
-    QMetaObject::invokeMethod(
-        this,
-        [this, &bien] {
-          QString error;
-          const auto textos = servidor_.cargar(&error);
-          bien = textos && copiarDelServidor(almacen_, servidor_, *textos, &error);
-          todoRetenido_ = false;
-          retenidas_.clear();
-          entregados_.clear();
-        },
-        Qt::BlockingQueuedConnection);
-    return bien;
+    auto bien = std::make_shared<bool>(false);
+    const bool hecho = enSuHilo(this, [this, bien] {
+      QString error;
+      const auto textos = servidor_.cargar(&error);
+      *bien = textos && copiarDelServidor(almacen_, servidor_, *textos, &error);
+      todoRetenido_ = false;
+      retenidas_.clear();
+      entregados_.clear();
+    });
+    return hecho && *bien;
   }
   {
     QMutexLocker cerrado(&cerrojo_);
@@ -406,22 +420,20 @@ bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::m
 // Numbers are the server's, one after another across the shop's PCs; while it cannot be
 // reached, one of those set aside before (never given to another PC either).
 std::optional<qint64> Sincronia::numero(qint64 minimo) {
-  std::optional<qint64> r;
-  QMetaObject::invokeMethod(
-      this,
-      [this, minimo, &r] {
-        if (conectado_) r = servidor_.siguienteNumero(minimo);
-        if (r) return reponerReserva(minimo);
-        std::vector<qint64> quedan = reserva();
-        if (quedan.empty()) return;
-        r = quedan.front();
-        quedan.erase(quedan.begin());
-        QJsonArray a;
-        for (const qint64 n : quedan) a.append(static_cast<double>(n));
-        almacen_.ponerMeta(kReserva, QJsonDocument(a).toJson(QJsonDocument::Compact));
-      },
-      Qt::BlockingQueuedConnection);
-  return r;
+  auto r = std::make_shared<std::optional<qint64>>();
+  const bool hecho = enSuHilo(this, [this, minimo, r] {
+    if (conectado_) *r = servidor_.siguienteNumero(minimo);
+    if (*r) return reponerReserva(minimo);
+    std::vector<qint64> quedan = reserva();
+    if (quedan.empty()) return;
+    *r = quedan.front();
+    quedan.erase(quedan.begin());
+    QJsonArray a;
+    for (const qint64 n : quedan) a.append(static_cast<double>(n));
+    almacen_.ponerMeta(kReserva, QJsonDocument(a).toJson(QJsonDocument::Compact));
+  });
+  if (!hecho) return std::nullopt;
+  return *r;
 }
 
 std::vector<qint64> Sincronia::reserva() const {
