@@ -93,6 +93,12 @@ std::string App::hoyIso() {
   return tasa::iso(f.anio, f.mes, f.dia);
 }
 
+void App::releerAjustes() {
+  bcv_ = leerBcv(store_);
+  fechaBcv_ = tasa::fechaDe(tasasGuardadas(), bcv_);
+  pin_ = leerPin(store_);
+}
+
 void App::cambiarPin(const std::string& guardado) {
   pin_ = guardado;
   escribirPin(store_, guardado);

@@ -74,6 +74,8 @@ class App {
   void desbloquear() { unlocked_ = true; }
   // Keeps a new stored PIN text for the run and writes it; a refused write is let go.
   void cambiarPin(const std::string& guardado);
+  // The rate and the PIN read again from the store (another PC changed them).
+  void releerAjustes();
   void toggleTheme();
 
   // upd: f changes, in place, every order with this id; the list is stored when

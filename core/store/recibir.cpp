@@ -92,8 +92,18 @@ Recibido recibirClave(App& app, const std::string& clave, const std::string& tex
     r.cambio = reemplazar(app.trabajos, texto);
   else if (clave == claves::kGastos)
     r.cambio = reemplazar(app.gastos, texto);
-  // The rest (the rate, the PIN, closings, fixed costs…) are read by the screens
-  // that open them, or kept by core at start: the store is read anew.
+  // The rate, the PIN, closings, fixed costs and the finance settings are read by the
+  // screens that open them, or kept by core at start: the text is stored and read again.
+  else if (clave == claves::kBcv || clave == claves::kTasas || clave == claves::kPin || clave == claves::kCierres ||
+           clave == claves::kGastosFijos || clave == claves::kFinanzas || clave == claves::kGastosBorrados) {
+    if (app.store().raw(clave) == texto) return r;
+    app.store().rawSet(clave, texto);
+    app.releerAjustes();
+    if (clave == claves::kFinanzas) app.finanzas(true);
+    if (clave == claves::kGastosFijos) app.gastosFijos(true);
+    r.cambio = true;
+  }
+  // Any other key is read by reading the store anew.
   else
     r.recargar = clave != claves::kTema;
   return r;

@@ -104,7 +104,12 @@ TEST_F(Recibir, UnAjusteEnteroYLoQueSoloSeLeeDeNuevo) {
   // A text that does not read as the record changes nothing.
   recibir(R"({"clave":"taller_cfg","texto":"{roto"})");
   EXPECT_NE(mem.datos["taller_cfg"].find("\"tarifaHora\":15"), std::string::npos);
-  EXPECT_TRUE(recibir(R"({"clave":"taller_pin","texto":"9999"})")["recargar"].GetBool());
+  // The PIN and the rate are taken in place too (no screen is read anew for them).
+  EXPECT_FALSE(recibir(R"({"clave":"taller_pin","texto":"9999"})")["recargar"].GetBool());
+  EXPECT_EQ(mem.datos["taller_pin"], "9999");
+  EXPECT_FALSE(recibir(R"({"clave":"taller_bcv","texto":"36.5"})")["recargar"].GetBool());
+  EXPECT_EQ(mem.datos["taller_bcv"], "36.5");
+  EXPECT_TRUE(recibir(R"({"clave":"taller_otra","texto":"1"})")["recargar"].GetBool());
   EXPECT_FALSE(recibir(R"({"clave":"taller_theme","texto":"\"light\""})")["recargar"].GetBool());
 }
 

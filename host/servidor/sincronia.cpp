@@ -34,8 +34,11 @@ constexpr int kReservaNueva = 10;
 // The keys the page takes in while its screens are open: orders one by one, these
 // whole. Any other key is read anew by the page.
 bool enSuSitio(const QString& k) {
-  return k == claves::kCfg || k == claves::kPerfil || k == claves::kRepuestos || k == claves::kTrabajos ||
-         k == claves::kGastos;
+  for (const char* c : {claves::kCfg, claves::kPerfil, claves::kRepuestos, claves::kTrabajos, claves::kGastos,
+                        claves::kBcv, claves::kTasas, claves::kPin, claves::kCierres, claves::kGastosFijos,
+                        claves::kFinanzas, claves::kGastosBorrados})
+    if (k == c) return true;
+  return false;
 }
 
 // Runs `f` on the exchange's thread and waits for it, at most `ms`: a thread that was
@@ -208,8 +211,14 @@ void Sincronia::traer() {
   if (servidor_.recargaPedida()) return recargarTodo();
   std::map<QString, std::set<QByteArray>> cambiados;
   for (const auto& e : *n) {
-    if (!e.texto) continue;  // another PC removed it: this PC keeps its own
     const QByteArray id = e.id.isNull() ? QByteArray("") : e.id;
+    // A part, an expense or a job removed there: their whole list is merged here, which
+    // takes the removal where this PC did not touch the record. An order is never removed
+    // but by a restore (read whole anyway); a record this PC cannot place, nothing.
+    if (!e.texto) {
+      if (e.clave != claves::kOrdenes && !id.isEmpty()) cambiados[e.clave].insert(id);
+      continue;
+    }
     // Already seen here (a row a read sees twice, or one this PC took in).
     if (servidor_.versionVista(e.clave, id) >= e.version) continue;
     cambiados[e.clave].insert(id);

@@ -252,6 +252,27 @@ test('una copia restaurada en un equipo llega entera al otro, que lee los datos 
   await notasSon(a, '');
 });
 
+test('un repuesto agregado en un equipo aparece en el otro, y quitado allí desaparece aquí', async () => {
+  const { a, b } = await taller();
+  const repuestos = async (p) => {
+    await p.administracion(); // the PIN opens the protected screens
+    await p.js(`document.querySelector('[data-nav="repuestos"]').click()`);
+    await p.esperar(`!!document.querySelector('[data-screen="repuestos"]')`);
+  };
+  await repuestos(a);
+  await repuestos(b);
+  await a.escribir('input[aria-label="Nombre del repuesto"]', 'Pantalla A54');
+  await a.escribir('input[aria-label="Costo $"]', '30');
+  await a.escribir('input[aria-label="Stock"]', '2');
+  await a.clic('Agregar', '[data-screen="repuestos"]');
+  await a.esperar(`[...document.querySelectorAll('.fila-repuesto')].some(f => f.textContent.includes('Pantalla A54'))`);
+  await b.esperar(`[...document.querySelectorAll('.fila-repuesto')].some(f => f.textContent.includes('Pantalla A54'))`);
+  await b.clicEn('.fila-repuesto .borrar-repuesto', { abreCaja: true });
+  await b.aceptarCaja();
+  await b.esperar(`!document.querySelector('.fila-repuesto')`);
+  await a.esperar(`!document.querySelector('.fila-repuesto')`);
+});
+
 test('una clave equivocada, una base de otro programa o un certificado cambiado: frases claras y nada unido', async () => {
   const c = await equipo('otro-' + puerto);
   await c.administracion();

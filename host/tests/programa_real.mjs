@@ -119,6 +119,18 @@ export class Programa {
     await this.raton(caja.x, caja.y, abreCaja);
   }
 
+  // The element `selector` names, clicked as the mouse does.
+  async clicEn(selector, { abreCaja = false } = {}) {
+    await this.esperar(`!!document.querySelector(${JSON.stringify(selector)})`);
+    const caja = await this.js(`(() => {
+      const e = document.querySelector(${JSON.stringify(selector)});
+      e.scrollIntoView({ block: 'center' });
+      const r = e.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    })()`);
+    await this.raton(caja.x, caja.y, abreCaja);
+  }
+
   async raton(x, y, sinEsperarElFin = false) {
     await this.cdp('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
     await this.cdp('Input.dispatchMouseEvent', {
