@@ -93,6 +93,33 @@ std::string App::hoyIso() {
   return tasa::iso(f.anio, f.mes, f.dia);
 }
 
+bool App::reemplazarEnSuSitio(std::vector<std::pair<size_t, Orden>> nuevas) {
+  std::vector<size_t> cambiadas;
+  const uint64_t antes = ordenes.version();
+  bool tocaLaLista = false, tocaElIngreso = false, tocaElInicio = false, otroId = false;
+  const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
+    for (auto& [i, o] : nuevas) {
+      const std::string clave = ordenes::claveEnLista(lista[i]);
+      const std::string claveIngreso = ordenes::claveEnIngreso(lista[i]);
+      const std::string claveInicio = caja::claveEnInicio(lista[i]);
+      const std::optional<double> id = lista[i].id;
+      lista[i] = std::move(o);
+      cambiadas.push_back(i);
+      otroId = otroId || lista[i].id != id;
+      tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;
+      tocaElIngreso = tocaElIngreso || ordenes::claveEnIngreso(lista[i]) != claveIngreso;
+      tocaElInicio = tocaElInicio || caja::claveEnInicio(lista[i]) != claveInicio;
+    }
+    return cambiadas;
+  });
+  if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
+  if (cambio && !tocaLaLista) deLaLista_.noCambio(antes, ordenes.version());
+  if (cambio && !tocaElIngreso) delIngreso_.noCambio(antes, ordenes.version());
+  if (cambio && !tocaElInicio) delInicio_.noCambio(antes, ordenes.version());
+  if (cambio && !otroId) dePosiciones_.noCambio(antes, ordenes.version());
+  return cambio;
+}
+
 void App::releerAjustes() {
   bcv_ = leerBcv(store_);
   fechaBcv_ = tasa::fechaDe(tasasGuardadas(), bcv_);

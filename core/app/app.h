@@ -116,6 +116,10 @@ class App {
     if (cambio && !otroId) dePosiciones_.noCambio(antes, ordenes.version());
     return cambio;
   }
+  // Orders replaced where they stand (another PC's versions, `nuevas`: position and
+  // order): as upd, the list's, the intake's and the home screen's figures are made
+  // again only where these orders changed what they show.
+  bool reemplazarEnSuSitio(std::vector<std::pair<size_t, Orden>> nuevas);
   // f changes, in place, some orders and answers their positions: one write of the
   // list, with only those orders written anew.
   template <class F>

@@ -35,15 +35,7 @@ Recibido recibirOrdenes(App& app, const rapidjson::Value& llegadas) {
     else
       nuevas.push_back(std::move(o));
   }
-  if (!enSuSitio.empty())
-    r.cambio = app.cambiarOrdenes([&](Ordenes& lista) {
-      std::vector<size_t> pos;
-      for (auto& [i, o] : enSuSitio) {
-        lista[i] = std::move(o);
-        pos.push_back(i);
-      }
-      return pos;
-    });
+  if (!enSuSitio.empty()) r.cambio = app.reemplazarEnSuSitio(std::move(enSuSitio));
   // New orders come first, the newest in front, as an intake here puts them.
   std::stable_sort(nuevas.begin(), nuevas.end(),
                    [](const Orden& a, const Orden& b) { return a.ts.value_or(0) < b.ts.value_or(0); });

@@ -6,7 +6,7 @@
 // nothing; a wrong password, another program's database and a changed certificate are
 // refused with clear sentences.
 
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
@@ -32,6 +32,11 @@ before(async () => {
   srv = spawn(SERVIDOR, [], { stdio: ['pipe', 'pipe', 'inherit'] });
   lineas = createInterface({ input: srv.stdout })[Symbol.asyncIterator]();
   datos = JSON.parse((await lineas.next()).value);
+});
+
+// Each test's programs go with it: the next test's run alone.
+afterEach(async () => {
+  for (const p of abiertos.splice(0)) await p.cerrar();
 });
 
 after(async () => {
@@ -271,6 +276,31 @@ test('un repuesto agregado en un equipo aparece en el otro, y quitado allí desa
   await b.aceptarCaja();
   await b.esperar(`!document.querySelector('.fila-repuesto')`);
   await a.esperar(`!document.querySelector('.fila-repuesto')`);
+});
+
+test('un servidor que ya tiene el taller, nombrado por su dirección, usuario y contraseña', async () => {
+  // What the shop's administrator would tell: the parts of a server's data, not a code.
+  const codigo = await alServidor('nueva');
+  const d = JSON.parse(Buffer.from(codigo.slice(6, codigo.lastIndexOf('-')), 'base64url').toString());
+  const c = await equipo('nombrado-' + puerto);
+  await c.administracion();
+  await c.clic('Usar un servidor que ya tiene el taller');
+  for (const [etiqueta, valor] of [
+    ['Dirección del servidor', d.h],
+    ['Base de datos', d.d],
+    ['Usuario', d.u],
+    ['Contraseña', d.c],
+  ])
+    await c.escribir(`input[aria-label="${etiqueta}"]`, valor);
+  await c.pegar('input[aria-label="Puerto"]', String(d.p));
+  await c.clic('Unir con este servidor');
+  await c.esperar(`document.body.innerText.includes('Este equipo trabaja con el servidor')`);
+  // The certificate it showed is the one kept: the code for the next PC carries it.
+  await c.clic('Mostrar el código para otro equipo');
+  await c.esperar(`document.querySelector('.servidor-codigo')?.value.startsWith('VORA1-')`);
+  const mostrado = await c.js(`document.querySelector('.servidor-codigo').value`);
+  const m = JSON.parse(Buffer.from(mostrado.slice(6, mostrado.lastIndexOf('-')), 'base64url').toString());
+  assert.equal(m.k, d.k);
 });
 
 test('una clave equivocada, una base de otro programa o un certificado cambiado: frases claras y nada unido', async () => {

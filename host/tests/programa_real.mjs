@@ -195,23 +195,30 @@ export class Programa {
   // answered "Aceptar" once it is on screen: Enter is its safe word (Cancelar), so the
   // keys go back to "Aceptar" and press it.
   async aceptarCaja() {
-    const x = spawn('xdotool', [
-      'search',
-      '--sync',
-      '--onlyvisible',
-      '--pid',
-      String(this.proceso.pid),
-      '--name',
-      '^VORA Dozezu$',
-      'windowfocus',
-      '--sync',
-      'key',
-      '--clearmodifiers',
-      'shift+Tab',
-      'space',
-    ]);
-    const code = await new Promise((r) => x.on('exit', r));
-    if (code !== 0) throw new Error('sin caja de ' + this.nombre);
+    const salida = (args) =>
+      new Promise((r) => {
+        const x = spawn('xdotool', args);
+        let t = '';
+        x.stdout.on('data', (d) => (t += d));
+        x.on('exit', () => r(t));
+      });
+    // The box among this process's windows of that title (the main window may bear it
+    // too): the small one.
+    const caja = await hasta(async () => {
+      const ids = (
+        await salida(['search', '--onlyvisible', '--pid', String(this.proceso.pid), '--name', '^VORA Dozezu$'])
+      )
+        .split('\n')
+        .filter(Boolean);
+      for (const id of ids) {
+        const g = await salida(['getwindowgeometry', '--shell', id]);
+        const ancho = Number(/WIDTH=(\d+)/.exec(g)?.[1]),
+          alto = Number(/HEIGHT=(\d+)/.exec(g)?.[1]);
+        if (ancho < 900 && alto < 500) return id;
+      }
+      return null;
+    }, `la caja de ${this.nombre}`);
+    await salida(['windowfocus', '--sync', caja, 'key', '--clearmodifiers', 'shift+Tab', 'space']);
   }
 
   matar() {

@@ -79,7 +79,8 @@ test('una orden abierta en el otro equipo entra primera en la lista; el ingreso 
 test('un cambio que la página no toma en su sitio la vuelve a leer, después de guardar lo de aquí', async () => {
   const p = await abrir();
   await p.evaluate(() => (window.__antes = true));
-  await delOtroEquipo(p, { clave: 'taller_pin', texto: 'x' });
+  // A key this PC's program does not know (one a newer version writes).
+  await delOtroEquipo(p, { clave: 'taller_nueva', texto: '1' });
   await p.waitForFunction(() => !window.__antes);
   await p.locator('[data-nav="ordenes"]').waitFor();
   assert.deepEqual(p.errores, []);
