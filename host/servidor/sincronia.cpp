@@ -30,6 +30,7 @@ constexpr qint64 kSinMarca = std::numeric_limits<qint64>::max();
 constexpr char kReserva[] = "servidor_numeros";
 constexpr size_t kReservaMinima = 5;
 constexpr int kReservaNueva = 10;
+constexpr int kEsperaNumeroMs = 3000;
 
 // The keys the page takes in while its screens are open: orders one by one, these
 // whole. Any other key is read anew by the page.
@@ -428,21 +429,32 @@ bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::m
 
 // Numbers are the server's, one after another across the shop's PCs; while it cannot be
 // reached, one of those set aside before (never given to another PC either).
+// Away from the server the intake never waits for the exchange's thread (which may be
+// trying to reach it for seconds): a number set aside is taken at once.
 std::optional<qint64> Sincronia::numero(qint64 minimo) {
+  if (!conectado_) return deLaReserva();
   auto r = std::make_shared<std::optional<qint64>>();
-  const bool hecho = enSuHilo(this, [this, minimo, r] {
-    if (conectado_) *r = servidor_.siguienteNumero(minimo);
-    if (*r) return reponerReserva(minimo);
-    std::vector<qint64> quedan = reserva();
-    if (quedan.empty()) return;
-    *r = quedan.front();
-    quedan.erase(quedan.begin());
-    QJsonArray a;
-    for (const qint64 n : quedan) a.append(static_cast<double>(n));
-    almacen_.ponerMeta(kReserva, QJsonDocument(a).toJson(QJsonDocument::Compact));
-  });
-  if (!hecho) return std::nullopt;
-  return *r;
+  const bool hecho = enSuHilo(
+      this,
+      [this, minimo, r] {
+        if (conectado_) *r = servidor_.siguienteNumero(minimo);
+        if (*r) reponerReserva(minimo);
+      },
+      kEsperaNumeroMs);
+  if (hecho && *r) return *r;
+  return deLaReserva();
+}
+
+std::optional<qint64> Sincronia::deLaReserva() {
+  QMutexLocker cerrado(&cerrojoReserva_);
+  std::vector<qint64> quedan = reserva();
+  if (quedan.empty()) return std::nullopt;
+  const qint64 n = quedan.front();
+  quedan.erase(quedan.begin());
+  QJsonArray a;
+  for (const qint64 x : quedan) a.append(static_cast<double>(x));
+  almacen_.ponerMeta(kReserva, QJsonDocument(a).toJson(QJsonDocument::Compact));
+  return n;
 }
 
 std::vector<qint64> Sincronia::reserva() const {
@@ -471,6 +483,7 @@ qint64 numeroMayor(const QByteArray& ordenes) {
 }  // namespace
 
 void Sincronia::reponerReserva(qint64 minimo) {
+  QMutexLocker cerrado(&cerrojoReserva_);
   if (!conectado_ || reserva().size() >= kReservaMinima) return;
   if (const auto o = almacen_.instantanea(); o.count(claves::kOrdenes))
     minimo = std::max(minimo, numeroMayor(o.at(claves::kOrdenes)));

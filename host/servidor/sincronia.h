@@ -13,6 +13,7 @@
 // what the other PCs wrote meanwhile, which is merged; the rest goes up.
 
 #include <QElapsedTimer>
+#include <atomic>
 #include <QJsonObject>
 #include <QMutex>
 #include <QObject>
@@ -83,6 +84,8 @@ class Sincronia : public QObject {
   // Order numbers set aside on this PC (kept in its store), for intakes while away.
   std::vector<qint64> reserva() const;
   void reponerReserva(qint64 minimo);
+  std::optional<qint64> deLaReserva();
+  QMutex cerrojoReserva_;  // the numbers set aside, taken from two threads
 
   Almacen& almacen_;
   DatosServidor datos_;
@@ -91,10 +94,10 @@ class Sincronia : public QObject {
   AlmacenServidor servidor_;
   Escucha* escucha_ = nullptr;
   QTimer reintento_;
-  bool conectado_ = false;
-  bool pagina_ = false;   // the page listens now
-  bool vista_ = false;    // it has listened before
-  QElapsedTimer espera_;  // since news went to the page
+  std::atomic<bool> conectado_ = false;  // read by numero() on another thread
+  bool pagina_ = false;                  // the page listens now
+  bool vista_ = false;                   // it has listened before
+  QElapsedTimer espera_;                 // since news went to the page
   qint64 marca_ = 0;
   // Keys sent to the page as news and not taken yet: none of their texts goes up
   // before the page's merge (it would write this PC's unmerged version over the

@@ -18,7 +18,8 @@ import { Programa, hasta } from './programa_real.mjs';
 const SERVIDOR = process.env.VORA_SERVIDOR_DE_PRUEBA;
 const CAPTURAS = process.env.CAPTURAS;
 let srv, lineas, raiz, datos;
-let puerto = 20000 + (process.pid % 20000);
+// Below the system's ephemeral ports (32768 on), where the test's server takes its own.
+let puerto = 20000 + (process.pid % 12000);
 const abiertos = [];
 
 // One line asked of the test's server, its answer.
