@@ -296,7 +296,12 @@ void Sincronia::entregar(const std::map<QString, std::set<QByteArray>>& cambiado
       recargas[k] = {*base, suyo, l->registros};
     }
   }
-  if (fusionar.isEmpty() && enteras.isEmpty() && !recargar) return;
+  if (fusionar.isEmpty() && enteras.isEmpty() && !recargar) {
+    // Nothing of it was there any more: nothing to wait for.
+    for (auto it = retenidas_.begin(); it != retenidas_.end();)
+      it = it->second == marca ? retenidas_.erase(it) : std::next(it);
+    return;
+  }
   entregados_[marca] = std::move(vistos);
   if (!recargas.empty()) {
     QMutexLocker cerrado(&cerrojo_);
