@@ -116,15 +116,6 @@ export function ServidorTaller() {
           Usar un servidor que ya tiene el taller
         </button>
       </div>
-      <p class="respaldo-texto">
-        ¿Todavía no hay servidor? Este equipo puede serlo: el programa lo crea con el PostgreSQL instalado en él y lo
-        mantiene en marcha. Este equipo debe quedar encendido mientras trabajen los otros.
-      </p>
-      <div class="respaldo-botones">
-        <button class="boton-secundario" disabled={ocupado} onClick={() => void unir({ crear: true })}>
-          {ocupado ? 'Preparando…' : 'Crear el servidor del taller en este equipo'}
-        </button>
-      </div>
       {otro && (
         <div class="servidor-propio">
           {(
@@ -155,6 +146,15 @@ export function ServidorTaller() {
           </button>
         </div>
       )}
+      <p class="respaldo-texto">
+        ¿Todavía no hay servidor? Este equipo puede serlo: el programa lo crea con el PostgreSQL instalado en él y lo
+        mantiene en marcha. Este equipo debe quedar encendido mientras trabajen los otros.
+      </p>
+      <div class="respaldo-botones">
+        <button class="boton-secundario" disabled={ocupado} onClick={() => void unir({ crear: true })}>
+          {ocupado ? 'Preparando…' : 'Crear el servidor del taller en este equipo'}
+        </button>
+      </div>
       {error && (
         <p class="servidor-error" role="alert">
           {error}
