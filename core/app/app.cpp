@@ -94,30 +94,12 @@ std::string App::hoyIso() {
 }
 
 bool App::reemplazarEnSuSitio(std::vector<std::pair<size_t, Orden>> nuevas) {
-  std::vector<size_t> cambiadas;
-  const uint64_t antes = ordenes.version();
-  bool tocaLaLista = false, tocaElIngreso = false, tocaElInicio = false, otroId = false;
-  const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
-    for (auto& [i, o] : nuevas) {
-      const std::string clave = ordenes::claveEnLista(lista[i]);
-      const std::string claveIngreso = ordenes::claveEnIngreso(lista[i]);
-      const std::string claveInicio = caja::claveEnInicio(lista[i]);
-      const std::optional<double> id = lista[i].id;
-      lista[i] = std::move(o);
-      cambiadas.push_back(i);
-      otroId = otroId || lista[i].id != id;
-      tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;
-      tocaElIngreso = tocaElIngreso || ordenes::claveEnIngreso(lista[i]) != claveIngreso;
-      tocaElInicio = tocaElInicio || caja::claveEnInicio(lista[i]) != claveInicio;
-    }
-    return cambiadas;
+  std::vector<size_t> posiciones;
+  for (const auto& [i, o] : nuevas) posiciones.push_back(i);
+  return enSuSitio(posiciones, [&](Orden& o, size_t k) {
+    o = std::move(nuevas[k].second);
+    return true;
   });
-  if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
-  if (cambio && !tocaLaLista) deLaLista_.noCambio(antes, ordenes.version());
-  if (cambio && !tocaElIngreso) delIngreso_.noCambio(antes, ordenes.version());
-  if (cambio && !tocaElInicio) delInicio_.noCambio(antes, ordenes.version());
-  if (cambio && !otroId) dePosiciones_.noCambio(antes, ordenes.version());
-  return cambio;
 }
 
 void App::releerAjustes() {

@@ -83,43 +83,52 @@ class App {
   template <class F>
   bool upd(double id, F&& f) {
     const double cuando = ahora();
-    std::vector<size_t> cambiadas;
-    const uint64_t antes = ordenes.version();
-    bool tocaLaLista = false, tocaElIngreso = false, tocaElInicio = false, otroId = false;
-    const std::vector<size_t> conEseId = posicionesDe(id);
-    const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
-      for (size_t i : conEseId) {
-        const std::string clave = ordenes::claveEnLista(lista[i]);
-        const std::string claveIngreso = ordenes::claveEnIngreso(lista[i]);
-        const std::string claveInicio = caja::claveEnInicio(lista[i]);
-        // The order as it was, less its history (which f only appends to).
-        auto historial = std::move(lista[i].historial);
-        const Orden previa = lista[i];
-        lista[i].historial = std::move(historial);
-        if (!f(lista[i])) continue;
-        ordenes::anotar(lista[i], ordenes::cambios(previa, lista[i], cuando));
-        cambiadas.push_back(i);
-        otroId = otroId || !lista[i].id || *lista[i].id != id;
-        tocaLaLista = tocaLaLista || ordenes::claveEnLista(lista[i]) != clave;
-        tocaElIngreso = tocaElIngreso || ordenes::claveEnIngreso(lista[i]) != claveIngreso;
-        tocaElInicio = tocaElInicio || caja::claveEnInicio(lista[i]) != claveInicio;
-      }
-      return cambiadas;
+    return enSuSitio(posicionesDe(id), [&](Orden& o, size_t) {
+      // The order as it was, less its history (which f only appends to).
+      auto historial = std::move(o.historial);
+      const Orden previa = o;
+      o.historial = std::move(historial);
+      if (!f(o)) return false;
+      ordenes::anotar(o, ordenes::cambios(previa, o, cuando));
+      return true;
     });
-    if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
-    // Notes, lines and payments leave the list's filters, counts and order as they
-    // were, and every returning customer and device.
-    if (cambio && !tocaLaLista) deLaLista_.noCambio(antes, ordenes.version());
-    if (cambio && !tocaElIngreso) delIngreso_.noCambio(antes, ordenes.version());
-    if (cambio && !tocaElInicio) delInicio_.noCambio(antes, ordenes.version());
-    // Changed in place: every order is where it was, unless its id is another now.
-    if (cambio && !otroId) dePosiciones_.noCambio(antes, ordenes.version());
-    return cambio;
   }
   // Orders replaced where they stand (another PC's versions, `nuevas`: position and
   // order): as upd, the list's, the intake's and the home screen's figures are made
   // again only where these orders changed what they show.
   bool reemplazarEnSuSitio(std::vector<std::pair<size_t, Orden>> nuevas);
+  // f(order, k) changes, in place, the order at posiciones[k] and says whether it did:
+  // one write of the list, with only those orders written anew. Notes, lines and
+  // payments leave the list's filters, counts and order as they were, and every
+  // returning customer and device; every order stays where it was unless its id changed.
+  template <class F>
+  bool enSuSitio(const std::vector<size_t>& posiciones, F&& f) {
+    std::vector<size_t> cambiadas;
+    const uint64_t antes = ordenes.version();
+    bool tocaLaLista = false, tocaElIngreso = false, tocaElInicio = false, otroId = false;
+    const bool cambio = ordenes.modificarElementos([&](Ordenes& lista) {
+      for (size_t k = 0; k < posiciones.size(); ++k) {
+        Orden& o = lista[posiciones[k]];
+        const std::string clave = ordenes::claveEnLista(o);
+        const std::string claveIngreso = ordenes::claveEnIngreso(o);
+        const std::string claveInicio = caja::claveEnInicio(o);
+        const std::optional<double> id = o.id;
+        if (!f(o, k)) continue;
+        cambiadas.push_back(posiciones[k]);
+        otroId = otroId || !o.id || o.id != id;
+        tocaLaLista = tocaLaLista || ordenes::claveEnLista(o) != clave;
+        tocaElIngreso = tocaElIngreso || ordenes::claveEnIngreso(o) != claveIngreso;
+        tocaElInicio = tocaElInicio || caja::claveEnInicio(o) != claveInicio;
+      }
+      return cambiadas;
+    });
+    if (cambio) indiceBusqueda.cambiaron(ordenes.valor(), cambiadas, antes, ordenes.version());
+    if (cambio && !tocaLaLista) deLaLista_.noCambio(antes, ordenes.version());
+    if (cambio && !tocaElIngreso) delIngreso_.noCambio(antes, ordenes.version());
+    if (cambio && !tocaElInicio) delInicio_.noCambio(antes, ordenes.version());
+    if (cambio && !otroId) dePosiciones_.noCambio(antes, ordenes.version());
+    return cambio;
+  }
   // f changes, in place, some orders and answers their positions: one write of the
   // list, with only those orders written anew.
   template <class F>
