@@ -165,7 +165,7 @@ namespace {
 double montoDeMiembro(const std::optional<double>& monto, const json::Forma& forma) {
   if (monto) return *monto;
   // A text kept as it came (a member of another kind): the number it holds.
-  for (const auto& e : forma.extra) {
+  for (const auto& e : forma.extra()) {
     if (e.nombre != "monto") continue;
     const auto doc = json::parse(e.texto);
     if (doc && doc->IsString())

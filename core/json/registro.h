@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,16 +29,51 @@ struct Crudo {
 };
 
 // How a record stood when read: unknown members and the order of all members.
-struct Forma {
+// Nearly every record comes whole, in the order of the list and with nothing
+// unknown: then only `leidos` is used. The rest lives behind one pointer, made
+// when first needed, so a record of 100,000 orders' worth pays 16 bytes for it,
+// not 48 (an order holds a dozen records).
+class Forma {
+ public:
+  Forma() = default;
+  Forma(const Forma& o) : leidos(o.leidos), resto_(o.resto_ ? std::make_unique<Resto>(*o.resto_) : nullptr) {}
+  Forma(Forma&&) noexcept = default;
+  Forma& operator=(const Forma& o) {
+    if (this != &o) {
+      leidos = o.leidos;
+      resto_ = o.resto_ ? std::make_unique<Resto>(*o.resto_) : nullptr;
+    }
+    return *this;
+  }
+  Forma& operator=(Forma&&) noexcept = default;
+
   // The whole value, when it was not an object at all: written back as it came,
   // so one damaged element never costs the rest of its list.
-  std::optional<std::string> crudo;
-  std::vector<Crudo> extra;
-  std::vector<int16_t> orden;  // >= 0: field index; < 0: extra[-k - 1]
-  // Nearly every record comes with its members in the order of the list and none
-  // unknown: then `orden` stays empty (no allocation per record) and these bits
-  // say which fields came.
+  const std::optional<std::string>& crudo() const { return resto_ ? resto_->crudo : kSinResto.crudo; }
+  const std::vector<Crudo>& extra() const { return resto_ ? resto_->extra : kSinResto.extra; }
+  // >= 0: field index; < 0: extra[-k - 1]. Empty while the members came in the
+  // order of the list and none unknown (then `leidos` says which came).
+  const std::vector<int16_t>& orden() const { return resto_ ? resto_->orden : kSinResto.orden; }
+
+  void ponerCrudo(std::string texto) { resto().crudo = std::move(texto); }
+  void agregarExtra(Crudo c) { resto().extra.push_back(std::move(c)); }
+  void agregarOrden(int16_t k) { resto().orden.push_back(k); }
+
+  // Which fields came, one bit each, while they came in the order of the list.
   uint64_t leidos = 0;
+
+ private:
+  struct Resto {
+    std::optional<std::string> crudo;
+    std::vector<Crudo> extra;
+    std::vector<int16_t> orden;
+  };
+  static inline const Resto kSinResto{};
+  Resto& resto() {
+    if (!resto_) resto_ = std::make_unique<Resto>();
+    return *resto_;
+  }
+  std::unique_ptr<Resto> resto_;
 };
 
 // A value that may be JSON null: the outer optional of a field says whether the
@@ -153,10 +189,10 @@ class OrdenLeido {
     }
     if (enLista_) {  // from here on the order is kept member by member
       enLista_ = false;
-      for (uint64_t b = f_.leidos; b; b &= b - 1) f_.orden.push_back(static_cast<int16_t>(std::countr_zero(b)));
+      for (uint64_t b = f_.leidos; b; b &= b - 1) f_.agregarOrden(static_cast<int16_t>(std::countr_zero(b)));
       f_.leidos = 0;
     }
-    f_.orden.push_back(static_cast<int16_t>(i >= 0 ? i : -static_cast<int>(f_.extra.size())));
+    f_.agregarOrden(static_cast<int16_t>(i >= 0 ? i : -static_cast<int>(f_.extra().size())));
   }
 
  private:
@@ -170,7 +206,7 @@ class OrdenLeido {
 template <Registro R>
 bool leer(const rapidjson::Value& v, R& r) {
   if (!v.IsObject()) {
-    r.forma.crudo = escribir(v);
+    r.forma.ponerCrudo(escribir(v));
     return true;
   }
   static_assert(std::tuple_size_v<decltype(R::campos())> <= 64, "Forma::leidos has a bit per field");
@@ -178,7 +214,7 @@ bool leer(const rapidjson::Value& v, R& r) {
   for (const auto& m : v.GetObject()) {
     std::string_view nombre(m.name.GetString(), m.name.GetStringLength());
     const int i = detalle::leerMiembro(r, nombre, m.value);
-    if (i < 0) r.forma.extra.push_back({std::string(nombre), escribir(m.value)});
+    if (i < 0) r.forma.agregarExtra({std::string(nombre), escribir(m.value)});
     orden.anotar(i);
   }
   return true;
@@ -227,7 +263,7 @@ bool leer(Lector& l, R& r) {
   const size_t inicio = l.pos();
   if (l.siguiente() != '{') {  // not an object: kept whole, as it came
     if (!l.saltar()) return false;
-    r.forma.crudo = l.normalizado(inicio);
+    r.forma.ponerCrudo(l.normalizado(inicio));
     return !l.roto();
   }
   static_assert(std::tuple_size_v<decltype(R::campos())> <= 64, "Forma::leidos has a bit per field");
@@ -243,7 +279,7 @@ bool leer(Lector& l, R& r) {
     if (i < 0) {  // unknown, or not of its field's kind: passed over again, kept as text
       l.volver(valor);
       if (!l.saltar()) return false;
-      r.forma.extra.push_back({std::string(nombre), l.normalizado(valor)});
+      r.forma.agregarExtra({std::string(nombre), l.normalizado(valor)});
     }
     orden.anotar(i);
   }
@@ -333,14 +369,14 @@ template <Registro R>
 void escribirValor(Salida& out, const R& r) {
   constexpr size_t N = std::tuple_size_v<decltype(R::campos())>;
   constexpr auto indices = std::make_index_sequence<N>();
-  if (r.forma.crudo) {
-    out += *r.forma.crudo;
+  if (r.forma.crudo()) {
+    out += *r.forma.crudo();
     return;
   }
   std::array<bool, N> escrito{};
   bool primero = true;
   out += '{';
-  if (r.forma.orden.empty()) {
+  if (r.forma.orden().empty()) {
     // Read in the order of the list, none unknown: when the program added none
     // since, that order is the list's.
     if (detalle::presentes(r, indices) == r.forma.leidos) {
@@ -354,14 +390,14 @@ void escribirValor(Salida& out, const R& r) {
       detalle::escribirCampo(out, r, i, primero, indices);
     }
   }
-  for (int16_t k : r.forma.orden) {
+  for (int16_t k : r.forma.orden()) {
     if (k >= 0) {
       auto i = static_cast<size_t>(k);
       if (i >= N || escrito[i]) continue;
       escrito[i] = true;
       detalle::escribirCampo(out, r, i, primero, indices);
     } else {
-      const Crudo& x = r.forma.extra[static_cast<size_t>(-k - 1)];
+      const Crudo& x = r.forma.extra()[static_cast<size_t>(-k - 1)];
       // A member kept because it was unreadable gives way, in its place, to the
       // value the program set since.
       if (int i = detalle::campoConValor(r, x.nombre, indices); i >= 0) {

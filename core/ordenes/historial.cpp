@@ -85,7 +85,7 @@ Evento deAbono(std::string_view tipo, const Abono& a, double ahora) {
 
 const json::Crudo* historialIlegible(const Orden& o) {
   if (o.historial) return nullptr;
-  for (const auto& x : o.forma.extra)
+  for (const auto& x : o.forma.extra())
     if (x.nombre == "historial") return &x;
   return nullptr;
 }
@@ -238,7 +238,7 @@ std::string fechaEvento(double ts, double ahora) {
 }
 
 std::string textoEvento(const Evento& e) {
-  if (e.forma.crudo) return "Anotación ilegible: " + cortado(*e.forma.crudo);
+  if (e.forma.crudo()) return "Anotación ilegible: " + cortado(*e.forma.crudo());
   const std::string tipo = e.tipo.value_or(""), texto = e.texto.value_or("");
   const std::string monto = e.monto ? " · $" + fmt(*e.monto) : "";
   const auto conTexto = [&](const char* que) { return std::string(que) + texto + monto; };
@@ -285,7 +285,7 @@ std::string vistaHistorial(const Orden& o, double ahora, size_t cuantos) {
     for (size_t k = 0; k < h.size() && k < cuantos; ++k) {
       const Evento& e = h[h.size() - 1 - k];
       eventos.raw(json::Objeto()
-                      .txt("fecha", e.ts && !e.forma.crudo ? fechaEvento(*e.ts, ahora) : "—")
+                      .txt("fecha", e.ts && !e.forma.crudo() ? fechaEvento(*e.ts, ahora) : "—")
                       .txt("texto", textoEvento(e))
                       .fin());
     }
