@@ -174,8 +174,11 @@ void archivosGrandes(QWebEngineView* v) {
               static_cast<long long>(peor));
 }
 
-// The order list: "Todas" chosen, then a search typed a key at a time (the page's
-// thread until the next task, as for the notes), then back to "Activas".
+// The order list: "Todas" chosen, then each kind of spelling the counter types
+// (names, phones in four forms, plates, serials, order numbers, a device every
+// order matches) a key at a time, timed on the page's thread until its next task,
+// as for the notes; then back to "Activas". The figures are given per kind: a slow
+// kind hides in a median over all of them.
 void listaYBusqueda(QWebEngineView* v) {
   js(v,
      "document.querySelector('[data-nav=\"ordenes\"]')?.click(), "
@@ -184,29 +187,51 @@ void listaYBusqueda(QWebEngineView* v) {
     if (!window.__lista) {
       window.__lista = 'midiendo';
       const tarea = () => new Promise((r) => { const c = new MessageChannel(); c.port1.onmessage = r; c.port2.postMessage(0); });
+      const dormir = (ms) => new Promise((r) => setTimeout(r, ms));
       const chip = (nombre) => [...document.querySelectorAll('.chip')].find((c) => c.textContent.startsWith(nombre));
+      const TIPOS = {
+        'nombres': ['maria', 'gonzalez', 'cliente 9'],
+        'teléfonos 0412…': ['04127778899'],
+        'teléfonos 0412-…': ['0412-777-8899'],
+        'teléfonos +58 …': ['+58 412 777'],
+        'teléfonos 412 …': ['412 7778899'],
+        'placas': ['AB 123 CD', 'ab123cd'],
+        'seriales': ['sn-0042', '35678'],
+        'números de orden': ['T-0042', 't42', '4242'],
+        'un equipo que todas tienen': ['galaxy a4'],
+      };
       (async () => {
-        const m = {};
+        const m = { tipos: {} };
         let a = performance.now();
         chip('Todas').click();
         await tarea();
         m.todas = performance.now() - a;
         const buscar = document.querySelector('.ordenes-buscar');
-        const t = [];
-        for (const letra of 'galaxy a4') {
-          await new Promise((r) => setTimeout(r, 60));
-          a = performance.now();
-          buscar.value += letra;
+        const poner = async (texto) => {
+          buscar.value = texto;
           buscar.dispatchEvent(new Event('input', { bubbles: true }));
           await tarea();
-          t.push(performance.now() - a);
+        };
+        const todas = [];
+        for (const [tipo, escritos] of Object.entries(TIPOS)) {
+          const t = [];
+          for (const escrito of escritos) {
+            await poner('');
+            for (const letra of escrito) {
+              await dormir(60);
+              a = performance.now();
+              await poner(buscar.value + letra);
+              t.push(performance.now() - a);
+            }
+          }
+          t.sort((x, y) => x - y);
+          todas.push(...t);
+          m.tipos[tipo] = [t[Math.floor(t.length / 2)], t[t.length - 1]];
         }
-        t.sort((x, y) => x - y);
-        m.buscar = t[Math.floor(t.length / 2)];
-        m.buscarPeor = t[t.length - 1];
-        buscar.value = '';
-        buscar.dispatchEvent(new Event('input', { bubbles: true }));
-        await tarea();
+        todas.sort((x, y) => x - y);
+        m.buscar = todas[Math.floor(todas.length / 2)];
+        m.buscarPeor = todas[todas.length - 1];
+        await poner('');
         chip('Activas').click();
         await tarea();
         window.__lista = JSON.stringify(m);
@@ -218,6 +243,10 @@ void listaYBusqueda(QWebEngineView* v) {
   const QJsonObject m = QJsonDocument::fromJson(r.toUtf8()).object();
   std::printf("lista «Todas»: %.1f ms; tecla en el buscador: mediana %.1f ms, peor %.1f ms\n",
               m.value("todas").toDouble(), m.value("buscar").toDouble(), m.value("buscarPeor").toDouble());
+  const QJsonObject tipos = m.value("tipos").toObject();
+  for (auto t = tipos.begin(); t != tipos.end(); ++t)
+    std::printf("  %s: mediana %.1f ms, peor %.1f ms\n", qPrintable(t.key()), t.value()[0].toDouble(),
+                t.value()[1].toDouble());
 }
 
 }  // namespace vora::host::banco

@@ -118,6 +118,9 @@ int fase(int argc, char* argv[], bool teclear) {
   // Each batch the page sends, timed as it reaches the disk, with the keystroke
   // the stored notes then show.
   std::vector<std::pair<qint64, int>> guardados;
+  // The bench's own copy of the stored orders, kept as each batch changes them: the
+  // store itself holds them only on its disk.
+  QByteArray ordenes = ventana.almacen().texto("taller_ordenes").value_or(QByteArray());
   ventana.puente()->registrar("store_apply", [&](const QJsonObject& a) {
     QJsonArray r;
     // With the first screen the page keeps with each batch, as the program's own command does.
@@ -125,10 +128,19 @@ int fase(int argc, char* argv[], bool teclear) {
     for (bool hecha :
          ventana.almacen().aplicar(a.value("ops").toArray(), false, portada.isEmpty() ? nullptr : &portada))
       r.append(hecha);
-    const QByteArray& ordenes = ventana.almacen().valores().at("taller_ordenes");
+    for (qsizetype i = 0; i < r.size(); ++i) {
+      const QJsonObject op = a.value("ops")[i].toObject();
+      if (!r[i].toBool() || op.value("key").toString() != "taller_ordenes") continue;
+      const QByteArray t = op.value("text").toString().toUtf8();
+      if (op.value("op").toString() == "set")
+        ordenes = t;
+      else if (op.value("op").toString() == "cambiar")
+        ordenes.replace(op.value("desde").toInteger(), op.value("hasta").toInteger() - op.value("desde").toInteger(),
+                        t);
+    }
     const qsizetype p = ordenes.indexOf("\"notas\":\"tecla ");
-    guardados.emplace_back(QDateTime::currentMSecsSinceEpoch(),
-                           p < 0 ? 0 : ordenes.mid(p + 15, 4).split('.')[0].toInt());
+    const int tecla = p < 0 ? 0 : ordenes.mid(p + 15, 4).split('.')[0].toInt();
+    guardados.emplace_back(QDateTime::currentMSecsSinceEpoch(), tecla);
     return Respuesta::exito(r);
   });
   js(v, R"JS((() => {
@@ -159,7 +171,8 @@ int fase(int argc, char* argv[], bool teclear) {
     return window.__fin ? JSON.stringify(window.__teclas) : '';
   })())JS",
                              120000);
-  QTest::qWait(1500);  // the last batches reach the disk
+  QTest::qWait(1500);      // the last batches reach the disk
+  ordenes = QByteArray();  // not counted in the program's memory below
   std::vector<double> tecla, durable;
   for (const QJsonValue& t : QJsonDocument::fromJson(medidas.toUtf8()).array()) {
     tecla.push_back(t[2].toDouble());
@@ -213,15 +226,20 @@ int almacenSolo(int n) {
   if (!a.abrir(datos.path() + "/almacen.sqlite3", 1LL << 40, &error)) return 1;
   const QString ordenes = QString::fromStdString(vora::bench::ordenesGeneradas(n, false));
   a.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "set"}, {"text", ordenes}}});
+  qsizetype largo = 0, donde = 0;
+  {
+    const QByteArray t = *a.texto("taller_ordenes");
+    largo = t.size();
+    donde = t.indexOf("\"notas\":\"", t.size() / 2) + 9;
+  }
+  a.soltarTextos();  // as the program does once the page holds its dump
   std::vector<double> ms;
-  for (int i = 0; i < 30; ++i) {
-    const QByteArray& t = a.valores().at("taller_ordenes");
-    const qsizetype donde = t.indexOf("\"notas\":\"", t.size() / 2) + 9;
+  for (int i = 0; i < 30; ++i, ++largo) {
     QElapsedTimer reloj;
     reloj.start();
     a.aplicar({QJsonObject{{"key", "taller_ordenes"},
                            {"op", "cambiar"},
-                           {"largo", t.size()},
+                           {"largo", largo},
                            {"desde", donde},
                            {"hasta", donde},
                            {"text", QString::number(i % 10)}}});
@@ -229,6 +247,13 @@ int almacenSolo(int n) {
   }
   std::printf("almacén de %d órdenes (%.1f MB): una tecla al disco, mediana %.1f ms, peor %.1f ms\n", n,
               static_cast<double>(a.ocupado()) / 1e6, mediana(ms), *std::max_element(ms.begin(), ms.end()));
+  // What a backup of that moment costs the thread that asks for it: the texts read
+  // back from the disk.
+  QElapsedTimer reloj;
+  reloj.start();
+  const auto instantanea = a.instantanea();
+  std::printf("la instantánea de una copia: %.1f ms (%zu claves)\n", static_cast<double>(reloj.nsecsElapsed()) / 1e6,
+              instantanea.size());
   return 0;
 }
 
@@ -249,11 +274,14 @@ int main(int argc, char* argv[]) {
   // `taller`: a shop after years, every order delivered but the 40 newest (all of
   // them overdue), beside the worst case above (about half of them overdue).
   const bool taller = argc == 2 && QString(argv[1]) == "taller";
-  // VORA_BENCH_ORDENES=n runs the phases over n orders instead of 10,000.
+  // VORA_BENCH_ORDENES=n runs the phases over n orders instead of 10,000 (with `escala`,
+  // its phases over that size alone).
   bool conCuantas = false;
   const int cuantas = qEnvironmentVariableIntValue("VORA_BENCH_ORDENES", &conCuantas);
   std::vector<std::pair<int, bool>> tamanos;  // orders, every one photographed
-  if (escala)
+  if (escala && conCuantas)
+    tamanos = {{cuantas, false}};  // one size of the same phases
+  else if (escala)
     tamanos = {{0, false}, {10000, false}, {30000, false}, {100000, false}};
   else if (conFotos)
     tamanos = {{3000, false}, {3000, true}, {10000, false}, {10000, true}};
