@@ -123,7 +123,7 @@ void Almacen::limpiarFotos() {
   if (fotos_.empty()) return;
   std::set<QByteArray> usadas;
   for (const auto& [k, v] : valores_)
-    for (auto& h : fotos::referencias(v)) usadas.insert(std::move(h));
+    for (auto& h : fotos::referencias(textoDe(k))) usadas.insert(std::move(h));
   // What a set-aside key refers to is kept too: its text may be mended one day.
   {
     Sentencia apartadas(db_, "SELECT trozos FROM apartadas");
@@ -168,17 +168,27 @@ bool Almacen::escribirClave(const QString& clave, const QByteArray* nuevo, Pieza
     piezas = {};
     return true;
   }
-  const QByteArray& viejo = valores_.count(clave) && !piezas.ids.empty() ? valores_.at(clave) : QByteArray();
+  const QByteArray viejo = valores_.count(clave) && !piezas.ids.empty() ? textoDe(clave) : QByteArray();
   if (!piezas.ids.empty() && viejo == *nuevo) return true;
   const auto [prefijo, sufijo] = piezas.ids.empty() ? std::pair<qsizetype, qsizetype>{0, 0} : comunes(viejo, *nuevo);
   return escribirTrozos(
       clave, prefijo, sufijo, nuevo->size(),
-      [nuevo](qsizetype desde, qsizetype hasta) { return nuevo->mid(desde, hasta - desde); }, piezas);
+      [nuevo](qsizetype desde, qsizetype hasta, const QByteArray&) { return nuevo->mid(desde, hasta - desde); },
+      piezas);
 }
 
 bool Almacen::escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype sufijo, qsizetype largoNuevo,
-                             const Region& region, Piezas& piezas) {
+                             const Region& region, Piezas& piezas, bool conViejos) {
   const trozos::Plan plan = trozos::planear(piezas.largos, prefijo, sufijo, largoNuevo);
+  // What the replaced pieces held, read before they go.
+  QByteArray viejos;
+  if (conViejos) {
+    viejos = textoCrudo(std::vector<qint64>(piezas.ids.begin() + static_cast<qsizetype>(plan.primero),
+                                            piezas.ids.begin() + static_cast<qsizetype>(plan.fin)));
+    qsizetype esperado = 0;
+    for (size_t i = plan.primero; i < plan.fin; ++i) esperado += piezas.largos[i];
+    if (viejos.size() != esperado) return false;  // the file could not be read: nothing is changed
+  }
   Sentencia quitarTrozo(db_, "DELETE FROM trozos WHERE id = ?1");
   Sentencia poner(db_, "INSERT INTO trozos (texto) VALUES (?1)");
   Sentencia clave_(db_, "INSERT OR REPLACE INTO claves (clave, trozos, largo) VALUES (?1, ?2, ?3)");
@@ -191,7 +201,7 @@ bool Almacen::escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype 
   }
   qsizetype total = 0;
   for (qsizetype largo : plan.nuevos) total += largo;
-  const QByteArray nuevos = region(plan.desde, plan.desde + total);
+  const QByteArray nuevos = region(plan.desde, plan.desde + total, viejos);
   std::vector<qint64> ids;
   qsizetype desde = 0;
   for (qsizetype largo : plan.nuevos) {
@@ -219,7 +229,7 @@ bool Almacen::escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype 
   return true;
 }
 
-QByteArray Almacen::textoCrudo(const std::vector<qint64>& ids) {
+QByteArray Almacen::textoCrudo(const std::vector<qint64>& ids) const {
   Sentencia trozo(db_, "SELECT texto FROM trozos WHERE id = ?1");
   QByteArray texto;
   for (qint64 id : ids) {
@@ -263,8 +273,8 @@ QByteArray Almacen::volcado(qsizetype cabecera) const {
     const QByteArray clave = k.toUtf8();
     largo(clave.size());
     out.append(clave);
-    largo(v.size());
-    out.append(v);
+    largo(largoDe(k));
+    out.append(enDisco_.count(k) ? textoDe(k) : v);
   }
   return out;
 }
@@ -322,7 +332,7 @@ QJsonArray Almacen::pendientes() const {
       ops.append(QJsonObject{{"key", k}, {"op", "set"}, {"text", QString::fromUtf8(texto)}});
       continue;
     }
-    const QByteArray& viejo = it->second;
+    const QByteArray viejo = textoDe(k);
     auto [prefijo, sufijo] = comunes(viejo, texto);
     // Never between the bytes of one character: the stretch travels as text.
     while (prefijo > 0 && (static_cast<unsigned char>(viejo[prefijo]) & 0xC0) == 0x80) --prefijo;
@@ -340,8 +350,110 @@ QJsonArray Almacen::pendientes() const {
 std::map<QString, QByteArray> Almacen::instantanea() const {
   QMutexLocker cerrado(&cerrojo_);
   std::map<QString, QByteArray> r = valores_;
+  for (const auto& [k, n] : enDisco_) r[k] = textoDe(k);
   for (const auto& [k, t] : rechazados_) r[k] = t;
   return r;
+}
+
+std::shared_ptr<Almacen::Momento> Almacen::momento() const {
+  QMutexLocker cerrado(&cerrojo_);
+  auto m = std::make_shared<Momento>();
+  m->textos_ = valores_;  // shared, not copied
+  if (!enDisco_.empty()) {
+    sqlite3* lector = nullptr;
+    // The read transaction starts with its first read: the file as it stands now.
+    if (sqlite3_open_v2(rutaParaElSistema(ruta_).c_str(), &lector, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_exec(lector, "BEGIN; SELECT count(*) FROM trozos", nullptr, nullptr, nullptr) == SQLITE_OK) {
+      m->lector_ = lector;
+      for (const auto& [k, n] : enDisco_) m->enDisco_[k] = {piezas_.at(k).ids, n};
+    } else {
+      sqlite3_close(lector);
+      for (const auto& [k, n] : enDisco_) m->textos_[k] = textoDe(k);
+    }
+  }
+  for (const auto& [k, t] : rechazados_) {
+    m->textos_[k] = t;
+    m->enDisco_.erase(k);
+  }
+  return m;
+}
+
+Almacen::Momento::~Momento() {
+  if (lector_) sqlite3_close(lector_);  // its read transaction ends with it
+}
+
+std::optional<std::map<QString, QByteArray>> Almacen::Momento::textos() {
+  if (lector_) {
+    {
+      Sentencia trozo(lector_, "SELECT texto FROM trozos WHERE id = ?1");
+      for (const auto& [k, piezas] : enDisco_) {
+        QByteArray t;
+        t.reserve(piezas.second);
+        for (qint64 id : piezas.first) {
+          sqlite3_stmt* s = trozo.otraVez();
+          sqlite3_bind_int64(s, 1, id);
+          if (!trozo || sqlite3_step(s) != SQLITE_ROW) return std::nullopt;
+          t.append(static_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+        }
+        if (t.size() != piezas.second) return std::nullopt;
+        textos_[k] = std::move(t);
+      }
+    }
+    enDisco_.clear();
+    sqlite3_close(lector_);
+    lector_ = nullptr;
+  }
+  return textos_;
+}
+
+std::map<QString, QByteArray> Almacen::valores() const {
+  QMutexLocker cerrado(&cerrojo_);
+  std::map<QString, QByteArray> r = valores_;
+  for (const auto& [k, n] : enDisco_) r[k] = textoDe(k);
+  return r;
+}
+
+std::optional<QByteArray> Almacen::texto(const QString& clave) const {
+  QMutexLocker cerrado(&cerrojo_);
+  if (!valores_.count(clave)) return std::nullopt;
+  return textoDe(clave);
+}
+
+std::vector<QString> Almacen::claves() const {
+  QMutexLocker cerrado(&cerrojo_);
+  std::vector<QString> r;
+  for (const auto& [k, v] : valores_) r.push_back(k);
+  return r;
+}
+
+QByteArray Almacen::textoDe(const QString& clave) const {
+  if (!enDisco_.count(clave)) return valores_.at(clave);
+  return textoCrudo(piezas_.at(clave).ids);
+}
+
+qsizetype Almacen::largoDe(const QString& clave) const {
+  const auto it = enDisco_.find(clave);
+  return it == enDisco_.end() ? valores_.at(clave).size() : it->second;
+}
+
+void Almacen::soltarTextos(qsizetype desde) {
+  QMutexLocker cerrado(&cerrojo_);
+  soltarDesde_ = desde;
+  soltarLargos();
+}
+
+void Almacen::soltarLargos() {
+  if (!soltarDesde_ || seguir_) return;
+  for (auto& [k, v] : valores_)
+    if (!enDisco_.count(k) && v.size() >= *soltarDesde_) {
+      enDisco_[k] = v.size();
+      v = QByteArray();
+    }
+}
+
+void Almacen::traerTextos() {
+  for (const auto& [k, n] : enDisco_) valores_[k] = textoCrudo(piezas_.at(k).ids);
+  enDisco_.clear();
 }
 
 namespace {
@@ -349,7 +461,7 @@ namespace {
 // What the page reads through store_load: the stored texts, as the dump gives them.
 QJsonObject carga(const Almacen& a) {
   QJsonObject valores;
-  for (const auto& [k, v] : a.valores()) valores.insert(k, QString::fromUtf8(v));
+  for (const auto& [k, v] : a.valores()) valores.insert(k, QString::fromUtf8(v));  // read whole, once
   return {{"migrado", a.migrado()}, {"valores", valores}};
 }
 

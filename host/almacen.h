@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -57,8 +58,21 @@ class Almacen {
 
   // Whether the values of the engine's own storage were already taken in once.
   bool migrado() const { return migrado_; }
-  // The stored texts, with references where images were.
-  const std::map<QString, QByteArray>& valores() const { return valores_; }
+  // The stored texts, with references where images were (a copy: a long text the
+  // store no longer holds in memory is read from the file).
+  std::map<QString, QByteArray> valores() const;
+  // One of them, or nothing when the key is not stored.
+  std::optional<QByteArray> texto(const QString& clave) const;
+  // The keys stored.
+  std::vector<QString> claves() const;
+
+  // Once the page has its dump, long texts need not stay in memory: the file holds
+  // them, and a change rewrites only the pieces it touches (reading those first).
+  // From this call on, every text of `desde` bytes or more (1 MiB unless told) is
+  // let go once it is on the disk; the texts stay while the shop's server is
+  // followed, which reads them at every change.
+  void soltarTextos(qsizetype desde = kSoltarDesde);
+  static constexpr qsizetype kSoltarDesde = 1 << 20;
   qint64 ocupado() const { return ocupado_; }
 
   // Every value for the page's start: one byte (1 when migrated), then for each
@@ -99,6 +113,25 @@ class Almacen {
   // it (references still in), the texts a full store refused standing in for the
   // stored ones. Cheap: the texts are shared, not copied.
   std::map<QString, QByteArray> instantanea() const;
+  // The same, taken at once and read whole later on another thread (a backup written
+  // aside): what is only in the file is read through a transaction of its own, which
+  // sees the file as it stood when this was made, whatever is written meanwhile.
+  class Momento {
+   public:
+    Momento() = default;
+    Momento(const Momento&) = delete;
+    Momento& operator=(const Momento&) = delete;
+    ~Momento();
+    // Nothing when the file could not be read back whole.
+    std::optional<std::map<QString, QByteArray>> textos();
+
+   private:
+    friend class Almacen;
+    std::map<QString, QByteArray> textos_;
+    std::map<QString, std::pair<std::vector<qint64>, qsizetype>> enDisco_;  // piece ids, length
+    sqlite3* lector_ = nullptr;
+  };
+  std::shared_ptr<Momento> momento() const;
 
   // What the store refused and does not hold, as a batch to apply to the stored texts
   // later: for a key it holds, one change of the stretch that differs (a keystroke's
@@ -147,19 +180,27 @@ class Almacen {
   bool ejecutar(const char* sql);
   bool prepararTablas();
   // A damaged or set-aside key's text, from whichever of its pieces are there.
-  QByteArray textoCrudo(const std::vector<qint64>& ids);
+  QByteArray textoCrudo(const std::vector<qint64>& ids) const;
+  // A stored key's text, from memory or from its pieces; its length, without reading it.
+  QByteArray textoDe(const QString& clave) const;
+  qsizetype largoDe(const QString& clave) const;
+  // Lets go of the long texts, or reads them all back (the server is followed).
+  void soltarLargos();
+  void traerTextos();
   // Gives every key written before lengths were kept its length; only on a sound store.
   void anotarLargos();
   bool migrarDisposicion(QString* error);
   bool cargar(QString* error);
   // Writes a key's new text over its old pieces; inside a transaction.
   bool escribirClave(const QString& clave, const QByteArray* nuevo, Piezas& piezas);
-  // The bytes [desde, hasta) of a key's new text, wherever they come from.
-  using Region = std::function<QByteArray(qsizetype desde, qsizetype hasta)>;
+  // The bytes [desde, hasta) of a key's new text, wherever they come from; `viejos`
+  // holds the old text of the pieces the change replaces, from `desde` on (read
+  // from the file before they go, only when asked for).
+  using Region = std::function<QByteArray(qsizetype desde, qsizetype hasta, const QByteArray& viejos)>;
   // Rewrites the pieces of a change that keeps the first `prefijo` and the last
   // `sufijo` bytes of the old text: only the pieces it touches.
   bool escribirTrozos(const QString& clave, qsizetype prefijo, qsizetype sufijo, qsizetype largoNuevo,
-                      const Region& region, Piezas& piezas);
+                      const Region& region, Piezas& piezas, bool conViejos = false);
   bool guardarFotoEnTransaccion(const QByteArray& hash, const QByteArray& url);
   bool guardarPortada(const QByteArray* portada);  // inside the batch's transaction
   void limpiarFotos();
@@ -167,7 +208,9 @@ class Almacen {
   mutable QMutex cerrojo_;  // between aplicar on a worker thread and the dump
   sqlite3* db_ = nullptr;
   QString ruta_;
-  std::map<QString, QByteArray> valores_;
+  std::map<QString, QByteArray> valores_;  // empty for a key in enDisco_
+  std::map<QString, qsizetype> enDisco_;   // keys whose text is only in the file, and its length
+  std::optional<qsizetype> soltarDesde_;   // set once the page holds its dump
   std::map<QString, Piezas> piezas_;
   // Damaged keys as found (their lists of pieces), and the pieces no write may ever
   // delete: those of damaged and set-aside keys.

@@ -14,6 +14,7 @@ using namespace sql;
 
 bool Almacen::cargar(QString* error) {
   valores_.clear();
+  enDisco_.clear();
   piezas_.clear();
   formaPagina_.clear();
   fotos_.clear();
@@ -106,7 +107,7 @@ void Almacen::anotarLargos() {
     sqlite3_stmt* s = poner.otraVez();
     const QByteArray clave = k.toUtf8();
     enlazarTexto(s, 1, clave);
-    sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(v.size()));
+    sqlite3_bind_int64(s, 2, static_cast<sqlite3_int64>(largoDe(k)));
     ok = ok && sqlite3_step(s) == SQLITE_DONE;
   }
   if (ok && ejecutar("COMMIT"))

@@ -38,15 +38,17 @@ QByteArray conCambio(const QByteArray& viejo, const Cambio& c) {
 }
 
 // Bytes [a, b) of the old text with the change made, without making all of it.
-QByteArray regionConCambio(const QByteArray& viejo, const Cambio& c, qsizetype a, qsizetype b) {
+// `viejo` holds the old text from byte `base` on (all of it, or only the pieces
+// the change rewrites).
+QByteArray regionConCambio(QByteArrayView viejo, qsizetype base, const Cambio& c, qsizetype a, qsizetype b) {
   QByteArray r;
   r.reserve(b - a);
   const qsizetype finTexto = c.desde + c.texto.size();
-  if (a < c.desde) r.append(viejo.constData() + a, std::min(b, c.desde) - a);
+  if (a < c.desde) r.append(viejo.constData() + (a - base), std::min(b, c.desde) - a);
   const qsizetype t0 = std::max(a, c.desde), t1 = std::min(b, finTexto);
   if (t0 < t1) r.append(c.texto.constData() + (t0 - c.desde), t1 - t0);
   const qsizetype o0 = std::max(a, finTexto);
-  if (o0 < b) r.append(viejo.constData() + (o0 - finTexto + c.hasta), b - o0);
+  if (o0 < b) r.append(viejo.constData() + (o0 - finTexto + c.hasta - base), b - o0);
   return r;
 }
 struct Pasada {
@@ -57,8 +59,12 @@ struct Pasada {
   qint64 ocupado = 0;
 };
 
+// What the store holds: a key's text is asked for only where a change needs it
+// whole (a long one may have to be read from the file).
 struct Estado {
-  const std::map<QString, QByteArray>& valores;
+  std::function<bool(const QString&)> tiene;
+  std::function<QByteArray(const QString&)> texto;
+  std::function<qsizetype(const QString&)> largo;
   const std::map<QString, QByteArray>& formaPagina;
   const std::map<QByteArray, qint64>& fotos;
 };
@@ -70,7 +76,7 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
   // operation of the batch needs the text.
   auto enTexto = [&](Nuevo& n, const QString& k) {
     if (!n.cambio) return;
-    n.guardado = conCambio(e.valores.at(k), *n.cambio);
+    n.guardado = conCambio(e.texto(k), *n.cambio);
     n.cambio.reset();
   };
   auto pagina = [&](const QString& k) -> std::optional<QByteArray> {
@@ -79,15 +85,17 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
       return it->second.pagina ? it->second.pagina : it->second.guardado;
     }
     if (auto it = e.formaPagina.find(k); it != e.formaPagina.end()) return it->second;
-    if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
+    if (e.tiene(k)) return e.texto(k);
     return std::nullopt;
   };
-  auto guardado = [&](const QString& k) -> std::optional<QByteArray> {
+  // The length of what is stored for a key as the batch has it so far.
+  auto largoGuardado = [&](const QString& k) -> std::optional<qsizetype> {
     if (auto it = p.nuevos.find(k); it != p.nuevos.end()) {
-      enTexto(it->second, k);
-      return it->second.guardado;
+      const Nuevo& n = it->second;
+      if (n.cambio) return n.cambio->largoViejo - (n.cambio->hasta - n.cambio->desde) + n.cambio->texto.size();
+      return n.guardado ? std::optional<qsizetype>(n.guardado->size()) : std::nullopt;
     }
-    if (auto it = e.valores.find(k); it != e.valores.end()) return it->second;
+    if (e.tiene(k)) return e.largo(k);
     return std::nullopt;
   };
   auto conPagina = [&](const QString& k) {
@@ -98,7 +106,6 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
     const QJsonObject op = ops[i].toObject();
     const QString clave = op.value("key").toString(), tipo = op.value("op").toString();
     if (clave.isEmpty()) continue;
-    const std::optional<QByteArray> antes = pagina(clave);
     std::optional<QByteArray> despues;
     QByteArray texto;
     if (tipo == "set") {
@@ -108,17 +115,17 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
       // Replaces a stretch of the text the page knows the host holds; anything
       // else means the two disagree, and the change is not kept.
       const qint64 desde = op.value("desde").toInteger(-1), hasta = op.value("hasta").toInteger(-1);
-      if (!antes || op.value("largo").toInteger(-1) != antes->size() || desde < 0 || desde > hasta ||
-          hasta > antes->size())
-        continue;
       texto = op.value("text").toString().toUtf8();
-      // The common case, a key's one change in the batch, with no images about: in place.
-      if (!p.nuevos.count(clave) && !conPagina(clave) && e.valores.count(clave) && !fotos::puedeTenerFotos(texto)) {
-        const qsizetype largo = antes->size() - (hasta - desde) + texto.size();
-        const qint64 total = p.ocupado - antes->size() + largo;
-        Cambio c{desde, hasta, antes->size(), std::move(texto)};
+      // The common case, a key's one change in the batch, with no images about: in
+      // place, without the old text (only its length).
+      if (!p.nuevos.count(clave) && !conPagina(clave) && e.tiene(clave) && !fotos::puedeTenerFotos(texto)) {
+        const qsizetype largoViejo = e.largo(clave);
+        if (op.value("largo").toInteger(-1) != largoViejo || desde < 0 || desde > hasta || hasta > largoViejo) continue;
+        const qsizetype largo = largoViejo - (hasta - desde) + texto.size();
+        const qint64 total = p.ocupado - largoViejo + largo;
+        Cambio c{desde, hasta, largoViejo, std::move(texto)};
         if (conTope && total > limite && total > p.ocupado) {
-          p.rechazados[clave] = conCambio(*antes, c);
+          p.rechazados[clave] = conCambio(e.texto(clave), c);
           continue;
         }
         p.ocupado = total;
@@ -129,6 +136,12 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
         p.hechas[static_cast<size_t>(i)] = true;
         continue;
       }
+      // Replaces a stretch of the text the page knows the host holds; anything
+      // else means the two disagree, and the change is not kept.
+      const std::optional<QByteArray> antes = pagina(clave);
+      if (!antes || op.value("largo").toInteger(-1) != antes->size() || desde < 0 || desde > hasta ||
+          hasta > antes->size())
+        continue;
       despues = antes->left(desde) + texto + antes->mid(hasta);
     } else if (tipo != "del") {
       continue;
@@ -148,9 +161,9 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
     } else {
       n.guardado = despues;
     }
-    const std::optional<QByteArray> antesGuardado = guardado(clave);
+    const std::optional<qsizetype> antesGuardado = largoGuardado(clave);
     const qint64 claveBytes = clave.toUtf8().size();
-    const qint64 resto = p.ocupado - (antesGuardado ? claveBytes + antesGuardado->size() : 0);
+    const qint64 resto = p.ocupado - (antesGuardado ? claveBytes + *antesGuardado : 0);
     const qint64 total = resto + (n.guardado ? claveBytes + n.guardado->size() : 0) + fotosNuevas;
     // Over the cap only what does not make the store grow is taken (a note cut short).
     if (conTope && despues && total > limite && total > p.ocupado) {
@@ -172,7 +185,9 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
   QMutexLocker cerrado(&cerrojo_);
   const std::vector<bool> ninguna(static_cast<size_t>(ops.size()), false);
   if (!db_) return ninguna;
-  const Estado estado{valores_, formaPagina_, fotos_};
+  const Estado estado{[this](const QString& k) { return valores_.count(k) > 0; },
+                      [this](const QString& k) { return textoDe(k); }, [this](const QString& k) { return largoDe(k); },
+                      formaPagina_, fotos_};
   Pasada p = pasar(ops, estado, ocupado_, limite_, true);
   if (std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) {
     // A batch that leaves the store no larger than it was is taken whole, whatever
@@ -192,11 +207,16 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
   for (auto it = p.nuevos.begin(); it != p.nuevos.end() && !fallo; ++it) {
     Piezas pz = piezas_.count(it->first) ? piezas_.at(it->first) : Piezas{};
     if (const auto& c = it->second.cambio) {
-      const QByteArray& viejo = valores_.at(it->first);
       const qsizetype largo = c->largoViejo - (c->hasta - c->desde) + c->texto.size();
+      // A text only in the file gives the bytes of the pieces the change rewrites.
+      const bool enDisco = enDisco_.count(it->first) > 0;
+      const QByteArray& viejo = valores_.at(it->first);
       fallo = !escribirTrozos(
           it->first, c->desde, c->largoViejo - c->hasta, largo,
-          [&viejo, &c](qsizetype a, qsizetype b) { return regionConCambio(viejo, *c, a, b); }, pz);
+          [&](qsizetype a, qsizetype b, const QByteArray& viejos) {
+            return enDisco ? regionConCambio(viejos, a, *c, a, b) : regionConCambio(viejo, 0, *c, a, b);
+          },
+          pz, enDisco);
     } else {
       fallo = !escribirClave(it->first, it->second.guardado ? &*it->second.guardado : nullptr, pz);
     }
@@ -214,7 +234,7 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
       const auto it = p.nuevos.find(clave);
       if (it == p.nuevos.end()) continue;
       if (it->second.cambio)
-        rechazados_[clave] = conCambio(valores_.at(clave), *it->second.cambio);
+        rechazados_[clave] = conCambio(textoDe(clave), *it->second.cambio);
       else if (it->second.guardado)
         rechazados_[clave] = it->second.pagina ? *it->second.pagina : *it->second.guardado;
     }
@@ -232,16 +252,22 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
                                     : std::nullopt);
     if (n.cambio) {
       // Where it stands (a copy only while a backup still reads the old text).
-      valores_[k].replace(n.cambio->desde, n.cambio->hasta - n.cambio->desde, n.cambio->texto);
+      if (auto d = enDisco_.find(k); d != enDisco_.end())
+        d->second = n.cambio->largoViejo - (n.cambio->hasta - n.cambio->desde) + n.cambio->texto.size();
+      else
+        valores_[k].replace(n.cambio->desde, n.cambio->hasta - n.cambio->desde, n.cambio->texto);
       piezas_[k] = std::move(piezas[k]);
     } else if (n.guardado) {
+      enDisco_.erase(k);
       valores_[k] = std::move(*n.guardado);
       piezas_[k] = std::move(piezas[k]);
     } else {
+      enDisco_.erase(k);
       valores_.erase(k);
       piezas_.erase(k);
     }
   }
+  soltarLargos();
   for (auto& [k, t] : p.rechazados) rechazados_[k] = std::move(t);
   ocupado_ = p.ocupado;
   if (seguir_ && !delServidor && entero && !p.nuevos.empty()) enteroParaServidor_ = true;

@@ -31,6 +31,7 @@ void Almacen::notarParaServidor(const QString& clave, std::optional<TramoServido
 void Almacen::seguirParaServidor(std::function<void()> aviso) {
   QMutexLocker cerrado(&cerrojo_);
   seguir_ = true;
+  traerTextos();  // the exchange reads them at every change
   aviso_ = std::move(aviso);
   paraServidor_.clear();
   for (const auto& [k, v] : valores_) paraServidor_[k] = std::nullopt;
@@ -41,6 +42,7 @@ void Almacen::dejarDeSeguir() {
   seguir_ = false;
   aviso_ = nullptr;
   paraServidor_.clear();
+  soltarLargos();
 }
 
 Almacen::ParaServidor Almacen::cambiosParaServidor() {

@@ -70,26 +70,36 @@ QByteArray textoDeRespaldo(const Almacen& almacen, const std::map<QString, QByte
   return r;
 }
 
+// The store's file could not be read back whole: no copy is written from part of it.
+constexpr const char* kSinLeer = "no se pudo leer el almacen";
+
 void registrarRespaldos(Puente& puente, Almacen& almacen, QWidget* ventana) {
   puente.registrarAparte("backup_make", [&almacen](const QJsonObject& a) -> Trabajo {
     QString carpeta = carpetaCopias();
     const QString nombre = nombreSeguro(a.value("name").toString());
     // The texts of this moment are taken here, in the queue's order: after every
     // batch sent before this backup.
-    std::map<QString, QByteArray> datos = almacen.instantanea();
-    if (a.contains("key")) datos[a.value("key").toString()] = a.value("text").toString().toUtf8();
-    return [&almacen, carpeta, nombre, datos = std::move(datos), ts = a.value("ts").toString().toUtf8()] {
+    // (A long text only in the file is read on the worker, as the file stood now.)
+    std::optional<std::pair<QString, QByteArray>> propio;
+    if (a.contains("key")) propio.emplace(a.value("key").toString(), a.value("text").toString().toUtf8());
+    return [&almacen, carpeta, nombre, momento = almacen.momento(), propio = std::move(propio),
+            ts = a.value("ts").toString().toUtf8()] {
       if (nombre.isEmpty()) return Respuesta::falla("nombre de copia invalido");
       if (carpeta.isEmpty() || !QDir().mkpath(carpeta))
         return Respuesta::falla("no se pudo crear la carpeta de copias");
-      const Respuesta r = escribirRespaldo(almacen, datos, carpeta + "/" + nombre, FormatoRespaldo::copia, ts);
+      auto datos = momento->textos();
+      if (!datos) return Respuesta::falla(kSinLeer);
+      if (propio) (*datos)[propio->first] = propio->second;
+      const Respuesta r = escribirRespaldo(almacen, *datos, carpeta + "/" + nombre, FormatoRespaldo::copia, ts);
       return r.ok ? Respuesta::exito(nombre) : r;
     };
   });
   // The plain file of this moment, for the page to encrypt into the owner's folder.
   puente.registrarLento("backup_text", [&almacen](const QJsonObject& a) -> Trabajo {
-    return [&almacen, datos = almacen.instantanea(), ts = a.value("ts").toString().toUtf8()] {
-      return Respuesta::exito(QString::fromUtf8(textoDeRespaldo(almacen, datos, FormatoRespaldo::copia, ts)));
+    return [&almacen, momento = almacen.momento(), ts = a.value("ts").toString().toUtf8()] {
+      const auto datos = momento->textos();
+      if (!datos) return Respuesta::falla(kSinLeer);
+      return Respuesta::exito(QString::fromUtf8(textoDeRespaldo(almacen, *datos, FormatoRespaldo::copia, ts)));
     };
   });
   puente.registrarLento("export_save", [&almacen, ventana](const QJsonObject& a) -> Trabajo {
@@ -98,8 +108,13 @@ void registrarRespaldos(Puente& puente, Almacen& almacen, QWidget* ventana) {
     if (ruta.isEmpty()) return [] { return Respuesta::exito(QJsonObject{{"guardado", false}}); };
     limpiarEscriturasSueltas(ruta);
     escrituraEmpieza(ruta);
-    return [&almacen, ruta, datos = almacen.instantanea(), fecha = a.value("fecha").toString().toUtf8()] {
-      const Respuesta r = escribirRespaldo(almacen, datos, ruta, FormatoRespaldo::exportacion, fecha);
+    return [&almacen, ruta, momento = almacen.momento(), fecha = a.value("fecha").toString().toUtf8()] {
+      const auto datos = momento->textos();
+      if (!datos) {
+        escrituraTermina(ruta);
+        return Respuesta::falla(kSinLeer);
+      }
+      const Respuesta r = escribirRespaldo(almacen, *datos, ruta, FormatoRespaldo::exportacion, fecha);
       escrituraTermina(ruta);
       return r.ok ? Respuesta::exito(QJsonObject{{"guardado", true}}) : r;
     };

@@ -193,6 +193,7 @@ Ventana::Abierto Ventana::abrirAparte(const QString& ruta, qint64 limite) {
   QMetaObject::invokeMethod(
       this, [this, p = almacen_.portada()] { volcado_->portadaLista(p); }, Qt::QueuedConnection);
   r.volcado = almacen_.volcado(VolcadoEnPartes::kCabecera);
+  almacen_.soltarTextos();  // the page has them now, and the file
   return r;
 }
 

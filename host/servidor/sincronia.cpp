@@ -353,8 +353,7 @@ bool Sincronia::escribirRecarga(qint64 marca) {
   }
   QJsonArray ops;
   for (const auto& [k, r] : recargas) {
-    const auto v = almacen_.valores().find(k);
-    const QByteArray mio = v == almacen_.valores().end() ? QByteArray() : v->second;
+    const QByteArray mio = almacen_.texto(k).value_or(QByteArray());
     QByteArray texto;
     if (mio == r.base || mio == r.suyo) {
       texto = r.suyo;
@@ -415,7 +414,7 @@ bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::m
         if (const auto url = servidor.foto(h)) almacen.guardarFoto(*url);
     ops.append(QJsonObject{{"key", k}, {"op", "set"}, {"text", QString::fromUtf8(t)}});
   }
-  for (const auto& [k, t] : almacen.valores())
+  for (const QString& k : almacen.claves())
     if (k.startsWith(claves::kPrefijo) && !textos.count(k)) ops.append(QJsonObject{{"key", k}, {"op", "del"}});
   const auto hechas = almacen.aplicar(ops, true, nullptr, true);
   if (hechas.empty() || !hechas.front()) {

@@ -76,6 +76,53 @@ class AlmacenTest : public QObject {
     QCOMPARE(b.valores().at("taller_notas").size(), 80);
   }
 
+  // A long text the store has let go (the page holds its dump) is still all there
+  // for what reads it whole: the dump, a backup, a change refused at the cap and the
+  // batch that brings it back later, a key set anew or removed.
+  void unTextoSoloEnElArchivoSigueEntero() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/a.sqlite3";
+    const QString lista = ordenes();
+    Almacen a;
+    QVERIFY(a.abrir(ruta, 1LL << 40, nullptr));
+    QVERIFY(a.aplicar({poner("taller_ordenes", lista), poner("taller_tema", "\"dark\"")})[0]);
+    const QByteArray volcado = a.volcado();
+    a.soltarTextos(1000);
+    QCOMPARE(a.volcado(), volcado);
+    QCOMPARE(a.instantanea().at("taller_ordenes"), lista.toUtf8());
+    QCOMPARE(a.claves(), (std::vector<QString>{"taller_ordenes", "taller_tema"}));
+    // A backup's moment read later, after batches rewrote every piece it names: the
+    // texts as they stood when it was taken.
+    const auto momento = a.momento();
+    QVERIFY(a.aplicar({poner("taller_ordenes", QString(lista.size(), 'z')), poner("taller_tema", "\"light\"")})[0]);
+    a.soltarTextos(1000);
+    QCOMPARE(momento->textos(), (std::optional<std::map<QString, QByteArray>>(
+                                    {{"taller_ordenes", lista.toUtf8()}, {"taller_tema", "\"dark\""}})));
+    QVERIFY(a.aplicar({poner("taller_ordenes", lista), poner("taller_tema", "\"dark\"")})[0]);
+    // At the cap: the keystroke is refused, kept for the backups, and offered again.
+    Almacen b;
+    QVERIFY(b.abrir(ruta, lista.size() + 40, nullptr));
+    b.soltarTextos(1000);
+    const qsizetype donde = lista.indexOf("nnn") + 1;
+    const QJsonObject tecla{{"key", "taller_ordenes"}, {"op", "cambiar"}, {"largo", lista.size()},
+                            {"desde", donde},          {"hasta", donde},  {"text", QString(50, 'X')}};
+    QCOMPARE(b.aplicar({tecla}), std::vector<bool>{false});
+    const QByteArray esperado = (lista.left(donde) + QString(50, 'X') + lista.mid(donde)).toUtf8();
+    QCOMPARE(b.instantanea().at("taller_ordenes"), esperado);
+    QCOMPARE(b.texto("taller_ordenes"), std::optional<QByteArray>(lista.toUtf8()));
+    const QJsonArray pendientes = b.pendientes();
+    QCOMPARE(pendientes.size(), 1);
+    QCOMPARE(pendientes[0].toObject().value("text").toString(), QString(50, 'X'));
+    // A key set anew whole, then removed.
+    QCOMPARE(b.aplicar({poner("taller_ordenes", "[]")}), std::vector<bool>{true});
+    QCOMPARE(b.texto("taller_ordenes"), std::optional<QByteArray>("[]"));
+    QCOMPARE(b.aplicar({QJsonObject{{"key", "taller_ordenes"}, {"op", "del"}}}), std::vector<bool>{true});
+    QVERIFY(!b.texto("taller_ordenes"));
+    Almacen c;
+    QVERIFY(c.abrir(ruta, 1LL << 40, nullptr));
+    QCOMPARE(c.valores(), (std::map<QString, QByteArray>{{"taller_tema", "\"dark\""}}));
+  }
+
   // The next start's first screen lives with the batch that made it: kept when the
   // whole batch was, across a restart; dropped by a batch partly refused, by any
   // batch without one (an import, the close's last changes) and by keys set aside.

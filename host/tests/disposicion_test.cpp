@@ -129,8 +129,16 @@ class DisposicionTest : public QObject {
 
   // A long value edited hundreds of times, as the page edits it: after each batch
   // and after reopening, the text is exactly the one expected, and a small change
-  // rewrites one or two pieces, not the megabytes around them.
+  // rewrites one or two pieces, not the megabytes around them. The same whether the
+  // store holds the text in memory or has let it go (it then reads the pieces a
+  // change rewrites from the file).
+  void unCambioReescribeSoloSusTrozos_data() {
+    QTest::addColumn<bool>("soltar");
+    QTest::newRow("en memoria") << false;
+    QTest::newRow("solo en el archivo") << true;
+  }
   void unCambioReescribeSoloSusTrozos() {
+    QFETCH(bool, soltar);
     QTemporaryDir d;
     const QString ruta = d.path() + "/a.sqlite3";
     Almacen a;
@@ -138,6 +146,7 @@ class DisposicionTest : public QObject {
     QString texto;
     for (int i = 0; i < 3000; ++i) texto += orden(i, {}) + ",";
     QVERIFY(a.aplicar({poner("taller_ordenes", texto)})[0]);
+    if (soltar) a.soltarTextos(100);  // the small key stays in memory, the list goes
     const qint64 piezas = filas(ruta, "SELECT count(*) FROM trozos");
     QVERIFY(piezas >= 2);
     QRandomGenerator azar(11);
@@ -155,7 +164,7 @@ class DisposicionTest : public QObject {
         texto = "[" + texto.mid(1);
       }
       QCOMPARE(a.aplicar(lote), std::vector<bool>(static_cast<size_t>(lote.size()), true));
-      QCOMPARE(a.valores().at("taller_ordenes"), texto.toUtf8());
+      QCOMPARE(a.texto("taller_ordenes"), std::optional<QByteArray>(texto.toUtf8()));
       if (nuevo.size() < 20 && hasta - desde < 30) QVERIFY(filas(ruta, "SELECT max(id) FROM trozos") - maximo <= 2);
     }
     // No piece is left behind, and their count stays near the text's size.
