@@ -37,6 +37,7 @@ class Lector {
     return i_ < t_.size() ? t_[i_] : '\0';
   }
   size_t pos() const { return i_; }
+  size_t largo() const { return t_.size(); }
   void volver(size_t pos) { i_ = pos; }
 
   bool numero(double& out);

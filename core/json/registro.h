@@ -239,10 +239,11 @@ bool leer(Lector& l, std::optional<T>& out) {
     out.reset();
     return l.nulo();
   }
-  T valor{};
-  if (!leer(l, valor)) return false;
-  out = std::move(valor);
-  return true;
+  // Read where it will stay: no record moved out of a temporary.
+  out.emplace();
+  if (leer(l, *out)) return true;
+  out.reset();
+  return false;
 }
 template <class T>
 bool leer(Lector& l, std::vector<T>& out);
@@ -255,6 +256,31 @@ bool leer(Lector& l, std::vector<T>& out) {
   out.clear();
   for (bool primero = true; l.otro(primero, ']'); primero = false)
     if (!leer(l, out.emplace_back())) return false;  // the caller drops the whole list
+  return !l.roto();
+}
+
+template <class T>
+inline constexpr bool esVectorDeRegistros = false;
+template <class E, class A>
+inline constexpr bool esVectorDeRegistros<std::vector<E, A>> = Registro<E>;
+
+// A whole text that is one long list (the orders of years): once its first elements
+// tell how long one is, room for all of them is taken at once, so the list is not
+// moved again and again as it grows (a tenth more than the guess, since the newest
+// come first and are the longest).
+template <class T>
+bool leerListaEntera(Lector& l, std::vector<T>& out) {
+  if (l.siguiente() != '[' || !l.abrir()) return false;
+  out.clear();
+  constexpr size_t kMuestra = 64;
+  const size_t inicio = l.pos();
+  for (bool primero = true; l.otro(primero, ']'); primero = false) {
+    if (out.size() == kMuestra && l.largo() - inicio > (size_t{1} << 20)) {
+      const size_t porElemento = std::max<size_t>(1, (l.pos() - inicio) / kMuestra);
+      out.reserve(kMuestra + (l.largo() - l.pos()) / porElemento * 11 / 10);
+    }
+    if (!leer(l, out.emplace_back())) return false;
+  }
   return !l.roto();
 }
 
@@ -441,7 +467,12 @@ std::optional<T> deTextoDeUnaPasada(std::string_view t) {
   if constexpr (Registro<T>) {
     if (l.siguiente() != '{') return std::nullopt;
   }
-  if (!leer(l, valor) || l.roto() || !l.alFinal()) return std::nullopt;
+  bool leido = false;
+  if constexpr (esVectorDeRegistros<T>)
+    leido = leerListaEntera(l, valor);
+  else
+    leido = leer(l, valor);
+  if (!leido || l.roto() || !l.alFinal()) return std::nullopt;
   return valor;
 }
 

@@ -122,6 +122,28 @@ TEST(Registros, LaLecturaDeUnaPasadaDaLoMismoQueElDocumento) {
   EXPECT_EQ(json::aTexto(*json::deTexto<Orden>("[1]")), "[1]");
 }
 
+// A list of megabytes takes its room from its first elements' length: however wrong
+// that guess (long orders first and short ones after, or the other way round), every
+// element is read, in order, as the document reads it.
+TEST(Registros, UnaListaLargaSeLeeEnteraAunqueSusPrimerosEngannen) {
+  const auto orden = [](int i, size_t notas) {
+    return "{\"id\":" + std::to_string(i) + ",\"notas\":\"" + std::string(notas, 'n') + "\",\"mo\":[{\"precio\":1}]}";
+  };
+  for (const auto& [primeras, resto] : {std::pair<size_t, size_t>{20000, 10}, {10, 200}, {100, 100}}) {
+    std::string texto = "[";
+    for (int i = 0; i < 12000; ++i) texto += (i ? "," : "") + orden(i, i < 64 ? primeras : resto);
+    texto += "]";
+    ASSERT_GT(texto.size(), size_t{1} << 20);
+    const auto leidas = json::deTextoDeUnaPasada<Ordenes>(texto);
+    ASSERT_TRUE(leidas);
+    ASSERT_EQ(leidas->size(), 12000u);
+    EXPECT_EQ(leidas->back().id, 11999);
+    EXPECT_EQ(json::aTexto(*leidas), texto);
+    // Cut short past the sample: nothing, as before.
+    EXPECT_FALSE(json::deTextoDeUnaPasada<Ordenes>(texto.substr(0, texto.size() - 1)));
+  }
+}
+
 TEST(Catalogos, BusquedasConSusRespaldos) {
   EXPECT_EQ(tipoDe("vehiculo").idLabel, "Placa");
   EXPECT_EQ(tipoDe("nave espacial").key, "otro");
