@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/lectura_previa.h"
 #include "app/nav.h"
 #include "domain/limites.h"
 #include "store/claves.h"
@@ -29,7 +30,7 @@ const EntradaNav* entradaNav(std::string_view id) {
 App::App(StorageBackend& backend, Platform& platform)
     : store_(backend, platform),
       theme(store_, claves::kTema, claves::kTemaDefecto),
-      ordenes(store_, claves::kOrdenes, {}),
+      ordenes(store_, claves::kOrdenes, {}, [](std::string_view texto) { return lecturaPrevia().tomar(texto); }),
       repuestos(store_, claves::kRepuestos, {}),
       trabajos(store_, claves::kTrabajos, {}),
       gastos(store_, claves::kGastos, {}),

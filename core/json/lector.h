@@ -40,6 +40,21 @@ class Lector {
   size_t largo() const { return t_.size(); }
   void volver(size_t pos) { i_ = pos; }
 
+  // A text that arrives in parts: the same text, longer now (what was read stays).
+  void extender(std::string_view texto) { t_ = texto; }
+  // Where a value starts, to go back to it whole (depth included) when it turned
+  // out to be cut short, not broken.
+  struct Marca {
+    size_t pos = 0;
+    int nivel = 0;
+  };
+  Marca marca() const { return {i_, nivel_}; }
+  void volverA(Marca m) {
+    i_ = m.pos;
+    nivel_ = m.nivel;
+    roto_ = false;
+  }
+
   bool numero(double& out);
   bool texto(std::string& out);
   // A member name: a view into the text, or into `propio` when it had escapes.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <type_traits>
 #include <vector>
 #include <optional>
@@ -37,7 +38,11 @@ class Persist {
  public:
   using Valor = typename Codec::Valor;
 
-  Persist(Store& store, std::string key, Valor inicial) : store_(store), key_(std::move(key)) {
+  // `previo`: the value already read from the stored text while it arrived (the
+  // orders, app/lectura_previa.h), or nothing; it must read as the text reads.
+  using Previo = std::function<std::optional<Valor>(std::string_view texto)>;
+  Persist(Store& store, std::string key, Valor inicial, const Previo& previo = {})
+      : store_(store), key_(std::move(key)) {
     auto guardado = store_.rawTrozos(key_);
     std::optional<Valor> leido;
     if (guardado) {
@@ -50,7 +55,8 @@ class Persist {
       const std::string_view texto = junto ? *junto : std::string_view(buffer);
       std::optional<rapidjson::Document> doc;
       if constexpr (requires { Codec::kCopiaLoLeido; }) {
-        leido = Codec::leerDeUnaPasada(texto);  // the texts programs write, without a document
+        if (previo) leido = previo(texto);
+        if (!leido) leido = Codec::leerDeUnaPasada(texto);  // the texts programs write, without a document
         if (!leido) {
           if (junto) buffer = *junto;  // the document's way writes over its buffer
           doc = json::parseInsitu(buffer);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "app/lectura_previa.h"
 #include "app/nucleo.h"
 #include "json/json.h"
 #include "store/almacen_memoria.h"
@@ -80,6 +81,12 @@ bool cargarVolcado(size_t direccion, size_t largo) {
   return memoria->cargarVolcado(std::string_view(datos, largo), dueno);
 }
 
+// Bytes [0, llegados) of the dump at `direccion` are in place: the orders that came
+// whole are read meanwhile (app/lectura_previa.h).
+void avanzarVolcado(size_t direccion, size_t largo, size_t llegados) {
+  vora::lecturaPrevia().avanzar(reinterpret_cast<const char*>(direccion), largo, llegados);
+}
+
 std::string almacenLote() { return memoria ? memoria->lote() : "[]"; }
 std::string almacenLoteFinal() { return memoria ? memoria->loteFinal() : "[]"; }
 void almacenAdoptar(const std::string& lote) {
@@ -112,6 +119,7 @@ EMSCRIPTEN_BINDINGS(vora) {
   emscripten::function("usarAlmacenDelHost", &usarAlmacenDelHost);
   emscripten::function("cargarValor", &cargarValor);
   emscripten::function("cargarVolcado", &cargarVolcado);
+  emscripten::function("avanzarVolcado", &avanzarVolcado);
   emscripten::function("almacenLote", &almacenLote);
   emscripten::function("almacenLoteFinal", &almacenLoteFinal);
   emscripten::function("almacenConfirmar", &almacenConfirmar);

@@ -94,6 +94,8 @@ async function volcarEnElNucleo(m: ModuloNucleo, v: VolcadoEnPiezas): Promise<nu
     const proxima: Promise<Uint8Array> | undefined = fin < v.largo && pieza.length > 0 ? v.siguiente(fin) : undefined;
     m.HEAPU8.set(pieza, dir + desde); // the heap's view is taken anew: memory may have grown
     desde = fin;
+    // Core reads the orders that came whole while the next piece is on its way.
+    m.avanzarVolcado(dir, v.largo, desde);
     pieza = proxima && (await proxima);
     if (!proxima && desde < v.largo) throw new Error('el almacén llegó incompleto');
   }

@@ -7,6 +7,7 @@ export interface ModuloNucleo {
   usarAlmacenDelHost(): void;
   cargarValor(key: string, text: string): void;
   cargarVolcado(direccion: number, largo: number): boolean;
+  avanzarVolcado(direccion: number, largo: number, llegados: number): void;
   _malloc(largo: number): number;
   HEAPU8: Uint8Array;
   almacenLote(): string;
