@@ -77,7 +77,11 @@ int fase(int argc, char* argv[], bool teclear) {
       return partes.join('; ');
     })())JS")));
   if (const QString captura = qEnvironmentVariable("VORA_CAPTURA"); !captura.isEmpty()) {
-    // What the window shows, for a person to look at: the order list and a detail.
+    // What the window shows, for a person to look at: the home screen, the order
+    // list and a detail.
+    js(v, "performance.getEntriesByName('vora-pantalla-viva').length ? 'si' : ''", 30000);
+    QTest::qWait(1200);
+    ventana.grab().save(captura + "-inicio.png");
     js(v, "document.querySelector('[data-nav=\"ordenes\"]').click(), 'si'");
     QTest::qWait(1200);
     ventana.grab().save(captura + "-lista.png");
