@@ -32,6 +32,11 @@
   // few are asked for at once, and one more each time src/core.ts takes one to copy
   // into core's memory: a store of gigabytes never waits here whole.
   var EN_CAMINO = 4;
+  // The size of the host's pieces (host/volcado.h): the next few are asked for with
+  // the first, before it says the length, so that core can read each piece while
+  // the following ones are already on their way. The first piece's own size is what
+  // counts; guesses at other places are let go.
+  var PIEZA = 16 << 20;
   var piezas = {};
   var largo = 0; // of each piece (the first one's)
   var total = 0; // of the whole, header included
@@ -43,6 +48,7 @@
       if (desde === 0 && p.length >= 8) {
         total = 8 + p[0] + p[1] * 256 + p[2] * 65536 + p[3] * 16777216 + p[4] * 4294967296;
         largo = p.length;
+        for (var k in piezas) if (k > 0 && (largo !== PIEZA || k >= total)) delete piezas[k];
         for (var i = 1; largo > 0 && i <= EN_CAMINO; i++) pedir(i * largo);
       }
       return p;
@@ -72,5 +78,6 @@
   });
   performance.mark('vora-volcado-pedido');
   pedir(0);
+  for (var i = 1; i <= EN_CAMINO; i++) pedir(i * PIEZA);
   window.__voraVolcado = window.__voraPieza(0);
 })();
