@@ -68,6 +68,12 @@ class AlmacenDelProgramaTest : public QObject, ConDatos {
     for (const QChar c : notas) h = (h ^ c.unicode()) * 0x01000193u;
     const QString salida = correr(QCoreApplication::applicationFilePath(), {"--fase", "notas-grandes"}, nullptr, &e);
     QVERIFY2(salida.contains(QString("notas=%1 %2").arg(notas.size()).arg(h)), qPrintable(salida.right(400)));
+    // What was typed into them is on the disk, and nothing else moved.
+    QVERIFY2(salida.contains("tecleadas=si"), qPrintable(salida.right(400)));
+    Almacen a;
+    QVERIFY(a.abrir(d.path() + "/data/com.vora.taller/almacen.sqlite3", limiteAlmacen(), nullptr));
+    const QJsonArray ordenes = QJsonDocument::fromJson(*a.texto("taller_ordenes")).array();
+    QCOMPARE(ordenes[0].toObject().value("notas").toString(), "ho" + notas);
   }
   // A start after a run that changed something draws the first screen kept with the
   // last batch before core holds the store, then core's own in its place; a first

@@ -106,6 +106,23 @@ void faseNotasGrandes([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEn
     else document.querySelector('[data-nav="ordenes"]')?.click();
     return '';
   })())JS")));
+  // Typed at the start of those notes, key by key: the host no longer holds the
+  // list in memory (only in its file), and rewrites the pieces the keystrokes touch.
+  esperarJs(v, R"JS((() => {
+    const a = document.querySelector('textarea.notas');
+    a.focus();
+    a.setSelectionRange(0, 0);
+    return document.activeElement === a ? 'si' : '';
+  })())JS");
+  QTest::keyClicks(v->focusProxy(), "ho");
+  QElapsedTimer espera;
+  espera.start();
+  bool guardada = false;
+  while (!guardada && espera.elapsed() < 180000) {  // a 14 MB text box lays itself out anew at each key: seconds
+    QTest::qWait(100);
+    guardada = ventana.almacen().texto("taller_ordenes").value_or("").contains("\"notas\":\"holínea 0 ");
+  }
+  std::printf("tecleadas=%s\n", guardada ? "si" : "no");
 }
 
 void faseTema([[maybe_unused]] Ventana& ventana, [[maybe_unused]] QWebEngineView* v) {
