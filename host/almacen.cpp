@@ -122,8 +122,11 @@ void Almacen::limpiarFotos() {
   // deleted): only at the start, when nothing in flight can still point at them.
   if (fotos_.empty()) return;
   std::set<QByteArray> usadas;
-  for (const auto& [k, v] : valores_)
-    for (auto& h : fotos::referencias(textoDe(k))) usadas.insert(std::move(h));
+  for (const auto& [k, v] : valores_) {
+    const auto t = textoDe(k);
+    if (!t) return;  // what it refers to cannot be told: every image stays
+    for (auto& h : fotos::referencias(*t)) usadas.insert(std::move(h));
+  }
   // What a set-aside key refers to is kept too: its text may be mended one day.
   {
     Sentencia apartadas(db_, "SELECT trozos FROM apartadas");
@@ -168,7 +171,10 @@ bool Almacen::escribirClave(const QString& clave, const QByteArray* nuevo, Pieza
     piezas = {};
     return true;
   }
-  const QByteArray viejo = valores_.count(clave) && !piezas.ids.empty() ? textoDe(clave) : QByteArray();
+  const std::optional<QByteArray> leido =
+      valores_.count(clave) && !piezas.ids.empty() ? textoDe(clave) : std::optional<QByteArray>(QByteArray());
+  if (!leido) return false;  // the old text cannot be read: nothing is changed
+  const QByteArray& viejo = *leido;
   if (!piezas.ids.empty() && viejo == *nuevo) return true;
   const auto [prefijo, sufijo] = piezas.ids.empty() ? std::pair<qsizetype, qsizetype>{0, 0} : comunes(viejo, *nuevo);
   return escribirTrozos(
@@ -274,7 +280,13 @@ QByteArray Almacen::volcado(qsizetype cabecera) const {
     largo(clave.size());
     out.append(clave);
     largo(largoDe(k));
-    out.append(enDisco_.count(k) ? textoDe(k) : v);
+    if (!enDisco_.count(k)) {
+      out.append(v);
+    } else if (const auto t = textoDe(k)) {
+      out.append(*t);
+    } else {
+      return QByteArray();  // no dump rather than one with a text cut short
+    }
   }
   return out;
 }
@@ -332,7 +344,12 @@ QJsonArray Almacen::pendientes() const {
       ops.append(QJsonObject{{"key", k}, {"op", "set"}, {"text", QString::fromUtf8(texto)}});
       continue;
     }
-    const QByteArray viejo = textoDe(k);
+    const std::optional<QByteArray> leido = textoDe(k);
+    if (!leido) {  // the stored text cannot be read: the refused one goes whole
+      ops.append(QJsonObject{{"key", k}, {"op", "set"}, {"text", QString::fromUtf8(texto)}});
+      continue;
+    }
+    const QByteArray& viejo = *leido;
     auto [prefijo, sufijo] = comunes(viejo, texto);
     // Never between the bytes of one character: the stretch travels as text.
     while (prefijo > 0 && (static_cast<unsigned char>(viejo[prefijo]) & 0xC0) == 0x80) --prefijo;
@@ -350,7 +367,12 @@ QJsonArray Almacen::pendientes() const {
 std::map<QString, QByteArray> Almacen::instantanea() const {
   QMutexLocker cerrado(&cerrojo_);
   std::map<QString, QByteArray> r = valores_;
-  for (const auto& [k, n] : enDisco_) r[k] = textoDe(k);
+  for (const auto& [k, n] : enDisco_) {
+    if (rechazados_.count(k)) continue;
+    const auto t = textoDe(k);
+    if (!t) return {};
+    r[k] = *t;
+  }
   for (const auto& [k, t] : rechazados_) r[k] = t;
   return r;
 }
@@ -368,7 +390,11 @@ std::shared_ptr<Almacen::Momento> Almacen::momento() const {
       for (const auto& [k, n] : enDisco_) m->enDisco_[k] = {piezas_.at(k).ids, n};
     } else {
       sqlite3_close(lector);
-      for (const auto& [k, n] : enDisco_) m->textos_[k] = textoDe(k);
+      for (const auto& [k, n] : enDisco_) {
+        const auto t = textoDe(k);
+        m->fallido_ = m->fallido_ || !t;
+        if (t) m->textos_[k] = *t;
+      }
     }
   }
   for (const auto& [k, t] : rechazados_) {
@@ -383,6 +409,7 @@ Almacen::Momento::~Momento() {
 }
 
 std::optional<std::map<QString, QByteArray>> Almacen::Momento::textos() {
+  if (fallido_) return std::nullopt;
   if (lector_) {
     {
       Sentencia trozo(lector_, "SELECT texto FROM trozos WHERE id = ?1");
@@ -406,10 +433,14 @@ std::optional<std::map<QString, QByteArray>> Almacen::Momento::textos() {
   return textos_;
 }
 
-std::map<QString, QByteArray> Almacen::valores() const {
+std::optional<std::map<QString, QByteArray>> Almacen::textos() const {
   QMutexLocker cerrado(&cerrojo_);
   std::map<QString, QByteArray> r = valores_;
-  for (const auto& [k, n] : enDisco_) r[k] = textoDe(k);
+  for (const auto& [k, n] : enDisco_) {
+    const auto t = textoDe(k);
+    if (!t) return std::nullopt;
+    r[k] = *t;
+  }
   return r;
 }
 
@@ -426,9 +457,12 @@ std::vector<QString> Almacen::claves() const {
   return r;
 }
 
-QByteArray Almacen::textoDe(const QString& clave) const {
-  if (!enDisco_.count(clave)) return valores_.at(clave);
-  return textoCrudo(piezas_.at(clave).ids);
+std::optional<QByteArray> Almacen::textoDe(const QString& clave) const {
+  const auto d = enDisco_.find(clave);
+  if (d == enDisco_.end()) return valores_.at(clave);
+  QByteArray t = textoCrudo(piezas_.at(clave).ids);
+  if (t.size() != d->second) return std::nullopt;
+  return t;
 }
 
 qsizetype Almacen::largoDe(const QString& clave) const {
@@ -451,18 +485,29 @@ void Almacen::soltarLargos() {
     }
 }
 
+// A text that cannot be read back stays in the file alone (and is not sent).
 void Almacen::traerTextos() {
-  for (const auto& [k, n] : enDisco_) valores_[k] = textoCrudo(piezas_.at(k).ids);
-  enDisco_.clear();
+  for (auto it = enDisco_.begin(); it != enDisco_.end();) {
+    if (const auto t = textoDe(it->first)) {
+      valores_[it->first] = *t;
+      it = enDisco_.erase(it);
+    } else {
+      ++it;
+    }
+  }
 }
 
 namespace {
 
 // What the page reads through store_load: the stored texts, as the dump gives them.
-QJsonObject carga(const Almacen& a) {
+// A text the file cannot give back whole fails the load: a page that found a key
+// missing would write its empty value over it.
+Respuesta carga(const Almacen& a) {
+  const auto textos = a.textos();
+  if (!textos) return Respuesta::falla("no se pudo leer el almacen");
   QJsonObject valores;
-  for (const auto& [k, v] : a.valores()) valores.insert(k, QString::fromUtf8(v));  // read whole, once
-  return {{"migrado", a.migrado()}, {"valores", valores}};
+  for (const auto& [k, v] : *textos) valores.insert(k, QString::fromUtf8(v));
+  return Respuesta::exito(QJsonObject{{"migrado", a.migrado()}, {"valores", valores}});
 }
 
 }  // namespace
@@ -471,12 +516,12 @@ void registrarAlmacen(Puente& puente, Almacen& almacen) {
   puente.registrar("store_load", [&almacen](const QJsonObject&) {
     if (!almacen.abierto()) return Respuesta::falla("almacen cerrado");
     almacen.paginaReleyo();  // the page takes the stored texts from here on
-    return Respuesta::exito(carga(almacen));
+    return carga(almacen);
   });
   puente.registrar("store_migrate", [&almacen](const QJsonObject& a) {
     if (!almacen.migrar(a.value("valores").toObject())) return Respuesta::falla("no se pudo migrar");
     almacen.paginaReleyo();
-    return Respuesta::exito(carga(almacen));
+    return carga(almacen);
   });
   // The next start's first screen comes with a batch (a few kilobytes; a screen of
   // ready orders at most).

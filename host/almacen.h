@@ -59,9 +59,12 @@ class Almacen {
   // Whether the values of the engine's own storage were already taken in once.
   bool migrado() const { return migrado_; }
   // The stored texts, with references where images were (a copy: a long text the
-  // store no longer holds in memory is read from the file).
-  std::map<QString, QByteArray> valores() const;
-  // One of them, or nothing when the key is not stored.
+  // store no longer holds in memory is read from the file); nothing when one cannot
+  // be read back whole.
+  std::optional<std::map<QString, QByteArray>> textos() const;
+  // The same for tests and benches: a text that cannot be read is left out.
+  std::map<QString, QByteArray> valores() const { return textos().value_or(std::map<QString, QByteArray>{}); }
+  // One of them, or nothing when the key is not stored (or cannot be read back).
   std::optional<QByteArray> texto(const QString& clave) const;
   // The keys stored.
   std::vector<QString> claves() const;
@@ -111,7 +114,8 @@ class Almacen {
 
   // What a backup of this moment holds: every key with its text as the page wrote
   // it (references still in), the texts a full store refused standing in for the
-  // stored ones. Cheap: the texts are shared, not copied.
+  // stored ones. Cheap: the texts are shared, not copied. Empty when a long text
+  // cannot be read back from the file (no backup is better than part of one).
   std::map<QString, QByteArray> instantanea() const;
   // The same, taken at once and read whole later on another thread (a backup written
   // aside): what is only in the file is read through a transaction of its own, which
@@ -130,6 +134,7 @@ class Almacen {
     std::map<QString, QByteArray> textos_;
     std::map<QString, std::pair<std::vector<qint64>, qsizetype>> enDisco_;  // piece ids, length
     sqlite3* lector_ = nullptr;
+    bool fallido_ = false;
   };
   std::shared_ptr<Momento> momento() const;
 
@@ -181,8 +186,9 @@ class Almacen {
   bool prepararTablas();
   // A damaged or set-aside key's text, from whichever of its pieces are there.
   QByteArray textoCrudo(const std::vector<qint64>& ids) const;
-  // A stored key's text, from memory or from its pieces; its length, without reading it.
-  QByteArray textoDe(const QString& clave) const;
+  // A stored key's text, from memory or from its pieces; nothing when its pieces
+  // cannot be read back whole (never part of it). Its length, without reading it.
+  std::optional<QByteArray> textoDe(const QString& clave) const;
   qsizetype largoDe(const QString& clave) const;
   // Lets go of the long texts, or reads them all back (the server is followed).
   void soltarLargos();

@@ -57,13 +57,14 @@ struct Pasada {
   std::map<QByteArray, QByteArray> fotos;  // images the batch brings, hash → data URL
   std::map<QString, QByteArray> rechazados;
   qint64 ocupado = 0;
+  bool ilegible = false;  // a stored text the batch needs could not be read: nothing of it is kept
 };
 
 // What the store holds: a key's text is asked for only where a change needs it
 // whole (a long one may have to be read from the file).
 struct Estado {
   std::function<bool(const QString&)> tiene;
-  std::function<QByteArray(const QString&)> texto;
+  std::function<std::optional<QByteArray>(const QString&)> texto;  // nothing: it cannot be read back
   std::function<qsizetype(const QString&)> largo;
   const std::map<QString, QByteArray>& formaPagina;
   const std::map<QByteArray, qint64>& fotos;
@@ -76,7 +77,9 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
   // operation of the batch needs the text.
   auto enTexto = [&](Nuevo& n, const QString& k) {
     if (!n.cambio) return;
-    n.guardado = conCambio(e.texto(k), *n.cambio);
+    const auto viejo = e.texto(k);
+    if (!viejo) p.ilegible = true;
+    n.guardado = conCambio(viejo.value_or(QByteArray()), *n.cambio);
     n.cambio.reset();
   };
   auto pagina = [&](const QString& k) -> std::optional<QByteArray> {
@@ -85,7 +88,11 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
       return it->second.pagina ? it->second.pagina : it->second.guardado;
     }
     if (auto it = e.formaPagina.find(k); it != e.formaPagina.end()) return it->second;
-    if (e.tiene(k)) return e.texto(k);
+    if (e.tiene(k)) {
+      auto t = e.texto(k);
+      if (!t) p.ilegible = true;
+      return t;
+    }
     return std::nullopt;
   };
   // The length of what is stored for a key as the batch has it so far.
@@ -125,7 +132,7 @@ Pasada pasar(const QJsonArray& ops, const Estado& e, qint64 ocupado, qint64 limi
         const qint64 total = p.ocupado - largoViejo + largo;
         Cambio c{desde, hasta, largoViejo, std::move(texto)};
         if (conTope && total > limite && total > p.ocupado) {
-          p.rechazados[clave] = conCambio(e.texto(clave), c);
+          if (const auto viejo = e.texto(clave)) p.rechazados[clave] = conCambio(*viejo, c);
           continue;
         }
         p.ocupado = total;
@@ -196,6 +203,7 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
     if (sinTope.ocupado <= ocupado_) p = std::move(sinTope);
   }
   if (entero && std::find(p.hechas.begin(), p.hechas.end(), false) != p.hechas.end()) return ninguna;
+  if (p.ilegible) return ninguna;
 
   if (!ejecutar("BEGIN IMMEDIATE")) return ninguna;
   // What the transaction changes, applied to memory only once it is committed.
@@ -233,9 +241,9 @@ std::vector<bool> Almacen::aplicar(const QJsonArray& ops, bool entero, const QBy
       const QString clave = op.value("key").toString();
       const auto it = p.nuevos.find(clave);
       if (it == p.nuevos.end()) continue;
-      if (it->second.cambio)
-        rechazados_[clave] = conCambio(textoDe(clave), *it->second.cambio);
-      else if (it->second.guardado)
+      if (it->second.cambio) {
+        if (const auto viejo = textoDe(clave)) rechazados_[clave] = conCambio(*viejo, *it->second.cambio);
+      } else if (it->second.guardado)
         rechazados_[clave] = it->second.pagina ? *it->second.pagina : *it->second.guardado;
     }
     return ninguna;

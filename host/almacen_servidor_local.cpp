@@ -48,12 +48,21 @@ void Almacen::dejarDeSeguir() {
 Almacen::ParaServidor Almacen::cambiosParaServidor() {
   QMutexLocker cerrado(&cerrojo_);
   ParaServidor r;
+  std::map<QString, std::optional<TramoServidor>> siguen;  // texts the file could not give back
   for (const auto& [k, t] : paraServidor_) {
     const auto v = valores_.find(k);
-    r.textos[k] = v == valores_.end() ? std::nullopt : std::optional<QByteArray>(v->second);
+    std::optional<QByteArray> texto;
+    if (v != valores_.end()) {
+      texto = textoDe(k);
+      if (!texto) {
+        siguen[k] = t;
+        continue;
+      }
+    }
+    r.textos[k] = texto;
     if (t && v != valores_.end()) r.tramos[k] = *t;
   }
-  paraServidor_.clear();
+  paraServidor_ = std::move(siguen);
   r.entero = std::exchange(enteroParaServidor_, false);
   return r;
 }

@@ -399,9 +399,12 @@ void Sincronia::paginaFuera() { pagina_ = false; }
 bool copiarDelServidor(Almacen& almacen, AlmacenServidor& servidor, const std::map<QString, QByteArray>& textos,
                        QString* error) {
   const QDateTime ahora = QDateTime::currentDateTime();
-  const Respuesta copia =
-      escribirRespaldo(almacen, almacen.instantanea(), QDir(carpetaCopias()).filePath(nombreDeCopia(ahora)),
-                       FormatoRespaldo::copia, QByteArray::number(ahora.toMSecsSinceEpoch()));
+  // This PC's data go into a backup first; a store it cannot read back whole takes nothing in.
+  const auto datos = almacen.instantanea();
+  const Respuesta copia = datos.empty() && !almacen.claves().empty()
+                              ? Respuesta::falla("no se pudo leer el almacen")
+                              : escribirRespaldo(almacen, datos, QDir(carpetaCopias()).filePath(nombreDeCopia(ahora)),
+                                                 FormatoRespaldo::copia, QByteArray::number(ahora.toMSecsSinceEpoch()));
   if (!copia.ok) {
     if (error) *error = "No se pudo guardar una copia de los datos de este equipo antes de recibir los del taller.";
     return false;

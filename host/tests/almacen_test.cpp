@@ -123,6 +123,38 @@ class AlmacenTest : public QObject {
     QCOMPARE(c.valores(), (std::map<QString, QByteArray>{{"taller_tema", "\"dark\""}}));
   }
 
+  // A long text let go whose piece the file lost meanwhile (a damaged disk) is never
+  // taken for the stored one: no dump, no backup, no load and no change built on part
+  // of it; a change that needs none of the lost piece is still kept.
+  void unTrozoQueFaltaNuncaDaUnTextoCortado() {
+    QTemporaryDir d;
+    const QString ruta = d.path() + "/a.sqlite3";
+    const QString lista = ordenes();
+    Almacen a;
+    QVERIFY(a.abrir(ruta, 1LL << 40, nullptr));
+    QVERIFY(a.aplicar({poner("taller_ordenes", lista), poner("taller_tema", "\"dark\"")})[0]);
+    a.soltarTextos(1000);
+    // The list's last piece goes.
+    tocar(ruta, "DELETE FROM trozos WHERE id = (SELECT max(id) FROM trozos WHERE length(texto) > 100)");
+    QVERIFY(a.volcado().isEmpty());
+    QVERIFY(!a.textos());
+    QVERIFY(!a.texto("taller_ordenes"));
+    QVERIFY(a.instantanea().empty());
+    QVERIFY(!a.momento()->textos());
+    const qsizetype n = lista.size();
+    const auto tecla = [&](qsizetype donde, qsizetype largo) {
+      return QJsonObject{{"key", "taller_ordenes"}, {"op", "cambiar"}, {"largo", largo},
+                         {"desde", donde},          {"hasta", donde},  {"text", "X"}};
+    };
+    // At the end (in the lost piece): refused. At the start: kept.
+    QCOMPARE(a.aplicar({tecla(n - 2, n)}), std::vector<bool>{false});
+    QCOMPARE(a.aplicar({tecla(1, n)}), std::vector<bool>{true});
+    // Two changes of the list in one batch need it whole: nothing of the batch is kept.
+    QCOMPARE(a.aplicar({tecla(1, n + 1), tecla(1, n + 2), poner("taller_tema", "\"light\"")}),
+             (std::vector<bool>{false, false, false}));
+    QCOMPARE(a.texto("taller_tema"), std::optional<QByteArray>("\"dark\""));
+  }
+
   // The next start's first screen lives with the batch that made it: kept when the
   // whole batch was, across a restart; dropped by a batch partly refused, by any
   // batch without one (an import, the close's last changes) and by keys set aside.
