@@ -22,6 +22,7 @@ void VolcadoEnPartes::tener(QByteArray datos) {
   const auto n = static_cast<quint64>(datos.size() - kCabecera);
   for (int i = 0; i < kCabecera; ++i) datos[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
   datos_ = std::make_shared<const QByteArray>(std::move(datos));
+  servidas_.clear();
 }
 
 void VolcadoEnPartes::pedir(QWebEngineUrlRequestJob* job, qint64 desde) {
@@ -51,8 +52,9 @@ void VolcadoEnPartes::responder(QWebEngineUrlRequestJob* job, qint64 desde) {
   }
   auto* cuerpo = new QBuffer(job);
   cuerpo->setData(datos_->mid(desde, kPieza));
-  if (desde + kPieza >= datos_->size()) {
-    // The last piece: the host's copy of the store's megabytes goes back to the
+  if (desde % kPieza == 0) servidas_.insert(desde);
+  if (static_cast<qsizetype>(servidas_.size()) == (datos_->size() + kPieza - 1) / kPieza) {
+    // Every piece has left: the host's copy of the store's megabytes goes back to the
     // system, on the next turn of the event loop (the buffer frees its bytes only
     // after it has signalled its end).
     datos_.reset();

@@ -1,9 +1,9 @@
 #pragma once
 // The store's values for the page's start ("/almacen.bin?desde=N"), in pieces: the
 // page copies each into core's memory as it comes, so the page's script never holds
-// a buffer of the whole store, and the host lets its own copy go once the last piece
-// has left. The whole is 8 bytes of its length after them (little-endian), then the
-// store's dump (Almacen::volcado).
+// a buffer of the whole store, and the host lets its own copy go once every piece
+// has left (in whatever order they were asked for). The whole is 8 bytes of its length after them (little-endian), then
+// the store's dump (Almacen::volcado).
 
 #include <QByteArray>
 #include <QObject>
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class QWebEngineUrlRequestJob;
@@ -46,6 +47,7 @@ class VolcadoEnPartes : public QObject {
   bool listo_ = false;
   bool haciendo_ = false;
   std::shared_ptr<const QByteArray> datos_;
+  std::set<qint64> servidas_;  // the pieces of datos_ that have left
   std::vector<std::pair<QPointer<QWebEngineUrlRequestJob>, qint64>> esperando_;
   bool portadaLista_ = false;
   std::optional<QByteArray> portada_;
