@@ -366,14 +366,21 @@ QJsonArray Almacen::pendientes() const {
 
 std::map<QString, QByteArray> Almacen::instantanea() const {
   QMutexLocker cerrado(&cerrojo_);
-  std::map<QString, QByteArray> r = valores_;
+  auto r = todosLosTextos(rechazados_);
+  if (!r) return {};
+  for (const auto& [k, t] : rechazados_) (*r)[k] = t;
+  return *r;
+}
+
+std::optional<std::map<QString, QByteArray>> Almacen::todosLosTextos(
+    const std::map<QString, QByteArray>& sinLeer) const {
+  std::map<QString, QByteArray> r = valores_;  // shared, not copied
   for (const auto& [k, n] : enDisco_) {
-    if (rechazados_.count(k)) continue;
+    if (sinLeer.count(k)) continue;
     const auto t = textoDe(k);
-    if (!t) return {};
+    if (!t) return std::nullopt;
     r[k] = *t;
   }
-  for (const auto& [k, t] : rechazados_) r[k] = t;
   return r;
 }
 
@@ -390,11 +397,9 @@ std::shared_ptr<Almacen::Momento> Almacen::momento() const {
       for (const auto& [k, n] : enDisco_) m->enDisco_[k] = {piezas_.at(k).ids, n};
     } else {
       sqlite3_close(lector);
-      for (const auto& [k, n] : enDisco_) {
-        const auto t = textoDe(k);
-        m->fallido_ = m->fallido_ || !t;
-        if (t) m->textos_[k] = *t;
-      }
+      auto t = todosLosTextos(rechazados_);
+      m->fallido_ = !t;
+      if (t) m->textos_ = std::move(*t);
     }
   }
   for (const auto& [k, t] : rechazados_) {
@@ -435,13 +440,7 @@ std::optional<std::map<QString, QByteArray>> Almacen::Momento::textos() {
 
 std::optional<std::map<QString, QByteArray>> Almacen::textos() const {
   QMutexLocker cerrado(&cerrojo_);
-  std::map<QString, QByteArray> r = valores_;
-  for (const auto& [k, n] : enDisco_) {
-    const auto t = textoDe(k);
-    if (!t) return std::nullopt;
-    r[k] = *t;
-  }
-  return r;
+  return todosLosTextos({});
 }
 
 std::optional<QByteArray> Almacen::texto(const QString& clave) const {

@@ -189,6 +189,9 @@ class Almacen {
   // A stored key's text, from memory or from its pieces; nothing when its pieces
   // cannot be read back whole (never part of it). Its length, without reading it.
   std::optional<QByteArray> textoDe(const QString& clave) const;
+  // Every stored text, those only in the file read back (but the keys of `sinLeer`:
+  // the caller has their texts); nothing when one cannot be read whole.
+  std::optional<std::map<QString, QByteArray>> todosLosTextos(const std::map<QString, QByteArray>& sinLeer) const;
   qsizetype largoDe(const QString& clave) const;
   // Lets go of the long texts, or reads them all back (the server is followed).
   void soltarLargos();

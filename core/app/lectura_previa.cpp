@@ -69,7 +69,6 @@ void LecturaPrevia::leerOrdenes(size_t llegados) {
   }
   json::Lector& l = *lector_;
   l.extender(texto_->substr(0, hay));
-  constexpr size_t kMuestra = 64;
   for (;;) {
     const json::Lector::Marca antes = l.marca();
     if (!l.otro(primero_, ']')) {
@@ -82,10 +81,7 @@ void LecturaPrevia::leerOrdenes(size_t llegados) {
       terminada_ = !fallida_;
       return;
     }
-    if (ordenes_.size() == kMuestra && texto_->size() > (size_t{1} << 20)) {
-      const size_t porElemento = std::max<size_t>(1, l.pos() / kMuestra);
-      ordenes_.reserve(kMuestra + (texto_->size() - l.pos()) / porElemento * 11 / 10);
-    }
+    json::reservarLista(ordenes_, l.pos(), texto_->size());
     // An element that reaches where the text stops so far may be cut short (a number
     // that goes on): it is read again whole once more of the text came.
     const bool leida = json::leer(l, ordenes_.emplace_back());

@@ -267,18 +267,23 @@ inline constexpr bool esVectorDeRegistros<std::vector<E, A>> = Registro<E>;
 // A whole text that is one long list (the orders of years): once its first elements
 // tell how long one is, room for all of them is taken at once, so the list is not
 // moved again and again as it grows (a tenth more than the guess, since the newest
-// come first and are the longest).
+// come first and are the longest). `leido` bytes of the list's `largo` hold the
+// elements read so far; called before each element.
+template <class T>
+void reservarLista(std::vector<T>& out, size_t leido, size_t largo) {
+  constexpr size_t kMuestra = 64;
+  if (out.size() != kMuestra || largo <= (size_t{1} << 20)) return;
+  const size_t porElemento = std::max<size_t>(1, leido / kMuestra);
+  out.reserve(kMuestra + (largo - leido) / porElemento * 11 / 10);
+}
+
 template <class T>
 bool leerListaEntera(Lector& l, std::vector<T>& out) {
   if (l.siguiente() != '[' || !l.abrir()) return false;
   out.clear();
-  constexpr size_t kMuestra = 64;
   const size_t inicio = l.pos();
   for (bool primero = true; l.otro(primero, ']'); primero = false) {
-    if (out.size() == kMuestra && l.largo() - inicio > (size_t{1} << 20)) {
-      const size_t porElemento = std::max<size_t>(1, (l.pos() - inicio) / kMuestra);
-      out.reserve(kMuestra + (l.largo() - l.pos()) / porElemento * 11 / 10);
-    }
+    reservarLista(out, l.pos() - inicio, l.largo() - inicio);
     if (!leer(l, out.emplace_back())) return false;
   }
   return !l.roto();

@@ -46,6 +46,17 @@ QString ordenes() {
 QJsonObject poner(const QString& clave, const QString& texto) {
   return {{"key", clave}, {"op", "set"}, {"text", texto}};
 }
+// Typed into the orders list of `largo` bytes: `texto` at `donde`.
+QJsonObject teclear(qsizetype largo, qsizetype donde, const QString& texto) {
+  return {{"key", "taller_ordenes"}, {"op", "cambiar"}, {"largo", largo},
+          {"desde", donde},          {"hasta", donde},  {"text", texto}};
+}
+// A store holding `lista` and a theme, the list let go to the file as after a start.
+void conListaSoltada(Almacen& a, const QString& ruta, const QString& lista) {
+  QVERIFY(a.abrir(ruta, 1LL << 40, nullptr));
+  QVERIFY(a.aplicar({poner("taller_ordenes", lista), poner("taller_tema", "\"dark\"")})[0]);
+  a.soltarTextos(1000);
+}
 
 }  // namespace
 
@@ -84,11 +95,12 @@ class AlmacenTest : public QObject {
     const QString ruta = d.path() + "/a.sqlite3";
     const QString lista = ordenes();
     Almacen a;
-    QVERIFY(a.abrir(ruta, 1LL << 40, nullptr));
-    QVERIFY(a.aplicar({poner("taller_ordenes", lista), poner("taller_tema", "\"dark\"")})[0]);
-    const QByteArray volcado = a.volcado();
-    a.soltarTextos(1000);
-    QCOMPARE(a.volcado(), volcado);
+    conListaSoltada(a, ruta, lista);
+    {
+      Almacen enMemoria;  // the same file, its texts held in memory
+      QVERIFY(enMemoria.abrir(ruta, 1LL << 40, nullptr));
+      QCOMPARE(a.volcado(), enMemoria.volcado());
+    }
     QCOMPARE(a.instantanea().at("taller_ordenes"), lista.toUtf8());
     QCOMPARE(a.claves(), (std::vector<QString>{"taller_ordenes", "taller_tema"}));
     // A backup's moment read later, after batches rewrote every piece it names: the
@@ -104,9 +116,7 @@ class AlmacenTest : public QObject {
     QVERIFY(b.abrir(ruta, lista.size() + 40, nullptr));
     b.soltarTextos(1000);
     const qsizetype donde = lista.indexOf("nnn") + 1;
-    const QJsonObject tecla{{"key", "taller_ordenes"}, {"op", "cambiar"}, {"largo", lista.size()},
-                            {"desde", donde},          {"hasta", donde},  {"text", QString(50, 'X')}};
-    QCOMPARE(b.aplicar({tecla}), std::vector<bool>{false});
+    QCOMPARE(b.aplicar({teclear(lista.size(), donde, QString(50, 'X'))}), std::vector<bool>{false});
     const QByteArray esperado = (lista.left(donde) + QString(50, 'X') + lista.mid(donde)).toUtf8();
     QCOMPARE(b.instantanea().at("taller_ordenes"), esperado);
     QCOMPARE(b.texto("taller_ordenes"), std::optional<QByteArray>(lista.toUtf8()));
@@ -131,9 +141,7 @@ class AlmacenTest : public QObject {
     const QString ruta = d.path() + "/a.sqlite3";
     const QString lista = ordenes();
     Almacen a;
-    QVERIFY(a.abrir(ruta, 1LL << 40, nullptr));
-    QVERIFY(a.aplicar({poner("taller_ordenes", lista), poner("taller_tema", "\"dark\"")})[0]);
-    a.soltarTextos(1000);
+    conListaSoltada(a, ruta, lista);
     // The list's last piece goes.
     tocar(ruta, "DELETE FROM trozos WHERE id = (SELECT max(id) FROM trozos WHERE length(texto) > 100)");
     QVERIFY(a.volcado().isEmpty());
@@ -142,10 +150,7 @@ class AlmacenTest : public QObject {
     QVERIFY(a.instantanea().empty());
     QVERIFY(!a.momento()->textos());
     const qsizetype n = lista.size();
-    const auto tecla = [&](qsizetype donde, qsizetype largo) {
-      return QJsonObject{{"key", "taller_ordenes"}, {"op", "cambiar"}, {"largo", largo},
-                         {"desde", donde},          {"hasta", donde},  {"text", "X"}};
-    };
+    const auto tecla = [&](qsizetype donde, qsizetype largo) { return teclear(largo, donde, "X"); };
     // At the end (in the lost piece): refused. At the start: kept.
     QCOMPARE(a.aplicar({tecla(n - 2, n)}), std::vector<bool>{false});
     QCOMPARE(a.aplicar({tecla(1, n)}), std::vector<bool>{true});
